@@ -1,0 +1,99 @@
+#include "app/Form1.h"
+
+#include "app/Handlers.h"
+#include "app/PictureView.h"
+#include "quickreport/ChinaMapTemplate.h"
+#include "reference/ChartCache.h"
+#include "support/Clock.h"
+#include "support/DesktopShortcut.h"
+#include "support/Paths.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace velmora {
+
+Form1::Form1(RightClickFilter* rightClicks, QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Velmora"));
+    setWindowIcon(QIcon(QStringLiteral(":/velmora/icon.png")));
+    resize(843, 732);
+    setMinimumSize(843, 718);
+    buildLayout(rightClicks);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Timer_SysTem = new QTimer(this);
+    Timer_SysTem->setObjectName(QStringLiteral("Timer_SysTem"));
+    Timer_SysTem->setInterval(500);
+    onSignal(Timer_SysTem, &QTimer::timeout, this, [this] { Timer_SysTemTimer(); });
+    Timer_SysTem->start();
+
+    // An error that escapes the start-up steps ends them early; the window still opens.
+    runHandler([this] { FormCreate(); });
+}
+
+Form1::~Form1() {
+    setBaseDir(QString());
+}
+
+void Form1::FormCreate() {
+    DateTimePicker1->setDate(Clock::today());
+    setWindowTitle(windowTitle() + Edit_Ver->text());
+    setBaseDir(programFolder());
+
+    CoolTrayIcon1 = new QSystemTrayIcon(this);
+    CoolTrayIcon1->setObjectName(QStringLiteral("CoolTrayIcon1"));
+    CoolTrayIcon1->setToolTip(windowTitle());
+    CoolTrayIcon1->setIcon(windowIcon());
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        CoolTrayIcon1->show();
+
+    QDir().mkpath(TempDir());
+    // The browser views are silent and filter right clicks from the moment each is made (LazyWebView).
+
+    Button_LoadMbClick();
+
+    // A cached chart that does not decode is reported and skipped; the later steps still run.
+    runHandler([this] { showCachedChart(FileNames::DiCiChart, Image_DiCi); });
+    runHandler([this] { showCachedChart(FileNames::HeiZiChart, Image_HeiZi); });
+    runHandler([this] { showCachedChart(FileNames::FuSheChart, Image_FuShe); });
+
+    CreateShortcut(QCoreApplication::applicationFilePath(), QStringLiteral("Velmora"), QString(), -1);
+    setStatusText(QStringLiteral("Velmora不是预测软件仅供参考和学习."));
+}
+
+void Form1::Timer_SysTemTimer() {
+    statusPanels[2]->setText(Clock::clockText(Clock::now()));
+}
+
+void Form1::Button_LoadMbClick() {
+    const QString text = readChinaMapTemplate();
+    if (!text.isEmpty())
+        Memo_WebPageMb->setPlainText(text);
+}
+
+QString Form1::statusText(int panel) const {
+    return statusPanels[panel]->text();
+}
+
+void Form1::setStatusText(const QString& text) {
+    statusPanels[0]->setText(text);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // Closing the window ends the program, whatever else is running, without a question.
+    event->accept();
+    QCoreApplication::quit();
+}
+
+} // namespace velmora

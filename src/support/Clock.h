@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDateTime>
+#include <functional>
+
+namespace velmora {
+
+// The program's one source of the current time, and the factor applied to its waits and timer periods.
+// Tests replace the time (to cross midnight, to fix time stamps) and shrink the periods (to run an hour
+// of monitoring in seconds).
+class Clock {
+public:
+    static QDateTime now();
+    static QDate today() { return now().date(); }
+
+    // Milliseconds as the program's waits and timers should use them.
+    static int scaledMs(qint64 ms);
+
+    // The text of the status bar's clock: the locale's short date, one space, its long time.
+    static QString clockText(const QDateTime& when);
+
+    static void setNowForTests(std::function<QDateTime()> now);
+    static void setTimeScaleForTests(double factor);
+    static void resetForTests();
+};
+
+} // namespace velmora

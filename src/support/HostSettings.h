@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace velmora {
+
+// The hosts of the remote services. Built-in defaults are the services' real hosts; an optional hosts.ini
+// beside the program overrides any of them with one "Name=value" a line. Values must be a host name or
+// host:port and nothing else, so that a setting can never change a path, a query or the scheme.
+class HostSettings {
+public:
+    static QString value(const QString& key); // empty for an unknown key
+    static QStringList keys();                // in their fixed order
+
+    // Reads the overrides of a hosts.ini text; every refused line gives one warning line.
+    static QStringList applyIni(const QString& iniText);
+    // Reads hosts.ini in the folder, if there is one, and writes each warning to stderr.
+    static void loadFrom(const QString& folder);
+
+    static bool isValidHost(const QString& value);
+    static void set(const QString& key, const QString& value); // for tests and the simulator
+    static void resetToDefaults();
+};
+
+} // namespace velmora

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QEventLoop>
+#include <QString>
+
+namespace velmora {
+
+// Limits of one transfer. The defaults guard the program against servers that stall, drip or send far
+// more than a map; tests shrink them.
+struct TransferLimits {
+    int noProgressMs = 30'000; // no byte arrived for this long
+    int totalMs = 120'000;     // the whole transfer took this long
+    qint64 maxBodyBytes = 64LL * 1024 * 1024;
+};
+
+struct TransferRequest {
+    QString url;
+    QByteArray userAgent;
+    bool readBody = true; // false: only the status line and headers matter; the body is never read
+    TransferLimits limits;
+    QEventLoop::ProcessEventsFlags whileWaiting = QEventLoop::AllEvents;
+};
+
+struct TransferResult {
+    bool complete = false; // the whole exchange ended normally (for readBody == false: the status came)
+    long status = 0;       // status of the final answer, after redirects; 0 when none came
+    QByteArray body;
+    QString error;         // why the transfer failed, for logs and tests
+};
+
+// One HTTP GET with a client of its own, driven by the Qt event loop: the calling thread keeps processing
+// the events named in the request while it waits, so handlers may run (and start their own transfers)
+// inside it. Redirects are followed (http and https only). A body shorter than announced, a chunked body
+// without its last chunk, a stall, an overlong transfer or an oversized body all count as incomplete.
+TransferResult performTransfer(const TransferRequest& request);
+
+// The limits every transfer starts from; tests lower them.
+TransferLimits defaultTransferLimits();
+void setDefaultTransferLimitsForTests(const TransferLimits& limits);
+
+} // namespace velmora

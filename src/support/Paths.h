@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace velmora {
+
+// Every file the program reads or writes lies below the program's folder. Paths use '/' and always end
+// folders with one trailing '/'.
+
+// The program's folder. Tests point it at a folder of their own before the main window is made.
+QString programFolder();
+void setProgramFolderForTests(const QString& folder);
+
+QString BaseDir();
+void setBaseDir(const QString& folder); // adds the trailing separator; an empty text clears it
+QString TempDir();
+QString StationArchiveDir(int channel, const QDate& day);
+
+// Day folder name: the date as yyyyMMdd, whatever the locale, so that no two days share a folder.
+QString ArchiveDayKey(const QDate& day);
+
+// The whole query of every map and quick-report request: yyyyMMddhhmmss.
+QString TimeStamp14(const QDateTime& when);
+
+// Names of the files the program keeps in its working folder and beside itself. On a case-sensitive file
+// system each is written in this one form only.
+namespace FileNames {
+inline constexpr char16_t TempFolder[] = u"temp";
+inline constexpr char16_t Station1Map[] = u"temp.gif";
+inline constexpr char16_t Station2Map[] = u"temp_Usa.gif";
+inline constexpr char16_t Station3Map[] = u"temp_Europe.jpg";
+inline constexpr char16_t BigMap[] = u"temp_Big.gif";
+inline constexpr char16_t QuickReportPage[] = u"temp.htm";
+inline constexpr char16_t DiCiChart[] = u"DiCi.png";
+inline constexpr char16_t HeiZiChart[] = u"HeiZi.png";
+inline constexpr char16_t FuSheChart[] = u"FuShe.png";
+inline constexpr char16_t ChinaMapTemplate[] = u"Plugins/ChinaEarthquakeMap/MB.htm";
+inline constexpr char16_t ChinaMapPage[] = u"Plugins/ChinaEarthquakeMap/ChinaEarthquakeMap.htm";
+inline constexpr char16_t WeatherQueryPage[] = u"Plugins/weather/中国天气查询/Index.htm";
+inline constexpr char16_t CloudPicturePage[] = u"Plugins/weather/中国卫星云图/Index.htm";
+inline constexpr char16_t SoundFolder[] = u"Sound";
+inline constexpr char16_t AlarmTone[] = u"Sound/BaoJing.WAV";
+inline constexpr char16_t Voice1[] = u"Sound/YuYin_1.wav";
+inline constexpr char16_t Voice2[] = u"Sound/YuYin_2.wav";
+inline constexpr char16_t Voice3[] = u"Sound/YuYin_3.wav";
+inline constexpr char16_t QuickReportTone[] = u"Sound/YuYin_BaoJing.wav";
+inline constexpr char16_t QuickReportVoice[] = u"Sound/YuYin_Info.wav";
+inline constexpr char16_t Screenshot[] = u"Screenshots1.jpg";
+inline constexpr char16_t GifMask[] = u"*.gif";
+inline constexpr char16_t JpgMask[] = u"*.jpg";
+} // namespace FileNames
+
+// BaseDir() + name, for a name of FileNames or any relative path.
+QString inBaseDir(const char16_t* relative);
+QString inTempDir(const char16_t* name);
+
+} // namespace velmora

@@ -1,0 +1,32 @@
+#include "support/ScreenCapture.h"
+
+#include "support/Paths.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+namespace velmora {
+
+bool CaptureScreenArea(int left, int top, int right, int bottom) {
+    const int width = right - left;
+    const int height = bottom - top;
+    if (width <= 0 || height <= 0)
+        return false;
+    QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return false;
+    const QRect area = screen->geometry();
+    const QPixmap picture = screen->grabWindow(0, left - area.x(), top - area.y(), width, height);
+    if (picture.isNull())
+        return false;
+    const QString path = inBaseDir(FileNames::Screenshot);
+    if (!picture.save(path, "JPG", 60))
+        return false;
+    return QFile::exists(path);
+}
+
+} // namespace velmora

@@ -1,0 +1,76 @@
+#include "support/TestEnvironment.h"
+
+#include "app/MessageBoxes.h"
+#include "support/Clock.h"
+#include "support/DesktopShortcut.h"
+#include "support/HostSettings.h"
+#include "support/HttpTransfer.h"
+#include "support/Network.h"
+#include "support/Paths.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+namespace velmora::test {
+
+TestEnvironment::TestEnvironment() {
+    QDir(root.path()).mkpath(QStringLiteral("program"));
+    QDir(root.path()).mkpath(QStringLiteral("Desktop"));
+    setProgramFolderForTests(programFolder());
+    setBaseDir(programFolder());
+    setDesktopFolderForTests(desktopFolder());
+    MessageBoxes::setTestMode(true);
+    setNetConnectedForTests(true);
+    Clock::resetForTests();
+}
+
+TestEnvironment::~TestEnvironment() {
+    setProgramFolderForTests(QString());
+    setBaseDir(QString());
+    setDesktopFolderForTests(QString());
+    MessageBoxes::setTestMode(false);
+    setNetConnectedForTests(std::nullopt);
+    setDefaultTransferLimitsForTests(TransferLimits{});
+    HostSettings::resetToDefaults();
+    Clock::resetForTests();
+}
+
+QString TestEnvironment::programFolder() const {
+    return root.path() + QStringLiteral("/program/");
+}
+
+QString TestEnvironment::desktopFolder() const {
+    return root.path() + QStringLiteral("/Desktop");
+}
+
+QString TestEnvironment::path(const QString& relative) const {
+    return programFolder() + relative;
+}
+
+void TestEnvironment::writeFile(const QString& relative, const QByteArray& bytes) const {
+    const QString full = path(relative);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    QFile file(full);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+QByteArray TestEnvironment::readFile(const QString& relative) const {
+    QFile file(path(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray samplePng(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace velmora::test

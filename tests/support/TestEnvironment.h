@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace velmora::test {
+
+// A program folder and a desktop folder of the test's own, and every seam in its test position: boxes are
+// recorded instead of shown, the connection state is "connected", the clock is the real one. Everything is
+// put back when the environment goes.
+class TestEnvironment {
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+
+    QString programFolder() const; // ends with '/'
+    QString desktopFolder() const; // exists
+    QString path(const QString& relative) const;
+    void writeFile(const QString& relative, const QByteArray& bytes) const;
+    QByteArray readFile(const QString& relative) const;
+
+private:
+    QTemporaryDir root;
+};
+
+// A small valid PNG, for cached charts and the like.
+QByteArray samplePng(int width = 8, int height = 6);
+
+} // namespace velmora::test

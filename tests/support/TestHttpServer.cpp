@@ -1,0 +1,435 @@
+#include "TestHttpServer.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QObject>
+#include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
+
+namespace velmora::test {
+
+namespace {
+
+// Bodies can be ~100 MB: feed the socket in pieces and only while its buffer is low.
+constexpr qint64 kPieceSize = 64 * 1024;
+constexpr qint64 kHighWater = 256 * 1024;
+// A client that never ends its headers must not grow memory without bound.
+constexpr qsizetype kMaxHeadBytes = 1024 * 1024;
+
+QByteArray standardReason(int status) {
+    switch (status) {
+    case 100: return QByteArrayLiteral("Continue");
+    case 200: return QByteArrayLiteral("OK");
+    case 201: return QByteArrayLiteral("Created");
+    case 202: return QByteArrayLiteral("Accepted");
+    case 204: return QByteArrayLiteral("No Content");
+    case 206: return QByteArrayLiteral("Partial Content");
+    case 301: return QByteArrayLiteral("Moved Permanently");
+    case 302: return QByteArrayLiteral("Found");
+    case 303: return QByteArrayLiteral("See Other");
+    case 304: return QByteArrayLiteral("Not Modified");
+    case 307: return QByteArrayLiteral("Temporary Redirect");
+    case 308: return QByteArrayLiteral("Permanent Redirect");
+    case 400: return QByteArrayLiteral("Bad Request");
+    case 401: return QByteArrayLiteral("Unauthorized");
+    case 403: return QByteArrayLiteral("Forbidden");
+    case 404: return QByteArrayLiteral("Not Found");
+    case 405: return QByteArrayLiteral("Method Not Allowed");
+    case 408: return QByteArrayLiteral("Request Timeout");
+    case 410: return QByteArrayLiteral("Gone");
+    case 413: return QByteArrayLiteral("Payload Too Large");
+    case 416: return QByteArrayLiteral("Range Not Satisfiable");
+    case 429: return QByteArrayLiteral("Too Many Requests");
+    case 500: return QByteArrayLiteral("Internal Server Error");
+    case 501: return QByteArrayLiteral("Not Implemented");
+    case 502: return QByteArrayLiteral("Bad Gateway");
+    case 503: return QByteArrayLiteral("Service Unavailable");
+    case 504: return QByteArrayLiteral("Gateway Timeout");
+    default: return QByteArrayLiteral("Status");
+    }
+}
+
+bool sameName(const QByteArray& a, const QByteArray& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QByteArray RecordedRequest::header(const QByteArray& name) const {
+    for (const auto& h : headers) {
+        if (sameName(h.first, name))
+            return h.second;
+    }
+    return {};
+}
+
+struct TestHttpServer::Impl {
+    class Connection;
+
+    // Shared with the test thread.
+    mutable QMutex mutex;
+    QHash<QString, TestResponse> routes;
+    QList<RecordedRequest> requests;
+    quint16 port = 0;
+
+    QThread thread;
+    QObject* context = nullptr; // lives in the server thread; target of cross-thread calls
+
+    // Server thread only.
+    QTcpServer* server = nullptr;
+    QSet<Connection*> connections;
+
+    void startListening();
+    void acceptPending();
+    void shutdown();
+    TestResponse record(RecordedRequest request);
+};
+
+class TestHttpServer::Impl::Connection : public QObject {
+public:
+    Connection(Impl* impl, QTcpSocket* socket);
+    ~Connection() override;
+
+private:
+    enum class State { ReadingHead, ReadingBody, Delaying, Sending, Pausing, Done };
+
+    void onReadyRead();
+    void parseHead(const QByteArray& head, qsizetype extraBytes);
+    void respond();
+    void start();
+    void pump();
+    void pauseFor(int ms);
+    void finish();
+    void drop();
+    void send(const char* data, qint64 size);
+    void send(const QByteArray& data) { send(data.constData(), data.size()); }
+
+    Impl* m_impl;
+    QTcpSocket* m_socket;
+    State m_state = State::ReadingHead;
+    QByteArray m_head;
+    QByteArray m_method;
+    qint64 m_requestBodyLeft = 0;
+    TestResponse m_response; // shares the route's body, no copy
+    bool m_bodyAllowed = true;
+    qint64 m_pos = 0;       // body bytes queued so far
+    qint64 m_limit = 0;     // body bytes to send before finishing
+    qint64 m_chunkLeft = 0; // data bytes still owed to the current chunk
+    bool m_stallPending = false;
+    bool m_pumping = false;
+};
+
+TestHttpServer::Impl::Connection::Connection(Impl* impl, QTcpSocket* socket)
+    : QObject(impl->context), m_impl(impl), m_socket(socket) {
+    // Accepted sockets start as children of the server; tie them to this connection instead.
+    socket->setParent(this);
+    impl->connections.insert(this);
+    connect(socket, &QTcpSocket::readyRead, this, [this] { onReadyRead(); });
+    connect(socket, &QTcpSocket::bytesWritten, this, [this] { pump(); });
+    connect(socket, &QTcpSocket::disconnected, this, [this] { drop(); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this] { drop(); });
+    if (socket->bytesAvailable() > 0)
+        onReadyRead();
+}
+
+TestHttpServer::Impl::Connection::~Connection() {
+    m_impl->connections.remove(this);
+    QObject::disconnect(m_socket, nullptr, this, nullptr);
+    m_socket->abort();
+}
+
+void TestHttpServer::Impl::Connection::onReadyRead() {
+    // Keep draining even after the request: unread input would turn our close into a reset.
+    const QByteArray data = m_socket->readAll();
+    if (m_state == State::ReadingHead) {
+        m_head += data;
+        const qsizetype end = m_head.indexOf("\r\n\r\n");
+        if (end < 0) {
+            if (m_head.size() > kMaxHeadBytes)
+                drop();
+            return;
+        }
+        const QByteArray head = m_head.left(end);
+        const qsizetype extra = m_head.size() - (end + 4);
+        m_head = QByteArray();
+        parseHead(head, extra);
+        m_state = State::ReadingBody;
+        if (m_requestBodyLeft <= 0)
+            respond();
+    } else if (m_state == State::ReadingBody) {
+        m_requestBodyLeft -= data.size();
+        if (m_requestBodyLeft <= 0)
+            respond();
+    }
+}
+
+void TestHttpServer::Impl::Connection::parseHead(const QByteArray& head, qsizetype extraBytes) {
+    RecordedRequest request;
+    const QList<QByteArray> lines = head.split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    request.method = requestLine.value(0);
+    request.target = requestLine.value(1);
+
+    // Absolute-form targets (proxy style) still route on their path.
+    QByteArray path = request.target;
+    if (path.startsWith("http://") || path.startsWith("https://")) {
+        const qsizetype slash = path.indexOf('/', path.indexOf("//") + 2);
+        path = slash < 0 ? QByteArrayLiteral("/") : path.mid(slash);
+    }
+    const qsizetype queryStart = path.indexOf('?');
+    if (queryStart >= 0)
+        path.truncate(queryStart);
+    const qsizetype fragmentStart = path.indexOf('#');
+    if (fragmentStart >= 0)
+        path.truncate(fragmentStart);
+    request.path = path;
+
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray& line = lines.at(i);
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+
+    // The body is not interpreted, but it is consumed before answering, like a real server does.
+    bool ok = false;
+    const qint64 contentLength = request.header(QByteArrayLiteral("Content-Length")).toLongLong(&ok);
+    m_requestBodyLeft = ok ? contentLength - extraBytes : 0;
+
+    m_method = request.method;
+    m_response = m_impl->record(std::move(request));
+}
+
+void TestHttpServer::Impl::Connection::respond() {
+    if (m_response.delayMs > 0) {
+        m_state = State::Delaying;
+        // Precise timers: coarse ones may fire early, which would break lower-bound checks.
+        QTimer::singleShot(m_response.delayMs, Qt::PreciseTimer, this, [this] {
+            if (m_state == State::Delaying)
+                start();
+        });
+    } else {
+        start();
+    }
+}
+
+void TestHttpServer::Impl::Connection::start() {
+    const TestResponse& r = m_response;
+    const bool informational = r.status >= 100 && r.status < 200;
+    m_bodyAllowed = m_method != "HEAD" && r.status != 204 && r.status != 304 && !informational;
+
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' +
+                      (r.reason.isEmpty() ? standardReason(r.status) : r.reason) + "\r\n";
+    if (r.chunked) {
+        head += "Transfer-Encoding: chunked\r\n";
+    } else if (!r.omitContentLength && r.status != 204 && !informational) {
+        const qint64 length = r.declaredLength >= 0 ? r.declaredLength : r.body.size();
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    }
+    if (!r.redirectTo.isEmpty())
+        head += "Location: " + r.redirectTo + "\r\n";
+    for (const auto& h : r.headers)
+        head += h.first + ": " + h.second + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    send(head);
+
+    m_limit = 0;
+    if (m_bodyAllowed)
+        m_limit = r.cutAfter >= 0 ? std::min<qint64>(r.cutAfter, r.body.size()) : r.body.size();
+    m_stallPending = m_bodyAllowed && r.stallAfter >= 0 && r.stallAfter <= m_limit;
+    m_state = State::Sending;
+    pump();
+}
+
+void TestHttpServer::Impl::Connection::pump() {
+    if (m_state != State::Sending || m_pumping)
+        return;
+    m_pumping = true;
+    const TestResponse& r = m_response;
+    while (m_state == State::Sending) {
+        if (m_chunkLeft == 0) {
+            if (m_stallPending && m_pos == r.stallAfter) {
+                m_stallPending = false;
+                pauseFor(r.stallMs);
+                break;
+            }
+            if (m_pos >= m_limit) {
+                finish();
+                break;
+            }
+        }
+        if (m_socket->bytesToWrite() >= kHighWater)
+            break; // resumed by bytesWritten
+
+        qint64 n = m_chunkLeft;
+        if (m_chunkLeft == 0) {
+            n = m_limit - m_pos;
+            // Chunks end at the stall point so the client can decode everything sent before it.
+            if (m_stallPending)
+                n = std::min(n, r.stallAfter - m_pos);
+            if (r.dripIntervalMs > 0)
+                n = 1;
+            if (r.chunked) {
+                n = std::min<qint64>(n, std::max(1, r.chunkSize));
+                send(QByteArray::number(n, 16) + "\r\n");
+                m_chunkLeft = n;
+            }
+        }
+        n = std::min(n, kPieceSize);
+        send(r.body.constData() + m_pos, n);
+        m_pos += n;
+        if (r.chunked) {
+            m_chunkLeft -= n;
+            if (m_chunkLeft == 0)
+                send(QByteArrayLiteral("\r\n"));
+        }
+        if (r.dripIntervalMs > 0 && m_pos < m_limit) {
+            pauseFor(r.dripIntervalMs);
+            break;
+        }
+    }
+    m_pumping = false;
+}
+
+void TestHttpServer::Impl::Connection::pauseFor(int ms) {
+    m_state = State::Pausing;
+    QTimer::singleShot(std::max(0, ms), Qt::PreciseTimer, this, [this] {
+        if (m_state != State::Pausing)
+            return;
+        m_state = State::Sending;
+        pump();
+    });
+}
+
+void TestHttpServer::Impl::Connection::finish() {
+    m_state = State::Done;
+    if (m_response.chunked && m_bodyAllowed && m_response.cutAfter < 0)
+        send(QByteArrayLiteral("0\r\n\r\n"));
+    // Flushes everything queued, then closes: a cut lands exactly after the bytes meant to be sent.
+    m_socket->disconnectFromHost();
+}
+
+void TestHttpServer::Impl::Connection::drop() {
+    m_state = State::Done;
+    deleteLater();
+}
+
+void TestHttpServer::Impl::Connection::send(const char* data, qint64 size) {
+    // The peer may have gone away; writing to a closed socket only produces warnings.
+    if (size > 0 && m_socket->state() == QAbstractSocket::ConnectedState)
+        m_socket->write(data, size);
+}
+
+void TestHttpServer::Impl::startListening() {
+    server = new QTcpServer(context);
+    QObject::connect(server, &QTcpServer::newConnection, context, [this] { acceptPending(); });
+    if (!server->listen(QHostAddress::LocalHost, 0))
+        return;
+    QMutexLocker lock(&mutex);
+    port = server->serverPort();
+}
+
+void TestHttpServer::Impl::acceptPending() {
+    while (QTcpSocket* socket = server->nextPendingConnection())
+        new Connection(this, socket);
+}
+
+void TestHttpServer::Impl::shutdown() {
+    delete server; // closes the listening socket
+    server = nullptr;
+    const QSet<Connection*> open = connections;
+    for (Connection* connection : open)
+        delete connection; // aborts the socket; pending timers die with it
+}
+
+TestResponse TestHttpServer::Impl::record(RecordedRequest request) {
+    QMutexLocker lock(&mutex);
+    const QString path = QString::fromUtf8(request.path);
+    requests.append(std::move(request));
+    const auto it = routes.constFind(path);
+    if (it != routes.constEnd())
+        return *it;
+    TestResponse notFound;
+    notFound.status = 404;
+    notFound.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/plain")});
+    notFound.body = QByteArrayLiteral("Not found\n");
+    return notFound;
+}
+
+TestHttpServer::TestHttpServer() : d(std::make_unique<Impl>()) {
+    d->thread.setObjectName(QStringLiteral("TestHttpServer"));
+    d->context = new QObject;
+    d->context->moveToThread(&d->thread);
+    // Deferred deletes still run after the loop stops, so the context and its children die in their thread.
+    QObject::connect(&d->thread, &QThread::finished, d->context, &QObject::deleteLater);
+    d->thread.start();
+    QMetaObject::invokeMethod(d->context, [this] { d->startListening(); }, Qt::BlockingQueuedConnection);
+    if (port() == 0)
+        qFatal("TestHttpServer: cannot listen on 127.0.0.1");
+}
+
+TestHttpServer::~TestHttpServer() {
+    QMetaObject::invokeMethod(d->context, [this] { d->shutdown(); }, Qt::BlockingQueuedConnection);
+    d->thread.quit();
+    d->thread.wait();
+}
+
+quint16 TestHttpServer::port() const {
+    QMutexLocker lock(&d->mutex);
+    return d->port;
+}
+
+QString TestHttpServer::hostPort() const {
+    return QStringLiteral("127.0.0.1:%1").arg(port());
+}
+
+QString TestHttpServer::url(const QString& pathAndQuery) const {
+    QString tail = pathAndQuery;
+    if (!tail.startsWith(u'/'))
+        tail.prepend(u'/');
+    return QStringLiteral("http://") + hostPort() + tail;
+}
+
+void TestHttpServer::setRoute(const QString& path, const TestResponse& response) {
+    QMutexLocker lock(&d->mutex);
+    d->routes.insert(path, response);
+}
+
+void TestHttpServer::clearRoutes() {
+    QMutexLocker lock(&d->mutex);
+    d->routes.clear();
+}
+
+QList<RecordedRequest> TestHttpServer::requests() const {
+    QMutexLocker lock(&d->mutex);
+    return d->requests;
+}
+
+int TestHttpServer::requestCount(const QString& path) const {
+    const QByteArray wanted = path.toUtf8();
+    QMutexLocker lock(&d->mutex);
+    return int(std::count_if(d->requests.cbegin(), d->requests.cend(),
+                             [&](const RecordedRequest& r) { return r.path == wanted; }));
+}
+
+void TestHttpServer::closeListener() {
+    QMetaObject::invokeMethod(
+        d->context,
+        [this] {
+            if (d->server)
+                d->server->close();
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+} // namespace velmora::test

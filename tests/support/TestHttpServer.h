@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+namespace velmora::test {
+
+// What the server answers on a route; defaults give a plain "200 OK" with an empty body.
+struct TestResponse {
+    int status = 200;
+    QByteArray reason;                            // empty: a standard phrase for the status
+    QList<QPair<QByteArray, QByteArray>> headers; // extra headers
+    QByteArray body;
+    int delayMs = 0;                // wait this long after the request before sending anything
+    bool chunked = false;           // Transfer-Encoding: chunked, body sent in chunks of chunkSize
+    int chunkSize = 1024;
+    bool omitContentLength = false; // no Content-Length: body ends when the connection closes
+    qint64 declaredLength = -1;     // if >= 0, send this Content-Length instead of body.size()
+    qint64 cutAfter = -1;           // close the connection after this many body bytes
+                                    // (chunked: the terminating 0-chunk is never sent)
+    qint64 stallAfter = -1;         // after this many body bytes pause for stallMs, then continue
+    int stallMs = 0;
+    int dripIntervalMs = 0;         // if > 0: send the body one byte every dripIntervalMs
+    QByteArray redirectTo;          // if set: adds "Location: <redirectTo>" (path or absolute URL)
+};
+
+struct RecordedRequest {
+    QByteArray method;
+    QByteArray target; // as sent, with query
+    QByteArray path;   // without query
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray header(const QByteArray& name) const; // case-insensitive, empty if absent
+};
+
+// Scriptable HTTP/1.1 server on 127.0.0.1 for tests. It runs in a thread of its own so that code
+// which blocks the test thread while waiting for an answer still gets served.
+class TestHttpServer {
+public:
+    TestHttpServer();  // listens on 127.0.0.1, ephemeral port, in a QThread of its own
+    ~TestHttpServer(); // stops the thread cleanly, closes every connection
+    quint16 port() const;
+    QString hostPort() const;                         // "127.0.0.1:<port>"
+    QString url(const QString& pathAndQuery) const;   // "http://127.0.0.1:<port>" + path
+    void setRoute(const QString& path, const TestResponse& response); // matched on path without query
+    void clearRoutes();
+    QList<RecordedRequest> requests() const;
+    int requestCount(const QString& path) const;
+    void closeListener(); // stop accepting: later connections are refused (port closed)
+
+private:
+    Q_DISABLE_COPY_MOVE(TestHttpServer)
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace velmora::test

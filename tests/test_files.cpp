@@ -1,0 +1,175 @@
+// The file, waiting and screen functions the features share.
+#include "support/Clock.h"
+#include "support/Delay.h"
+#include "support/Errors.h"
+#include "support/Files.h"
+#include "support/Paths.h"
+#include "support/ScreenCapture.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+#include <memory>
+
+using namespace velmora;
+using velmora::test::TestEnvironment;
+
+class TestFiles : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+
+private Q_SLOTS:
+    void init() { env = std::make_unique<TestEnvironment>(); }
+    void cleanup() { env.reset(); }
+
+    void readUtf8DropsThreeBytes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("with mark") << QByteArray("\xEF\xBB\xBF\xE5\x9C\xB0\xE9\x9C\x87 <b>") << QStringLiteral("地震 <b>");
+        QTest::newRow("without mark loses three bytes") << QByteArray("abcdef") << QStringLiteral("def");
+        QTest::newRow("three bytes") << QByteArray("\xEF\xBB\xBF") << QString();
+        QTest::newRow("two bytes") << QByteArray("ab") << QString();
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("crlf kept") << QByteArray("\xEF\xBB\xBFx\r\ny") << QStringLiteral("x\r\ny");
+    }
+    void readUtf8DropsThreeBytes() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        env->writeFile(QStringLiteral("page.htm"), bytes);
+        QString read = QStringLiteral("stale");
+        ReadUtf8Text(env->path(QStringLiteral("page.htm")), read);
+        QCOMPARE(read, text);
+    }
+
+    void readMissingFileThrows() {
+        QString text;
+        QVERIFY_THROWS_EXCEPTION(VelmoraError, ReadUtf8Text(env->path(QStringLiteral("none.htm")), text));
+    }
+
+    void writeUtf8IsMarkThenText() {
+        const QString path = env->path(QStringLiteral("out.htm"));
+        WriteUtf8Text(QStringLiteral("中国<|--ABC--|>\r\n"), path);
+        QCOMPARE(env->readFile(QStringLiteral("out.htm")),
+                 QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD\xE5\x9B\xBD<|--ABC--|>\r\n"));
+        WriteUtf8Text(QString(), path); // replaces the earlier file
+        QCOMPARE(env->readFile(QStringLiteral("out.htm")), QByteArray("\xEF\xBB\xBF"));
+        QString back = QStringLiteral("x");
+        ReadUtf8Text(path, back);
+        QVERIFY(back.isEmpty());
+        QVERIFY_THROWS_EXCEPTION(VelmoraError, WriteUtf8Text(QStringLiteral("x"), env->path(QStringLiteral("no/dir/x.htm"))));
+    }
+
+    void listImageFiles() {
+        const QString day = QStringLiteral("temp/1/20110320/");
+        for (const char* name : {"1.gif", "2.gif", "10.gif", "a.gif.jpg", "5.GIF", ".hidden.gif", "b.gif.gif", "3.jpg", "notes.txt"})
+            env->writeFile(day + QString::fromLatin1(name), "x");
+        QDir().mkpath(env->path(day + QStringLiteral("x.gif"))); // a folder is never listed
+
+        QStringList list{QStringLiteral("kept")};
+        ListImageFiles(env->path(day), list, QStringLiteral("*.gif"));
+        QCOMPARE(list.first(), QStringLiteral("kept")); // appends, never clears
+        list.removeFirst();
+        list.sort();
+        // Mask ignores letter case; the removals keep it. Every ".gif", then every ".jpg", anywhere.
+        QCOMPARE(list, (QStringList{QStringLiteral(".hidden"), QStringLiteral("1"), QStringLiteral("10"),
+                                    QStringLiteral("2"), QStringLiteral("5.GIF"), QStringLiteral("b")}));
+
+        QStringList jpgs;
+        ListImageFiles(env->path(day.chopped(1)), jpgs, QStringLiteral("*.jpg")); // folder without separator
+        jpgs.sort();
+        QCOMPARE(jpgs, (QStringList{QStringLiteral("3"), QStringLiteral("a")}));
+
+        QStringList twice;
+        ListImageFiles(env->path(day), twice, QStringLiteral("*.jpg"));
+        ListImageFiles(env->path(day), twice, QStringLiteral("*.jpg"));
+        QCOMPARE(twice.size(), 4);
+
+        QStringList none;
+        ListImageFiles(env->path(QStringLiteral("temp/9/")), none, QStringLiteral("*.gif"));
+        QVERIFY(none.isEmpty());
+    }
+
+    void fileSizeOf() {
+        env->writeFile(QStringLiteral("empty.gif"), QByteArray());
+        env->writeFile(QStringLiteral("map.gif"), QByteArray(12345, 'm'));
+        QCOMPARE(FileSizeOf(env->path(QStringLiteral("empty.gif"))), 0);
+        QCOMPARE(FileSizeOf(env->path(QStringLiteral("map.gif"))), 12345);
+        QCOMPARE(FileSizeOf(env->path(QStringLiteral("missing.gif"))), -1);
+        QCOMPARE(FileSizeOf(env->path(QStringLiteral("m*.gif"))), 12345);
+        QCOMPARE(FileSizeOf(env->path(QStringLiteral("z*.gif"))), -1);
+        QVERIFY(FileSizeOf(env->programFolder()) >= 0); // a folder is an entry too
+
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(env->programFolder());
+        QCOMPARE(FileSizeOf(QStringLiteral("map.gif")), 12345); // relative to the current folder
+        QDir::setCurrent(old);
+    }
+
+    void delayLetsTimersRunInside() {
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        timer.start(10);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        Delay(200);
+        QVERIFY(elapsed.elapsed() >= 190);
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+    }
+
+    void delayZeroHandlesPendingEventsOnce() {
+        bool ran = false;
+        QTimer::singleShot(0, this, [&ran] { ran = true; });
+        Delay(0);
+        QVERIFY(ran);
+        ran = false;
+        QTimer::singleShot(0, this, [&ran] { ran = true; });
+        Delay(-5);
+        QVERIFY(ran);
+    }
+
+    void delayFollowsTheClockScale() {
+        Clock::setTimeScaleForTests(0.01);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        Delay(60'000);
+        QVERIFY(elapsed.elapsed() < 5'000);
+    }
+
+    void nestedDelaysBothReturn() {
+        bool innerDone = false;
+        QTimer::singleShot(10, this, [&innerDone] {
+            Delay(50);
+            innerDone = true;
+        });
+        Delay(20);
+        QTRY_VERIFY(innerDone);
+    }
+
+    void captureScreenAreaWritesJpeg() {
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("background: red;"));
+        window.setGeometry(0, 0, 200, 120);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString path = inBaseDir(FileNames::Screenshot);
+        if (!CaptureScreenArea(0, 0, 100, 60))
+            QSKIP("this platform cannot read screen pixels");
+        QImageReader reader(path);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        QCOMPARE(reader.size(), QSize(100, 60));
+    }
+
+    void captureScreenAreaRefusesAnEmptyRectangle() {
+        QVERIFY(!CaptureScreenArea(50, 50, 50, 80));
+        QVERIFY(!QFile::exists(inBaseDir(FileNames::Screenshot)));
+    }
+};
+
+QTEST_MAIN(TestFiles)
+#include "test_files.moc"

@@ -1,0 +1,266 @@
+// The three network functions against the project's own HTTP server on 127.0.0.1.
+#include "support/Errors.h"
+#include "support/HttpTransfer.h"
+#include "support/Network.h"
+#include "support/TestEnvironment.h"
+#include "support/TestHttpServer.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+using namespace velmora;
+using velmora::test::RecordedRequest;
+using velmora::test::TestEnvironment;
+using velmora::test::TestHttpServer;
+using velmora::test::TestResponse;
+Q_DECLARE_METATYPE(velmora::test::TestResponse)
+
+namespace {
+TestResponse answer(int status, const QByteArray& body = {}) {
+    TestResponse response;
+    response.status = status;
+    response.body = body;
+    return response;
+}
+TestResponse redirect(int status, const QByteArray& to) {
+    TestResponse response = answer(status, "moved");
+    response.redirectTo = to;
+    return response;
+}
+QByteArray binaryBody(int size) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
+    return bytes;
+}
+// A port that nothing listens on.
+quint16 refusedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+} // namespace
+
+class TestNetwork : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<TestHttpServer> server;
+
+    QString target() const { return env->path(QStringLiteral("temp.gif")); }
+
+private Q_SLOTS:
+    void init() {
+        env = std::make_unique<TestEnvironment>();
+        server = std::make_unique<TestHttpServer>();
+    }
+    void cleanup() {
+        server.reset();
+        env.reset();
+    }
+
+    void netConnectedFollowsTheSeam() {
+        setNetConnectedForTests(false);
+        QVERIFY(!NetConnected());
+        setNetConnectedForTests(true);
+        QVERIFY(NetConnected());
+        setNetConnectedForTests(std::nullopt);
+        NetConnected(); // asks the system; any answer will do here
+    }
+
+    void urlReachable_data() {
+        QTest::addColumn<TestResponse>("response");
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("200") << answer(200, "<html>") << true;
+        QTest::newRow("302 followed to 200") << redirect(302, "/ok") << true;
+        QTest::newRow("302 is the final answer") << answer(302) << true;
+        QTest::newRow("301 followed to 404") << redirect(301, "/missing") << false;
+        QTest::newRow("301 is the final answer") << answer(301) << false;
+        QTest::newRow("304") << answer(304) << false;
+        QTest::newRow("404") << answer(404) << false;
+        QTest::newRow("500") << answer(500) << false;
+        QTest::newRow("204") << answer(204) << false;
+    }
+    void urlReachable() {
+        QFETCH(TestResponse, response);
+        QFETCH(bool, reachable);
+        server->setRoute(QStringLiteral("/probe"), response);
+        server->setRoute(QStringLiteral("/ok"), answer(200));
+        QCOMPARE(UrlReachable(server->url(QStringLiteral("/probe"))), reachable);
+        const RecordedRequest first = server->requests().first();
+        QCOMPARE(first.method, QByteArray("GET"));
+        QCOMPARE(first.header("User-Agent"), QByteArray("InetURL:/1.0"));
+    }
+
+    void urlReachableSchemeRules() {
+        server->setRoute(QStringLiteral("/seismon/"), answer(200));
+        QVERIFY(UrlReachable(server->hostPort() + QStringLiteral("/seismon/"))); // "http://" put in front
+        QVERIFY(UrlReachable(QStringLiteral("HTTP://") + server->hostPort() + QStringLiteral("/seismon/")));
+        QCOMPARE(server->requestCount(QStringLiteral("/seismon/")), 2);
+        QVERIFY(!UrlReachable(QStringLiteral("http://127.0.0.1:%1/").arg(refusedPort())));
+        QVERIFY(!UrlReachable(QStringLiteral("http://no-such-host.invalid/")));
+    }
+
+    void urlReachableNeverReadsTheBody() {
+        TestResponse stalled = answer(200, QByteArray(4096, 'x'));
+        stalled.stallAfter = 10;
+        stalled.stallMs = 60'000;
+        server->setRoute(QStringLiteral("/probe"), stalled);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QVERIFY(UrlReachable(server->url(QStringLiteral("/probe"))));
+        QVERIFY(elapsed.elapsed() < 10'000);
+    }
+
+    void urlReachableGivesUp() {
+        setDefaultTransferLimitsForTests({300, 600, 64LL << 20});
+        TestResponse slow = answer(200);
+        slow.delayMs = 60'000;
+        server->setRoute(QStringLiteral("/probe"), slow);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QVERIFY(!UrlReachable(server->url(QStringLiteral("/probe"))));
+        QVERIFY(elapsed.elapsed() < 10'000);
+    }
+
+    void downloadWritesTheBodyByteForByte_data() {
+        QTest::addColumn<TestResponse>("response");
+        TestResponse plain = answer(200, binaryBody(70'000));
+        QTest::newRow("content-length") << plain;
+        TestResponse chunked = plain;
+        chunked.chunked = true;
+        chunked.chunkSize = 3000;
+        QTest::newRow("chunked") << chunked;
+        TestResponse closeDelimited = plain;
+        closeDelimited.omitContentLength = true; // cannot be checked: counts as complete
+        QTest::newRow("ended by close") << closeDelimited;
+        TestResponse stalled = plain;
+        stalled.stallAfter = 1000;
+        stalled.stallMs = 200;
+        QTest::newRow("short stall") << stalled;
+        QTest::newRow("empty") << answer(200);
+    }
+    void downloadWritesTheBodyByteForByte() {
+        QFETCH(TestResponse, response);
+        server->setRoute(QStringLiteral("/map.gif"), response);
+        QVERIFY(DownloadFile(server->url(QStringLiteral("/map.gif?20110320101010")), target()));
+        QCOMPARE(env->readFile(QStringLiteral("temp.gif")), response.body);
+        QCOMPARE(server->requests().first().target, QByteArray("/map.gif?20110320101010"));
+    }
+
+    void downloadFollowsRedirects() {
+        server->setRoute(QStringLiteral("/old"), redirect(301, "/moved"));
+        server->setRoute(QStringLiteral("/moved"), redirect(302, server->url(QStringLiteral("/map")).toUtf8()));
+        server->setRoute(QStringLiteral("/map"), answer(200, "GIF89a"));
+        QVERIFY(DownloadFile(server->url(QStringLiteral("/old")), target()));
+        QCOMPARE(env->readFile(QStringLiteral("temp.gif")), QByteArray("GIF89a"));
+    }
+
+    void failedDownloadLeavesTheEarlierFile_data() {
+        QTest::addColumn<TestResponse>("response");
+        QTest::newRow("404") << answer(404, "not here");
+        QTest::newRow("500") << answer(500, "oops");
+        QTest::newRow("redirect loop") << redirect(302, "/map");
+        TestResponse cut = answer(200, binaryBody(50'000));
+        cut.cutAfter = 20'000;
+        QTest::newRow("cut before content-length") << cut;
+        TestResponse cutChunked = cut;
+        cutChunked.chunked = true;
+        QTest::newRow("chunked without last chunk") << cutChunked;
+        TestResponse stalled = answer(200, binaryBody(5000));
+        stalled.stallAfter = 100;
+        stalled.stallMs = 60'000;
+        QTest::newRow("stalled mid-body") << stalled;
+        TestResponse silent = answer(200, "x");
+        silent.delayMs = 60'000;
+        QTest::newRow("no answer") << silent;
+        TestResponse drip = answer(200, binaryBody(1000));
+        drip.dripIntervalMs = 50; // always some progress, never the end
+        QTest::newRow("dripping") << drip;
+        TestResponse announcedHuge = answer(200, "small");
+        announcedHuge.declaredLength = 200LL << 20;
+        QTest::newRow("content-length over the cap") << announcedHuge;
+        TestResponse huge = answer(200, QByteArray((1 << 20) + 10, 'h'));
+        huge.omitContentLength = true;
+        QTest::newRow("body over the cap") << huge;
+    }
+    void failedDownloadLeavesTheEarlierFile() {
+        QFETCH(TestResponse, response);
+        setDefaultTransferLimitsForTests({400, 1500, 1 << 20});
+        env->writeFile(QStringLiteral("temp.gif"), "earlier");
+        server->setRoute(QStringLiteral("/map"), response);
+        QVERIFY(!DownloadFile(server->url(QStringLiteral("/map")), target()));
+        QCOMPARE(env->readFile(QStringLiteral("temp.gif")), QByteArray("earlier"));
+    }
+
+    void incompleteBodiesFailEveryTime() {
+        TestResponse cut = answer(200, binaryBody(30'000));
+        cut.cutAfter = 12'345;
+        TestResponse cutChunked = cut;
+        cutChunked.chunked = true;
+        cutChunked.chunkSize = 4096;
+        server->setRoute(QStringLiteral("/cut"), cut);
+        server->setRoute(QStringLiteral("/chunked"), cutChunked);
+        for (int run = 0; run < 25; ++run) {
+            QVERIFY2(!DownloadFile(server->url(QStringLiteral("/cut")), target()), "content-length");
+            QVERIFY2(!DownloadFile(server->url(QStringLiteral("/chunked")), target()), "chunked");
+        }
+        QVERIFY(!QFile::exists(target()));
+    }
+
+    void oversizedAnnouncementIsRefusedBeforeTheBody() {
+        TestResponse announcedHuge = answer(200, QByteArray(1000, 'x'));
+        announcedHuge.declaredLength = 65LL << 20;
+        announcedHuge.stallAfter = 0;
+        announcedHuge.stallMs = 60'000;
+        server->setRoute(QStringLiteral("/big"), announcedHuge);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QVERIFY(!DownloadFile(server->url(QStringLiteral("/big")), target()));
+        QVERIFY(elapsed.elapsed() < 10'000); // the default 64 MiB cap refused it from the header
+    }
+
+    void unreachableServersGiveFalse() {
+        QVERIFY(!DownloadFile(QStringLiteral("http://127.0.0.1:%1/map").arg(refusedPort()), target()));
+        QVERIFY(!DownloadFile(QStringLiteral("http://no-such-host.invalid/map"), target()));
+        QVERIFY(!QFile::exists(target()));
+    }
+
+    void missingFolderIsAnErrorNotFalse() {
+        server->setRoute(QStringLiteral("/map"), answer(200, "GIF89a"));
+        QVERIFY_THROWS_EXCEPTION(VelmoraError,
+                                 DownloadFile(server->url(QStringLiteral("/map")), env->path(QStringLiteral("no/such/x.gif"))));
+    }
+
+    void theWindowKeepsWorkingWhileADownloadWaits() {
+        TestResponse slow = answer(200, "slow map");
+        slow.delayMs = 600;
+        server->setRoute(QStringLiteral("/slow"), slow);
+        server->setRoute(QStringLiteral("/fast"), answer(200, "fast map"));
+
+        int clockTicks = 0;
+        QTimer clock;
+        connect(&clock, &QTimer::timeout, this, [&clockTicks] { ++clockTicks; });
+        clock.start(20);
+        bool nestedResult = false;
+        bool nestedDone = false;
+        QTimer::singleShot(100, this, [&] {
+            nestedResult = DownloadFile(server->url(QStringLiteral("/fast")), env->path(QStringLiteral("temp_Usa.gif")));
+            nestedDone = true;
+        });
+
+        QVERIFY(DownloadFile(server->url(QStringLiteral("/slow")), target()));
+        QVERIFY(nestedDone); // another channel's download ran and ended inside this one
+        QVERIFY(nestedResult);
+        QVERIFY2(clockTicks >= 10, qPrintable(QString::number(clockTicks)));
+        QCOMPARE(env->readFile(QStringLiteral("temp.gif")), QByteArray("slow map"));
+        QCOMPARE(env->readFile(QStringLiteral("temp_Usa.gif")), QByteArray("fast map"));
+    }
+};
+
+QTEST_MAIN(TestNetwork)
+#include "test_network.moc"

@@ -1,0 +1,126 @@
+// Day keys, time stamps, working paths and host settings: pure logic, checked with tables of cases.
+#include "support/Clock.h"
+#include "support/HostSettings.h"
+#include "support/Paths.h"
+
+#include <QLocale>
+#include <QtTest>
+
+using namespace velmora;
+
+class TestPathsAndSettings : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() {
+        HostSettings::resetToDefaults();
+        setBaseDir(QString());
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void archiveDayKey_data() {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("20 March 2011") << QDate(2011, 3, 20) << QStringLiteral("20110320");
+        // With a short date format without leading zeros these two shared one folder.
+        QTest::newRow("12 January") << QDate(2011, 1, 12) << QStringLiteral("20110112");
+        QTest::newRow("2 November") << QDate(2011, 11, 2) << QStringLiteral("20111102");
+        QTest::newRow("new year's eve") << QDate(2026, 12, 31) << QStringLiteral("20261231");
+    }
+    void archiveDayKey() {
+        QFETCH(QDate, day);
+        QFETCH(QString, key);
+        for (const char* locale : {"C", "zh_CN", "en_US", "de_DE", "ar_EG"}) {
+            QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+            QCOMPARE(ArchiveDayKey(day), key);
+        }
+    }
+
+    void timeStampHasFourteenDigits() {
+        QLocale::setDefault(QLocale(QStringLiteral("zh_CN")));
+        QCOMPARE(TimeStamp14(QDateTime(QDate(2011, 3, 5), QTime(7, 8, 9))), QStringLiteral("20110305070809"));
+        QCOMPARE(TimeStamp14(QDateTime(QDate(2026, 12, 16), QTime(23, 59, 59))), QStringLiteral("20261216235959"));
+    }
+
+    void workingPaths() {
+        setBaseDir(QStringLiteral("/opt/velmora"));
+        QCOMPARE(BaseDir(), QStringLiteral("/opt/velmora/"));
+        QCOMPARE(TempDir(), QStringLiteral("/opt/velmora/temp/"));
+        QCOMPARE(StationArchiveDir(3, QDate(2011, 3, 20)), QStringLiteral("/opt/velmora/temp/3/20110320/"));
+        QCOMPARE(inTempDir(FileNames::HeiZiChart), QStringLiteral("/opt/velmora/temp/HeiZi.png"));
+        QCOMPARE(inBaseDir(FileNames::AlarmTone), QStringLiteral("/opt/velmora/Sound/BaoJing.WAV"));
+    }
+
+    void hostValidation_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("name") << QStringLiteral("ds.iris.edu") << true;
+        QTest::newRow("name and port") << QStringLiteral("127.0.0.1:8080") << true;
+        QTest::newRow("single label") << QStringLiteral("localhost") << true;
+        QTest::newRow("hyphen") << QStringLiteral("www.emsc-csem.org") << true;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("path") << QStringLiteral("evil.example/x") << false;
+        QTest::newRow("scheme") << QStringLiteral("http://a.b") << false;
+        QTest::newRow("query") << QStringLiteral("a.b?x=1") << false;
+        QTest::newRow("user info") << QStringLiteral("user@a.b") << false;
+        QTest::newRow("space") << QStringLiteral("a b") << false;
+        QTest::newRow("empty label") << QStringLiteral("a..b") << false;
+        QTest::newRow("port zero") << QStringLiteral("a.b:0") << false;
+        QTest::newRow("port too big") << QStringLiteral("a.b:65536") << false;
+        QTest::newRow("empty port") << QStringLiteral("a.b:") << false;
+        QTest::newRow("two ports") << QStringLiteral("a.b:1:2") << false;
+        QTest::newRow("non-ascii") << QStringLiteral("地震.cn") << false;
+    }
+    void hostValidation() {
+        QFETCH(QString, value);
+        QFETCH(bool, valid);
+        QCOMPARE(HostSettings::isValidHost(value), valid);
+    }
+
+    void everyKeyHasAValidDefault() {
+        const QStringList keys = HostSettings::keys();
+        QCOMPARE(keys.size(), 11);
+        for (const QString& key : keys)
+            QVERIFY2(HostSettings::isValidHost(HostSettings::value(key)), qPrintable(key));
+    }
+
+    void iniOverridesAndWarnings() {
+        const QString before = HostSettings::value(QStringLiteral("UsgsHost"));
+        const QStringList warnings = HostSettings::applyIni(QStringLiteral("# local simulator\r\n"
+                                                                           "IrisHost = 127.0.0.1:8080\r\n"
+                                                                           "UsgsHost=evil.example/path\n"
+                                                                           "NoSuchHost=a.b\n"
+                                                                           "\n"
+                                                                           "just words\n"));
+        QCOMPARE(HostSettings::value(QStringLiteral("IrisHost")), QStringLiteral("127.0.0.1:8080"));
+        QCOMPARE(HostSettings::value(QStringLiteral("UsgsHost")), before);
+        QCOMPARE(warnings.size(), 3);
+        QVERIFY(warnings[0].contains(QStringLiteral("UsgsHost")));
+        QVERIFY(warnings[1].contains(QStringLiteral("NoSuchHost")));
+        for (const QString& warning : warnings)
+            QVERIFY(!warning.contains(u'\n'));
+    }
+
+    void clockScalesWaitsAndCanBeSet() {
+        const QDateTime fixed(QDate(2011, 3, 20), QTime(23, 59, 58));
+        Clock::setNowForTests([fixed] { return fixed; });
+        QCOMPARE(Clock::now(), fixed);
+        QCOMPARE(Clock::today(), QDate(2011, 3, 20));
+        QCOMPARE(Clock::scaledMs(3000), 3000);
+        Clock::setTimeScaleForTests(0.01);
+        QCOMPARE(Clock::scaledMs(3000), 30);
+        QCOMPARE(Clock::scaledMs(0), 0);
+        Clock::resetForTests();
+        QVERIFY(qAbs(Clock::now().secsTo(QDateTime::currentDateTime())) < 5);
+    }
+
+    void clockTextIsDateSpaceTime() {
+        const QString text = Clock::clockText(QDateTime(QDate(2011, 3, 20), QTime(9, 5, 7)));
+        const qsizetype space = text.indexOf(u' ');
+        QVERIFY(space > 0);
+        QVERIFY2(text.contains(QStringLiteral("05")) && text.contains(QStringLiteral("07")), qPrintable(text));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPathsAndSettings)
+#include "test_paths_and_settings.moc"

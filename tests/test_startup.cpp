@@ -1,0 +1,146 @@
+// The main window's start-up: caption, working folder, template, cached charts, launcher, status text, clock,
+// and no browser engine until a browser view is needed.
+#include "app/Form1.h"
+#include "app/LazyWebView.h"
+#include "app/MessageBoxes.h"
+#include "app/PictureView.h"
+#include "app/RightClickFilter.h"
+#include "support/Clock.h"
+#include "support/Paths.h"
+#include "support/TestEnvironment.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QtTest>
+#include <memory>
+
+using namespace velmora;
+using velmora::test::TestEnvironment;
+using velmora::test::samplePng;
+
+namespace {
+class PressCounter : public QObject {
+public:
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress)
+            ++presses;
+        return false;
+    }
+};
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    RightClickFilter rightClicks;
+
+    std::unique_ptr<Form1> start() {
+        auto form = std::make_unique<Form1>(&rightClicks);
+        form->show();
+        return form;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { qApp->installEventFilter(&rightClicks); }
+    void init() { env = std::make_unique<TestEnvironment>(); }
+    void cleanup() { env.reset(); }
+
+    void startsWithTheLayoutDefaultsAndNoEngine() {
+        const QDateTime fixed(QDate(2011, 3, 20), QTime(8, 0, 0));
+        Clock::setNowForTests([fixed] { return fixed; });
+        auto form = start();
+
+        QCOMPARE(form->windowTitle(), QStringLiteral("VelmoraVer 1.20.20110320"));
+        QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("Edit_Ver"))->text(), QStringLiteral("Ver 1.20.20110320"));
+        QCOMPARE(form->CoolTrayIcon1->toolTip(), form->windowTitle());
+        QVERIFY(!form->CoolTrayIcon1->icon().isNull());
+        QCOMPARE(BaseDir(), env->programFolder());
+        QVERIFY(QDir(env->path(QStringLiteral("temp"))).exists());
+        QCOMPARE(form->DateTimePicker1->date(), QDate(2011, 3, 20));
+        QCOMPARE(form->statusText(0), QStringLiteral("Velmora不是预测软件仅供参考和学习."));
+        QCOMPARE(form->statusText(1), QStringLiteral("所有数据均来自网络,仅供参考,不可为权威信息发表"));
+        QCOMPARE(form->size(), QSize(843, 732));
+        QCOMPARE(form->minimumSize(), QSize(843, 718));
+
+        for (PictureView* chart : {form->Image_DiCi, form->Image_HeiZi, form->Image_FuShe})
+            QVERIFY(!chart->hasPicture());
+        QVERIFY(form->Memo_WebPageMb->toPlainText().isEmpty()); // no template installed
+        QVERIFY(MessageBoxes::shown().isEmpty());
+        QCOMPARE(LazyWebView::createdViewCount(), 0);
+
+        const QString launcher = env->desktopFolder() + QStringLiteral("/Velmora.desktop");
+        QVERIFY(QFile::exists(launcher));
+        QFile::remove(launcher);
+        auto again = start(); // the next start puts it back
+        QVERIFY(QFile::exists(launcher));
+    }
+
+    void theClockTicksInPanelTwo() {
+        int tick = 0;
+        Clock::setNowForTests([&tick] { return QDateTime(QDate(2011, 3, 20), QTime(8, 0, tick++ % 60)); });
+        auto form = start();
+        QVERIFY(form->statusText(2).isEmpty()); // empty until the first tick
+        QTRY_VERIFY(!form->statusText(2).isEmpty());
+        const QString first = form->statusText(2);
+        QCOMPARE(first, Clock::clockText(QDateTime(QDate(2011, 3, 20), QTime(8, 0, tick - 1))));
+        QTRY_VERIFY(form->statusText(2) != first);
+    }
+
+    void loadsTheInstalledTemplate() {
+        env->writeFile(QStringLiteral("Plugins/ChinaEarthquakeMap/MB.htm"),
+                       "\xEF\xBB\xBF<html><|--ABC--|><|--Time--|>\xE4\xB8\xAD</html>");
+        auto form = start();
+        QCOMPARE(form->Memo_WebPageMb->toPlainText(), QStringLiteral("<html><|--ABC--|><|--Time--|>中</html>"));
+    }
+
+    void showsOnlyTheChartsThatAreCached() {
+        env->writeFile(QStringLiteral("temp/HeiZi.png"), samplePng());
+        auto form = start();
+        QVERIFY(!form->Image_DiCi->hasPicture());
+        QVERIFY(form->Image_HeiZi->hasPicture());
+        QVERIFY(!form->Image_FuShe->hasPicture());
+    }
+
+    void aBrokenCachedChartIsReportedAndStartUpGoesOn() {
+        env->writeFile(QStringLiteral("temp/DiCi.png"), "<html>not a chart</html>");
+        env->writeFile(QStringLiteral("temp/FuShe.png"), samplePng());
+        auto form = start();
+        QCOMPARE(MessageBoxes::shown().size(), 1);
+        QCOMPARE(MessageBoxes::shown().first().kind, MessageBoxes::Kind::Error);
+        QVERIFY(MessageBoxes::shown().first().text.contains(QStringLiteral("DiCi.png")));
+        QVERIFY(!form->Image_DiCi->hasPicture());
+        QVERIFY(form->Image_FuShe->hasPicture());
+        QVERIFY(QFile::exists(env->desktopFolder() + QStringLiteral("/Velmora.desktop")));
+        QCOMPARE(form->statusText(0), QStringLiteral("Velmora不是预测软件仅供参考和学习."));
+        QVERIFY(QFile::exists(env->path(QStringLiteral("temp/DiCi.png")))); // the cache keeps the file
+    }
+
+    void rightClicksAreFilteredInThreeBrowserViewsOnly() {
+        auto form = start();
+        struct Case {
+            QWidget* view;
+            int expected;
+        } cases[] = {{form->WebBrowser_Info, 0}, {form->WebBrowser2, 0}, {form->WebBrowser3, 0}, {form->WebBrowser1, 1}};
+        for (const Case& c : cases) {
+            PressCounter counter;
+            c.view->installEventFilter(&counter);
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::RightButton, Qt::RightButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(c.view, &press);
+            QCOMPARE(counter.presses, c.expected);
+            c.view->removeEventFilter(&counter);
+        }
+        QCOMPARE(LazyWebView::createdViewCount(), 0);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
