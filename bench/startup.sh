@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Launch to main window shown: median time and peak memory of the real program, beside a bare Qt window with
+# the same kinds of widgets, measured in the same run. Usage: bench/startup.sh [runs]  (default 15)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-15}
+scripts/build.sh >/dev/null
+cmake --build build --target bench_probes >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home/Desktop" "$work/program"
+cp build/bench/velmora_startup_probe build/bench/bare_window_probe "$work/program/"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+
+measure() { # prints "ms kb" per run
+    local probe=$1
+    for _ in $(seq "$runs"); do
+        VELMORA_BENCH_T0=$(date +%s%N) "$work/program/$probe" 2>/dev/null |
+            sed -n 's/^shown_ms=\([0-9.]*\) peak_kb=\([0-9]*\) children=\([0-9]*\)$/\1 \2 \3/p'
+    done
+}
+median() { sort -n | awk '{ a[NR] = $1 } END { if (NR % 2) print a[(NR + 1) / 2]; else print (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
+
+printf '%-22s %12s %14s %16s   (%s runs, platform %s)\n' probe "median ms" "median peak MB" "child processes" "$runs" "$QT_QPA_PLATFORM"
+for probe in bare_window_probe velmora_startup_probe; do
+    results=$(measure "$probe")
+    ms=$(cut -d' ' -f1 <<<"$results" | median)
+    kb=$(cut -d' ' -f2 <<<"$results" | median)
+    children=$(cut -d' ' -f3 <<<"$results" | sort -n | tail -n 1)
+    printf '%-22s %12.1f %14.1f %16s\n' "$probe" "$ms" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$children"
+done

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what Velmora needs, builds it and runs the whole test suite (headless).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh
+ctest --test-dir build --output-on-failure --timeout 600 -j "$(nproc)"
