@@ -3,8 +3,8 @@
 #include "app/MessageBoxes.h"
 #include "app/RightClickFilter.h"
 #include "support/DesktopShortcut.h"
-#include "support/TestEnvironment.h"
 #include "support/Taskbar.h"
+#include "support/TestEnvironment.h"
 
 #include <QContextMenuEvent>
 #include <QFile>

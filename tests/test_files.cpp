@@ -30,7 +30,8 @@ private Q_SLOTS:
     void readUtf8DropsThreeBytes_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
-        QTest::newRow("with mark") << QByteArray("\xEF\xBB\xBF\xE5\x9C\xB0\xE9\x9C\x87 <b>") << QStringLiteral("地震 <b>");
+        QTest::newRow("with mark") << QByteArray("\xEF\xBB\xBF\xE5\x9C\xB0\xE9\x9C\x87 <b>")
+                                   << QStringLiteral("地震 <b>");
         QTest::newRow("without mark loses three bytes") << QByteArray("abcdef") << QStringLiteral("def");
         QTest::newRow("three bytes") << QByteArray("\xEF\xBB\xBF") << QString();
         QTest::newRow("two bytes") << QByteArray("ab") << QString();
@@ -61,12 +62,14 @@ private Q_SLOTS:
         QString back = QStringLiteral("x");
         ReadUtf8Text(path, back);
         QVERIFY(back.isEmpty());
-        QVERIFY_THROWS_EXCEPTION(VelmoraError, WriteUtf8Text(QStringLiteral("x"), env->path(QStringLiteral("no/dir/x.htm"))));
+        QVERIFY_THROWS_EXCEPTION(VelmoraError,
+                                 WriteUtf8Text(QStringLiteral("x"), env->path(QStringLiteral("no/dir/x.htm"))));
     }
 
     void listImageFiles() {
         const QString day = QStringLiteral("temp/1/20110320/");
-        for (const char* name : {"1.gif", "2.gif", "10.gif", "a.gif.jpg", "5.GIF", ".hidden.gif", "b.gif.gif", "3.jpg", "notes.txt"})
+        for (const char* name :
+             {"1.gif", "2.gif", "10.gif", "a.gif.jpg", "5.GIF", ".hidden.gif", "b.gif.gif", "3.jpg", "notes.txt"})
             env->writeFile(day + QString::fromLatin1(name), "x");
         QDir().mkpath(env->path(day + QStringLiteral("x.gif"))); // a folder is never listed
 

@@ -4,7 +4,6 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTest>
-
 #include <memory>
 
 using velmora::test::TestHttpServer;
@@ -52,8 +51,7 @@ RawReply fetch(quint16 port, const QByteArray& target, const QByteArray& extraHe
     QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] { reply.raw += socket.readAll(); });
     socket.connectToHost(QHostAddress::LocalHost, port);
     socket.write(requestFor(target, extraHeaders));
-    reply.closed =
-        QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 20000);
+    reply.closed = QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 20000);
     reply.raw += socket.readAll();
     parseReply(reply);
     return reply;

@@ -232,8 +232,8 @@ private Q_SLOTS:
 
     void missingFolderIsAnErrorNotFalse() {
         server->setRoute(QStringLiteral("/map"), answer(200, "GIF89a"));
-        QVERIFY_THROWS_EXCEPTION(VelmoraError,
-                                 DownloadFile(server->url(QStringLiteral("/map")), env->path(QStringLiteral("no/such/x.gif"))));
+        QVERIFY_THROWS_EXCEPTION(VelmoraError, DownloadFile(server->url(QStringLiteral("/map")),
+                                                            env->path(QStringLiteral("no/such/x.gif"))));
     }
 
     void theWindowKeepsWorkingWhileADownloadWaits() {
@@ -249,7 +249,8 @@ private Q_SLOTS:
         bool nestedResult = false;
         bool nestedDone = false;
         QTimer::singleShot(100, this, [&] {
-            nestedResult = DownloadFile(server->url(QStringLiteral("/fast")), env->path(QStringLiteral("temp_Usa.gif")));
+            nestedResult =
+                DownloadFile(server->url(QStringLiteral("/fast")), env->path(QStringLiteral("temp_Usa.gif")));
             nestedDone = true;
         });
 

@@ -1,5 +1,7 @@
 // The real program, started as a user would: one copy per user, a second start ends at once and silently,
 // a crashed copy leaves nothing behind that blocks the next start, and no display gives one clear line.
+#include "app/SingleInstanceLock.h"
+
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -56,6 +58,11 @@ class TestSingleInstance : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        {
+            velmora::SingleInstanceLock probe(QStringLiteral("VelmoraInfo"));
+            if (!probe.acquire())
+                QFAIL("a copy of Velmora is running for this user: close it before this test");
+        }
         QVERIFY(QDir(root.path()).mkpath(QStringLiteral("home/Desktop")));
         QVERIFY(QDir(root.path()).mkpath(QStringLiteral("program")));
         // A copy of the program, so that its working folder lands in the test's own folder.

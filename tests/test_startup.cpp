@@ -21,8 +21,8 @@
 #include <memory>
 
 using namespace velmora;
-using velmora::test::TestEnvironment;
 using velmora::test::samplePng;
+using velmora::test::TestEnvironment;
 
 namespace {
 class PressCounter : public QObject {
@@ -69,6 +69,10 @@ private Q_SLOTS:
         QCOMPARE(form->statusText(1), QStringLiteral("所有数据均来自网络,仅供参考,不可为权威信息发表"));
         QCOMPARE(form->size(), QSize(843, 732));
         QCOMPARE(form->minimumSize(), QSize(843, 718));
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->Image1->mapTo(form.get(), QPoint()), QPoint(0, 0));
+        QCOMPARE(form->Image1->height(), 97);
+        QCOMPARE(form->PageControl1->mapTo(form.get(), QPoint()).y(), 97); // below the banner, not over it
 
         for (PictureView* chart : {form->Image_DiCi, form->Image_HeiZi, form->Image_FuShe})
             QVERIFY(!chart->hasPicture());
@@ -128,7 +132,8 @@ private Q_SLOTS:
         struct Case {
             QWidget* view;
             int expected;
-        } cases[] = {{form->WebBrowser_Info, 0}, {form->WebBrowser2, 0}, {form->WebBrowser3, 0}, {form->WebBrowser1, 1}};
+        } cases[] = {
+            {form->WebBrowser_Info, 0}, {form->WebBrowser2, 0}, {form->WebBrowser3, 0}, {form->WebBrowser1, 1}};
         for (const Case& c : cases) {
             PressCounter counter;
             c.view->installEventFilter(&counter);
@@ -139,6 +144,20 @@ private Q_SLOTS:
             c.view->removeEventFilter(&counter);
         }
         QCOMPARE(LazyWebView::createdViewCount(), 0);
+    }
+
+    void aBrowserViewStartsWhenItsTabIsFirstShown() {
+        env->writeFile(QStringLiteral("page.htm"), "<html><body>news</body></html>");
+        auto form = start();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(!form->WebBrowser1->isCreated());
+        form->PageControl1->setCurrentIndex(1); // the news tab
+        QVERIFY(form->WebBrowser1->isCreated());
+        QVERIFY(!form->WebBrowser_Info->isCreated());
+        QSignalSpy loaded(form->WebBrowser1, &LazyWebView::loadFinished);
+        form->WebBrowser1->navigate(QUrl::fromLocalFile(env->path(QStringLiteral("page.htm"))));
+        QVERIFY(loaded.wait(30'000));
+        QCOMPARE(loaded.first().first().toBool(), true);
     }
 };
 

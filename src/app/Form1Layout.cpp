@@ -4,6 +4,7 @@
 #include "app/PictureView.h"
 
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,19 +71,22 @@ void Form1::buildLayout(RightClickFilter* rightClicks) {
 }
 
 QWidget* Form1::buildBanner() {
+    // The version edit lies over the right end of the banner picture: both in one grid cell.
+    auto* banner = new QWidget;
+    banner->setFixedHeight(97);
+    auto* grid = new QGridLayout(banner);
+    grid->setContentsMargins(0, 0, 0, 0);
     Image1 = new PictureView(name("Image1"));
-    Image1->setFixedHeight(97);
     Image1->setStyleSheet(QStringLiteral("background: black;"));
-    Edit_Ver = new QLineEdit(QStringLiteral("Ver 1.20.20110320"), Image1);
+    Edit_Ver = new QLineEdit(QStringLiteral("Ver 1.20.20110320"));
     Edit_Ver->setObjectName(name("Edit_Ver"));
     Edit_Ver->setFrame(false);
     Edit_Ver->setReadOnly(true);
     Edit_Ver->setStyleSheet(QStringLiteral("color: yellow; background: transparent;"));
     Edit_Ver->setFixedWidth(130);
-    auto* bannerLayout = new QHBoxLayout(Image1);
-    bannerLayout->addStretch(1);
-    bannerLayout->addWidget(Edit_Ver, 0, Qt::AlignBottom);
-    return Image1;
+    grid->addWidget(Image1, 0, 0);
+    grid->addWidget(Edit_Ver, 0, 0, Qt::AlignRight | Qt::AlignBottom);
+    return banner;
 }
 
 QWidget* Form1::buildBottomBar() {
@@ -213,9 +217,9 @@ QWidget* Form1::buildLearningPage() {
     const struct {
         const char* sheet;
         const char* caption;
-    } pages[] = {{"TabSheet15", "地震简介"},         {"TabSheet5", "地震前兆"},
-                 {"TabSheet17", "地震自救"},         {"TabSheet6", "地震烈度查询"},
-                 {"TabSheet18", "全球地震带分布"},   {"TabSheet7", "全球板块构造图"},
+    } pages[] = {{"TabSheet15", "地震简介"},        {"TabSheet5", "地震前兆"},
+                 {"TabSheet17", "地震自救"},        {"TabSheet6", "地震烈度查询"},
+                 {"TabSheet18", "全球地震带分布"},  {"TabSheet7", "全球板块构造图"},
                  {"TabSheet9", "全球板块构造运动"}, {"TabSheet10", "世界火山和地震带分布"}};
     for (const auto& learning : pages)
         PageControl2->addTab(page(learning.sheet), QString::fromUtf8(learning.caption));

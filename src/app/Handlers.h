@@ -13,8 +13,7 @@ namespace velmora {
 
 // Runs one handler. Qt lets no exception cross its event loop, so whatever escapes ends here and is shown
 // in the application's error box with its text.
-template <typename Fn>
-void runHandler(Fn&& handler) noexcept {
+template <typename Fn> void runHandler(Fn&& handler) noexcept {
     try {
         std::forward<Fn>(handler)();
     } catch (const VelmoraError& e) {

@@ -15,7 +15,7 @@ class LazyWebView : public QWidget {
     Q_OBJECT
 public:
     struct Options {
-        bool silent = false;         // the page shows no dialogs of its own (script alerts, prompts)
+        bool silent = false;          // the page shows no dialogs of its own (script alerts, prompts)
         bool blockRightClick = false; // the page's own context menu never appears
     };
 

@@ -68,8 +68,7 @@ QString desktopEntryText(const QString& fileName, const QString& linkName) {
                           "Exec=%2\n"
                           "Path=%3\n"
                           "Terminal=false\n")
-        .arg(escapeString(linkName), quoteExecArgument(target.absoluteFilePath()),
-             escapeString(target.absolutePath()));
+        .arg(escapeString(linkName), quoteExecArgument(target.absoluteFilePath()), escapeString(target.absolutePath()));
 }
 
 bool CreateShortcut(const QString& fileName, const QString& linkName, const QString& folder, int specialFolder) {

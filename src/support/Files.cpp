@@ -39,8 +39,8 @@ qint64 FileSizeOf(const QString& path) {
     QFileInfo info(QDir::current().absoluteFilePath(path));
     const QString name = info.fileName();
     if (name.contains(u'*') || name.contains(u'?')) {
-        const QStringList matches = info.dir().entryList({name}, QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                                     QDir::NoDotAndDotDot);
+        const QStringList matches =
+            info.dir().entryList({name}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         if (matches.isEmpty())
             return -1;
         info = QFileInfo(info.dir(), matches.first());

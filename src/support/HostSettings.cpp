@@ -52,8 +52,7 @@ QStringList HostSettings::keys() {
 
 bool HostSettings::isValidHost(const QString& value) {
     // Labels of letters, digits and '-', separated by single dots; an optional port of 1 to 65535.
-    static const QRegularExpression pattern(
-        QStringLiteral("^[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)*(:(\\d{1,5}))?$"));
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)*(:(\\d{1,5}))?$"));
     const QRegularExpressionMatch match = pattern.match(value);
     if (!match.hasMatch())
         return false;

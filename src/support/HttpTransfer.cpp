@@ -37,8 +37,9 @@ public:
         QObject::connect(&curlTimer, &QTimer::timeout, &loop, [this] { socketAction(CURL_SOCKET_TIMEOUT, 0); });
         QObject::connect(&noProgressTimer, &QTimer::timeout, &loop,
                          [this] { abort(QStringLiteral("no data for %1 ms").arg(this->request.limits.noProgressMs)); });
-        QObject::connect(&totalTimer, &QTimer::timeout, &loop,
-                         [this] { abort(QStringLiteral("transfer not finished after %1 ms").arg(this->request.limits.totalMs)); });
+        QObject::connect(&totalTimer, &QTimer::timeout, &loop, [this] {
+            abort(QStringLiteral("transfer not finished after %1 ms").arg(this->request.limits.totalMs));
+        });
     }
 
     ~CurlDriver() {
@@ -101,7 +102,8 @@ private:
     }
 
     static size_t onHeader(char*, size_t size, size_t count, void* self) {
-        static_cast<CurlDriver*>(self)->noProgressTimer.start(static_cast<CurlDriver*>(self)->request.limits.noProgressMs);
+        static_cast<CurlDriver*>(self)->noProgressTimer.start(
+            static_cast<CurlDriver*>(self)->request.limits.noProgressMs);
         return size * count;
     }
 

@@ -26,7 +26,7 @@ struct TransferResult {
     bool complete = false; // the whole exchange ended normally (for readBody == false: the status came)
     long status = 0;       // status of the final answer, after redirects; 0 when none came
     QByteArray body;
-    QString error;         // why the transfer failed, for logs and tests
+    QString error; // why the transfer failed, for logs and tests
 };
 
 // One HTTP GET with a client of its own, driven by the Qt event loop: the calling thread keeps processing

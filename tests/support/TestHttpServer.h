@@ -5,7 +5,6 @@
 #include <QPair>
 #include <QString>
 #include <QtGlobal>
-
 #include <memory>
 
 namespace velmora::test {
@@ -16,8 +15,8 @@ struct TestResponse {
     QByteArray reason;                            // empty: a standard phrase for the status
     QList<QPair<QByteArray, QByteArray>> headers; // extra headers
     QByteArray body;
-    int delayMs = 0;                // wait this long after the request before sending anything
-    bool chunked = false;           // Transfer-Encoding: chunked, body sent in chunks of chunkSize
+    int delayMs = 0;      // wait this long after the request before sending anything
+    bool chunked = false; // Transfer-Encoding: chunked, body sent in chunks of chunkSize
     int chunkSize = 1024;
     bool omitContentLength = false; // no Content-Length: body ends when the connection closes
     qint64 declaredLength = -1;     // if >= 0, send this Content-Length instead of body.size()
@@ -25,8 +24,8 @@ struct TestResponse {
                                     // (chunked: the terminating 0-chunk is never sent)
     qint64 stallAfter = -1;         // after this many body bytes pause for stallMs, then continue
     int stallMs = 0;
-    int dripIntervalMs = 0;         // if > 0: send the body one byte every dripIntervalMs
-    QByteArray redirectTo;          // if set: adds "Location: <redirectTo>" (path or absolute URL)
+    int dripIntervalMs = 0; // if > 0: send the body one byte every dripIntervalMs
+    QByteArray redirectTo;  // if set: adds "Location: <redirectTo>" (path or absolute URL)
 };
 
 struct RecordedRequest {
@@ -44,8 +43,8 @@ public:
     TestHttpServer();  // listens on 127.0.0.1, ephemeral port, in a QThread of its own
     ~TestHttpServer(); // stops the thread cleanly, closes every connection
     quint16 port() const;
-    QString hostPort() const;                         // "127.0.0.1:<port>"
-    QString url(const QString& pathAndQuery) const;   // "http://127.0.0.1:<port>" + path
+    QString hostPort() const;                                         // "127.0.0.1:<port>"
+    QString url(const QString& pathAndQuery) const;                   // "http://127.0.0.1:<port>" + path
     void setRoute(const QString& path, const TestResponse& response); // matched on path without query
     void clearRoutes();
     QList<RecordedRequest> requests() const;

@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(200, 220, 255, 150), 1.2));
     for (double w : {0.35, 0.7})
-        p.drawEllipse(QRectF(globe.center().x() - globe.width() * w / 2, globe.top(), globe.width() * w, globe.height()));
+        p.drawEllipse(
+            QRectF(globe.center().x() - globe.width() * w / 2, globe.top(), globe.width() * w, globe.height()));
     p.drawLine(QPointF(globe.left(), globe.center().y()), QPointF(globe.right(), globe.center().y()));
     p.setPen(QPen(QColor(255, 230, 60), 2));
     QPainterPath wave;
