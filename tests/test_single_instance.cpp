@@ -69,6 +69,9 @@ private Q_SLOTS:
         program = root.filePath(QStringLiteral("program/velmora"));
         QVERIFY(QFile::copy(QStringLiteral(VELMORA_PROGRAM), program));
         launcher = root.filePath(QStringLiteral("home/Desktop/Velmora.desktop"));
+        QFile hosts(root.filePath(QStringLiteral("program/hosts.ini")));
+        QVERIFY(hosts.open(QIODevice::WriteOnly));
+        hosts.write("IrisHost=127.0.0.1:9\nUsgsHost=evil.example/x?y\nNoSuchHost=a.b\n");
     }
 
     void aSecondStartEndsAtOnceAndTouchesNothing() {
@@ -91,6 +94,13 @@ private Q_SLOTS:
 
         first.kill(); // as a crash would end it
         QVERIFY(first.waitForFinished());
+        // hosts.ini was read at start-up: one line for each refused setting, naming its key.
+        const QStringList warnings = QString::fromLocal8Bit(first.readAllStandardError())
+                                         .split(u'\n')
+                                         .filter(QStringLiteral("hosts.ini"));
+        QCOMPARE(warnings.size(), 2);
+        QVERIFY(warnings[0].contains(QStringLiteral("UsgsHost")));
+        QVERIFY(warnings[1].contains(QStringLiteral("NoSuchHost")));
 
         QProcess next;
         startFirst(next); // the crashed copy's lock is gone

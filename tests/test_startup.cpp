@@ -159,6 +159,14 @@ private Q_SLOTS:
         QVERIFY(loaded.wait(30'000));
         QCOMPARE(loaded.first().first().toBool(), true);
     }
+
+    void closingTheWindowEndsTheProgram() {
+        auto form = start();
+        QTimer::singleShot(0, form.get(), [&form] { form->close(); });
+        QTimer::singleShot(10'000, qApp, [] { QCoreApplication::exit(1); }); // only if closing did not end it
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(MessageBoxes::shown().isEmpty()); // no question asked
+    }
 };
 
 QTEST_MAIN(TestStartup)
