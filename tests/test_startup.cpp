@@ -10,6 +10,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDateEdit>
+#include <QWebEngineView>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,6 +159,28 @@ private Q_SLOTS:
         form->WebBrowser1->navigate(QUrl::fromLocalFile(env->path(QStringLiteral("page.htm"))));
         QVERIFY(loaded.wait(30'000));
         QCOMPARE(loaded.first().first().toBool(), true);
+    }
+
+    void silentViewsShowNoScriptDialogs() {
+        env->writeFile(QStringLiteral("alert.htm"),
+                       "<html><body><script>alert('x'); confirm('y'); document.title = 'after';</script></body></html>");
+        auto form = start();
+        // A dialog the page might open would be modal; close it, and fail, rather than hang.
+        bool dialogSeen = false;
+        QTimer watchdog;
+        connect(&watchdog, &QTimer::timeout, this, [&dialogSeen] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                dialogSeen = true;
+                modal->close();
+            }
+        });
+        watchdog.start(100);
+        QSignalSpy loaded(form->WebBrowser_Info, &LazyWebView::loadFinished);
+        form->WebBrowser_Info->navigate(QUrl::fromLocalFile(env->path(QStringLiteral("alert.htm"))));
+        QVERIFY(loaded.wait(30'000));
+        QTRY_COMPARE(form->WebBrowser_Info->view()->title(), QStringLiteral("after"));
+        QVERIFY(!dialogSeen);
+        QCOMPARE(form->WebBrowser_Info->view()->contextMenuPolicy(), Qt::NoContextMenu);
     }
 
     void closingTheWindowEndsTheProgram() {
