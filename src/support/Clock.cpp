@@ -19,9 +19,17 @@ double& timeScale() {
 // The long time format of most locales ends with the time zone's name ("t"), which crowds the status bar
 // and says nothing the user does not know; the clock leaves it out.
 QString longTimeFormatWithoutZone(const QLocale& locale) {
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(u't');
-    return format.trimmed();
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (c == u't' && !quoted)
+            continue;
+        out += c;
+    }
+    return out.trimmed();
 }
 } // namespace
 
