@@ -95,9 +95,8 @@ private Q_SLOTS:
         first.kill(); // as a crash would end it
         QVERIFY(first.waitForFinished());
         // hosts.ini was read at start-up: one line for each refused setting, naming its key.
-        const QStringList warnings = QString::fromLocal8Bit(first.readAllStandardError())
-                                         .split(u'\n')
-                                         .filter(QStringLiteral("hosts.ini"));
+        const QStringList warnings =
+            QString::fromLocal8Bit(first.readAllStandardError()).split(u'\n').filter(QStringLiteral("hosts.ini"));
         QCOMPARE(warnings.size(), 2);
         QVERIFY(warnings[0].contains(QStringLiteral("UsgsHost")));
         QVERIFY(warnings[1].contains(QStringLiteral("NoSuchHost")));

@@ -10,7 +10,6 @@
 #include "support/TestEnvironment.h"
 
 #include <QDateEdit>
-#include <QWebEngineView>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QWebEngineView>
 #include <QtTest>
 #include <memory>
 
@@ -65,7 +65,7 @@ private Q_SLOTS:
         QVERIFY(!form->CoolTrayIcon1->icon().isNull());
         QCOMPARE(BaseDir(), env->programFolder());
         QVERIFY(QDir(env->path(QStringLiteral("temp"))).exists());
-        QCOMPARE(form->DateTimePicker1->date(), QDate(2011, 3, 20));
+        QCOMPARE(form->replay.day->date(), QDate(2011, 3, 20));
         QCOMPARE(form->statusText(0), QStringLiteral("Velmora不是预测软件仅供参考和学习."));
         QCOMPARE(form->statusText(1), QStringLiteral("所有数据均来自网络,仅供参考,不可为权威信息发表"));
         QCOMPARE(form->size(), QSize(843, 732));
@@ -75,9 +75,9 @@ private Q_SLOTS:
         QCOMPARE(form->Image1->height(), 97);
         QCOMPARE(form->PageControl1->mapTo(form.get(), QPoint()).y(), 97); // below the banner, not over it
 
-        for (PictureView* chart : {form->Image_DiCi, form->Image_HeiZi, form->Image_FuShe})
+        for (PictureView* chart : {form->charts[0].view, form->charts[1].view, form->charts[2].view})
             QVERIFY(!chart->hasPicture());
-        QVERIFY(form->Memo_WebPageMb->toPlainText().isEmpty()); // no template installed
+        QVERIFY(form->chinaMap.pageTemplate->toPlainText().isEmpty()); // no template installed
         QVERIFY(MessageBoxes::shown().isEmpty());
         QCOMPARE(LazyWebView::createdViewCount(), 0);
 
@@ -103,15 +103,15 @@ private Q_SLOTS:
         env->writeFile(QStringLiteral("Plugins/ChinaEarthquakeMap/MB.htm"),
                        "\xEF\xBB\xBF<html><|--ABC--|><|--Time--|>\xE4\xB8\xAD</html>");
         auto form = start();
-        QCOMPARE(form->Memo_WebPageMb->toPlainText(), QStringLiteral("<html><|--ABC--|><|--Time--|>中</html>"));
+        QCOMPARE(form->chinaMap.pageTemplate->toPlainText(), QStringLiteral("<html><|--ABC--|><|--Time--|>中</html>"));
     }
 
     void showsOnlyTheChartsThatAreCached() {
         env->writeFile(QStringLiteral("temp/HeiZi.png"), samplePng());
         auto form = start();
-        QVERIFY(!form->Image_DiCi->hasPicture());
-        QVERIFY(form->Image_HeiZi->hasPicture());
-        QVERIFY(!form->Image_FuShe->hasPicture());
+        QVERIFY(!form->charts[0].view->hasPicture());
+        QVERIFY(form->charts[1].view->hasPicture());
+        QVERIFY(!form->charts[2].view->hasPicture());
     }
 
     void aBrokenCachedChartIsReportedAndStartUpGoesOn() {
@@ -121,8 +121,8 @@ private Q_SLOTS:
         QCOMPARE(MessageBoxes::shown().size(), 1);
         QCOMPARE(MessageBoxes::shown().first().kind, MessageBoxes::Kind::Error);
         QVERIFY(MessageBoxes::shown().first().text.contains(QStringLiteral("DiCi.png")));
-        QVERIFY(!form->Image_DiCi->hasPicture());
-        QVERIFY(form->Image_FuShe->hasPicture());
+        QVERIFY(!form->charts[0].view->hasPicture());
+        QVERIFY(form->charts[2].view->hasPicture());
         QVERIFY(QFile::exists(env->desktopFolder() + QStringLiteral("/Velmora.desktop")));
         QCOMPARE(form->statusText(0), QStringLiteral("Velmora不是预测软件仅供参考和学习."));
         QVERIFY(QFile::exists(env->path(QStringLiteral("temp/DiCi.png")))); // the cache keeps the file
@@ -134,7 +134,7 @@ private Q_SLOTS:
             QWidget* view;
             int expected;
         } cases[] = {
-            {form->WebBrowser_Info, 0}, {form->WebBrowser2, 0}, {form->WebBrowser3, 0}, {form->WebBrowser1, 1}};
+            {form->info.browser, 0}, {form->chinaMap.browser, 0}, {form->weather.browser, 0}, {form->news.browser, 1}};
         for (const Case& c : cases) {
             PressCounter counter;
             c.view->installEventFilter(&counter);
@@ -151,19 +151,20 @@ private Q_SLOTS:
         env->writeFile(QStringLiteral("page.htm"), "<html><body>news</body></html>");
         auto form = start();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QVERIFY(!form->WebBrowser1->isCreated());
+        QVERIFY(!form->news.browser->isCreated());
         form->PageControl1->setCurrentIndex(1); // the news tab
-        QVERIFY(form->WebBrowser1->isCreated());
-        QVERIFY(!form->WebBrowser_Info->isCreated());
-        QSignalSpy loaded(form->WebBrowser1, &LazyWebView::loadFinished);
-        form->WebBrowser1->navigate(QUrl::fromLocalFile(env->path(QStringLiteral("page.htm"))));
+        QVERIFY(form->news.browser->isCreated());
+        QVERIFY(!form->info.browser->isCreated());
+        QSignalSpy loaded(form->news.browser, &LazyWebView::loadFinished);
+        form->news.browser->navigate(QUrl::fromLocalFile(env->path(QStringLiteral("page.htm"))));
         QVERIFY(loaded.wait(30'000));
         QCOMPARE(loaded.first().first().toBool(), true);
     }
 
     void silentViewsShowNoScriptDialogs() {
-        env->writeFile(QStringLiteral("alert.htm"),
-                       "<html><body><script>alert('x'); confirm('y'); document.title = 'after';</script></body></html>");
+        env->writeFile(
+            QStringLiteral("alert.htm"),
+            "<html><body><script>alert('x'); confirm('y'); document.title = 'after';</script></body></html>");
         auto form = start();
         // A dialog the page might open would be modal; close it, and fail, rather than hang.
         bool dialogSeen = false;
@@ -175,12 +176,12 @@ private Q_SLOTS:
             }
         });
         watchdog.start(100);
-        QSignalSpy loaded(form->WebBrowser_Info, &LazyWebView::loadFinished);
-        form->WebBrowser_Info->navigate(QUrl::fromLocalFile(env->path(QStringLiteral("alert.htm"))));
+        QSignalSpy loaded(form->info.browser, &LazyWebView::loadFinished);
+        form->info.browser->navigate(QUrl::fromLocalFile(env->path(QStringLiteral("alert.htm"))));
         QVERIFY(loaded.wait(30'000));
-        QTRY_COMPARE(form->WebBrowser_Info->view()->title(), QStringLiteral("after"));
+        QTRY_COMPARE(form->info.browser->view()->title(), QStringLiteral("after"));
         QVERIFY(!dialogSeen);
-        QCOMPARE(form->WebBrowser_Info->view()->contextMenuPolicy(), Qt::NoContextMenu);
+        QCOMPARE(form->info.browser->view()->contextMenuPolicy(), Qt::NoContextMenu);
     }
 
     void closingTheWindowEndsTheProgram() {

@@ -2,6 +2,7 @@
 
 #include "app/Handlers.h"
 #include "app/PictureView.h"
+#include "app/WindowLook.h"
 #include "quickreport/ChinaMapTemplate.h"
 #include "reference/ChartCache.h"
 #include "support/Clock.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -23,6 +25,7 @@
 namespace velmora {
 
 Form1::Form1(RightClickFilter* rightClicks, QWidget* parent) : QMainWindow(parent) {
+    applyWindowLook();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmora"));
     setWindowIcon(QIcon(QStringLiteral(":/velmora/icon.png")));
@@ -32,10 +35,8 @@ Form1::Form1(RightClickFilter* rightClicks, QWidget* parent) : QMainWindow(paren
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    Timer_SysTem = new QTimer(this);
-    Timer_SysTem->setObjectName(QStringLiteral("Timer_SysTem"));
-    Timer_SysTem->setInterval(500);
     onSignal(Timer_SysTem, &QTimer::timeout, this, [this] { Timer_SysTemTimer(); });
+    onSignal(chinaMap.loadTemplate, &QPushButton::clicked, this, [this] { Button_LoadMbClick(); });
     Timer_SysTem->start();
 
     // An error that escapes the start-up steps ends them early; the window still opens.
@@ -47,7 +48,7 @@ Form1::~Form1() {
 }
 
 void Form1::FormCreate() {
-    DateTimePicker1->setDate(Clock::today());
+    replay.day->setDate(Clock::today());
     setWindowTitle(windowTitle() + Edit_Ver->text());
     setBaseDir(programFolder());
 
@@ -61,12 +62,12 @@ void Form1::FormCreate() {
     QDir().mkpath(TempDir());
     // The browser views are silent and filter right clicks from the moment each is made (LazyWebView).
 
-    Button_LoadMbClick();
+    chinaMap.loadTemplate->click();
 
     // A cached chart that does not decode is reported and skipped; the later steps still run.
-    runHandler([this] { showCachedChart(FileNames::DiCiChart, Image_DiCi); });
-    runHandler([this] { showCachedChart(FileNames::HeiZiChart, Image_HeiZi); });
-    runHandler([this] { showCachedChart(FileNames::FuSheChart, Image_FuShe); });
+    runHandler([this] { showCachedChart(FileNames::DiCiChart, charts[0].view); });
+    runHandler([this] { showCachedChart(FileNames::HeiZiChart, charts[1].view); });
+    runHandler([this] { showCachedChart(FileNames::FuSheChart, charts[2].view); });
 
     CreateShortcut(QCoreApplication::applicationFilePath(), QStringLiteral("Velmora"), QString(), -1);
     setStatusText(QStringLiteral("Velmora不是预测软件仅供参考和学习."));
@@ -79,7 +80,7 @@ void Form1::Timer_SysTemTimer() {
 void Form1::Button_LoadMbClick() {
     const QString text = readChinaMapTemplate();
     if (!text.isEmpty())
-        Memo_WebPageMb->setPlainText(text);
+        chinaMap.pageTemplate->setPlainText(text);
 }
 
 QString Form1::statusText(int panel) const {

@@ -1,23 +1,19 @@
 #pragma once
 
+#include "app/Form1Controls.h"
+
 #include <QMainWindow>
 
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
+class QFileDialog;
 class QSystemTrayIcon;
 class QTabWidget;
-class QTimer;
 
 namespace velmora {
 
-class LazyWebView;
-class PictureView;
 class RightClickFilter;
 
-// The main window. It builds the widget tree (one function a page, see Form1Layout.cpp) and wires each
-// control to its named handler; what a handler does lives in the feature's own folder.
+// The main window. It builds the widget tree (one function a region or page, in the Form1*Pages.cpp files)
+// and wires each control to its named handler; what a handler does lives in the feature's own folder.
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -31,6 +27,50 @@ public:
     void Timer_SysTemTimer();
     void Button_LoadMbClick();
 
+    // Window level.
+    PictureView* Image1 = nullptr;
+    QLineEdit* Edit_Ver = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QTabWidget* PageControl3 = nullptr; // 全球地震查询
+    QTabWidget* PageControl5 = nullptr; // 辅助参考数据
+    QTabWidget* PageControl2 = nullptr; // 地震知识学习
+    QTabWidget* PageControl4 = nullptr; // 全球地震带分布
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label20 = nullptr;
+    QPushButton* Button11 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button1 = nullptr;
+
+    // The monitor tabs and what lives beside them.
+    StationControls station[3];
+    QPushButton* Button_Button_1_BigMap = nullptr;
+    QuickReportControls info;
+    ChinaMapControls chinaMap;
+    ReplayControls replay;
+    QPlainTextEdit* Memo_MonitorLog = nullptr;
+
+    NewsControls news;
+    ChartControls charts[3]; // 地球地磁, 太阳黑子, 太阳活动水平
+    WeatherControls weather;
+
+    // Learning texts and pictures, and the update notes.
+    struct {
+        QPlainTextEdit *Memo6 = nullptr, *Memo1 = nullptr, *Memo7 = nullptr, *Memo2 = nullptr, *Memo8 = nullptr,
+                       *Memo9 = nullptr, *Memo3 = nullptr;
+        PictureView *Image9 = nullptr, *Image10 = nullptr, *Image5 = nullptr, *Image4 = nullptr, *Image6 = nullptr,
+                    *Image7 = nullptr;
+    } learning;
+    QList<QLabel*> updateLinks; // Label14, Label15, Label10, Label11, Label12, Label13
+    QPlainTextEdit* Memo5 = nullptr;
+
+    // Non-visual components.
+    MenuControls menus;
+    SoundButtons sounds;
+    QFileDialog* SavePictureDialog1 = nullptr;
+    QSystemTrayIcon* CoolTrayIcon1 = nullptr;
+    QTimer* Timer_SysTem = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -39,7 +79,16 @@ private:
     QWidget* buildBanner();
     QWidget* buildBottomBar();
     void buildStatusBar();
+    void buildComponents();
+    void nameControlsForScreenReaders();
+
     QWidget* buildQuakePage(RightClickFilter* rightClicks);
+    QWidget* buildStationTab(int index);
+    QWidget* buildQuickReportTab(RightClickFilter* rightClicks);
+    QWidget* buildChinaMapTab(RightClickFilter* rightClicks);
+    QWidget* buildReplayTab();
+    QWidget* buildLogTab();
+
     QWidget* buildNewsPage(RightClickFilter* rightClicks);
     QWidget* buildReferencePage(RightClickFilter* rightClicks);
     QWidget* buildLearningPage();
@@ -47,28 +96,6 @@ private:
 
     void FormCreate();
 
-public:
-    // Controls that handlers and tests reach by name.
-    PictureView* Image1 = nullptr;
-    QLineEdit* Edit_Ver = nullptr;
-    QTabWidget* PageControl1 = nullptr;
-    QTabWidget* PageControl3 = nullptr;
-    QTabWidget* PageControl5 = nullptr;
-    QTabWidget* PageControl2 = nullptr;
-    QDateEdit* DateTimePicker1 = nullptr;
-    QPlainTextEdit* Memo_MonitorLog = nullptr;
-    QPlainTextEdit* Memo_WebPageMb = nullptr;
-    PictureView* Image_DiCi = nullptr;
-    PictureView* Image_HeiZi = nullptr;
-    PictureView* Image_FuShe = nullptr;
-    LazyWebView* WebBrowser_Info = nullptr;
-    LazyWebView* WebBrowser1 = nullptr;
-    LazyWebView* WebBrowser2 = nullptr;
-    LazyWebView* WebBrowser3 = nullptr;
-    QSystemTrayIcon* CoolTrayIcon1 = nullptr;
-    QTimer* Timer_SysTem = nullptr;
-
-private:
     QLabel* statusPanels[3] = {};
 };
 

@@ -4,12 +4,11 @@
 
 namespace velmora {
 
-PictureView::PictureView(const QString& objectName, QWidget* parent) : QLabel(parent) {
+PictureView::PictureView(const QString& objectName, QWidget* parent, bool stretched) : QLabel(parent) {
     setObjectName(objectName);
-    setScaledContents(true);
-    // The picture must not push the layout around: the view takes the size it is given.
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    setMinimumSize(1, 1);
+    setScaledContents(stretched);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 void PictureView::setPicture(const QImage& picture) {

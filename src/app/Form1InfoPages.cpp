@@ -1,0 +1,268 @@
+// The news, reference data, learning and update-notes pages.
+#include "app/Form1.h"
+#include "app/LazyWebView.h"
+#include "app/PictureView.h"
+#include "app/Widgets.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+using namespace widgets;
+
+namespace {
+
+// Puts the buttons in a column at the top right corner over the widget, in one grid cell.
+QWidget* withButtonsOver(QWidget* under, std::initializer_list<QPushButton*> buttons) {
+    auto* holder = new QWidget;
+    auto* grid = new QGridLayout(holder);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(under, 0, 0);
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 4, 22, 0); // clear of the page's scroll bar
+    column->setSpacing(2);
+    for (QPushButton* button : buttons)
+        column->addWidget(button);
+    grid->addLayout(column, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    return holder;
+}
+
+QPlainTextEdit* learningText(const char* objectName, const QString& firstLine, const QString& accessibleName) {
+    QPlainTextEdit* text = memo(objectName);
+    text->setPlainText(firstLine);
+    text->setAccessibleName(accessibleName);
+    return text;
+}
+
+PictureView* learningPicture(const char* objectName, const QString& accessibleName, bool stretched) {
+    auto* picture = new PictureView(QString::fromLatin1(objectName), nullptr, stretched);
+    picture->setAccessibleName(accessibleName);
+    return picture;
+}
+
+QWidget* side(QWidget* left, QWidget* right, int leftWidth, int rightWidth) {
+    auto* holder = new QWidget;
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (leftWidth)
+        left->setFixedWidth(leftWidth);
+    if (rightWidth)
+        right->setFixedWidth(rightWidth);
+    layout->addWidget(left, leftWidth ? 0 : 1);
+    layout->addWidget(right, rightWidth ? 0 : 1);
+    return holder;
+}
+
+// A learning page whose content sits in a group without caption.
+QWidget* groupedPage(const char* sheet, const char* groupName, QWidget* content) {
+    QWidget* page = widgets::page(sheet);
+    QGroupBox* box = group(groupName);
+    fill(box, content);
+    fill(page, box);
+    return page;
+}
+
+} // namespace
+
+QWidget* Form1::buildNewsPage(RightClickFilter* rightClicks) {
+    QWidget* sheet = page("TabSheet27");
+    news.browser = new LazyWebView(QStringLiteral("WebBrowser1"), {false, false}, rightClicks);
+    news.browser->setAccessibleName(QStringLiteral("地震新闻"));
+    news.search = button("Button3", QStringLiteral("查看"));
+    fill(sheet, withButtonsOver(news.browser, {news.search}), 0);
+    return sheet;
+}
+
+QWidget* Form1::buildReferencePage(RightClickFilter* rightClicks) {
+    QWidget* sheet = page("TabSheet8");
+    QGroupBox* box = group("GroupBox11");
+    PageControl5 = tabs("PageControl5");
+    const struct {
+        const char* sheet;
+        const char* group;
+        const char* caption;
+        const char* image;
+        QSize imageSize; // height 0: the page's height
+        const char* button;
+        const char* label;
+        int labelWidth;
+        const char* text;
+    } chartPages[3] = {
+        {"TabSheet22",
+         "GroupBox23",
+         "地球地磁",
+         "Image_DiCi",
+         {615, 443},
+         "Button7",
+         "Label5",
+         180,
+         "磁暴是地球磁场的剧烈扰动。"},
+        {"TabSheet23",
+         "GroupBox24",
+         "太阳黑子",
+         "Image_HeiZi",
+         {671, 0},
+         "Button8",
+         "Label17",
+         132,
+         "太阳黑子是主要发生在太阳光球层的渐变型太阳活动。"},
+        {"TabSheet24",
+         "GroupBox25",
+         "太阳活动水平",
+         "Image_FuShe",
+         {673, 455},
+         "Button9",
+         "Label18",
+         132,
+         "太阳10.7厘米波长（2800MHz）的射电辐射通量是表征太阳活动水平的一个重要参量。"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const auto& spec = chartPages[i];
+        ChartControls& chart = charts[i];
+        chart.view = new PictureView(QString::fromLatin1(spec.image));
+        chart.view->setAccessibleName(QString::fromUtf8(spec.caption) + QStringLiteral("图"));
+        chart.view->setFixedWidth(spec.imageSize.width());
+        if (spec.imageSize.height())
+            chart.view->setMaximumHeight(spec.imageSize.height());
+        chart.refresh = button(spec.button, QStringLiteral("刷新"));
+        chart.explanation = label(spec.label, QString::fromUtf8(spec.text));
+        chart.explanation->setWordWrap(true);
+        chart.explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        chart.explanation->setFixedWidth(spec.labelWidth);
+
+        auto* column = new QVBoxLayout;
+        column->addWidget(chart.refresh, 0, Qt::AlignRight);
+        column->addWidget(chart.explanation);
+        column->addStretch(1);
+        QGroupBox* chartGroup = group(spec.group);
+        auto* layout = new QHBoxLayout(chartGroup);
+        layout->setContentsMargins(2, 2, 2, 2);
+        layout->addWidget(chart.view, 0, Qt::AlignTop);
+        layout->addStretch(1);
+        layout->addLayout(column);
+        QWidget* chartPage = page(spec.sheet);
+        fill(chartPage, chartGroup);
+        PageControl5->addTab(chartPage, QString::fromUtf8(spec.caption));
+    }
+
+    weather.browser = new LazyWebView(QStringLiteral("WebBrowser3"), {true, true}, rightClicks);
+    weather.browser->setAccessibleName(QStringLiteral("天气数据"));
+    weather.weatherQuery = button("Button6", QStringLiteral("中国天气查询"));
+    weather.cloudPictures = button("Button10", QStringLiteral("中国卫星云图"));
+    PageControl5->addTab(groupedPage("TabSheet11", "GroupBox14",
+                                     withButtonsOver(weather.browser, {weather.weatherQuery, weather.cloudPictures})),
+                         QStringLiteral("天气数据查询"));
+    fill(box, PageControl5);
+    fill(sheet, box);
+    return sheet;
+}
+
+QWidget* Form1::buildLearningPage() {
+    QWidget* sheet = page("TabSheet4");
+    QGroupBox* box = group("GroupBox4");
+    PageControl2 = tabs("PageControl2");
+    auto& l = learning;
+    l.Memo6 = learningText("Memo6",
+                           QStringLiteral("地震（earthquake）又称地动、地振动，是地壳快速释放能量过程中造成振动，期间会"
+                                          "产生地震波的一种自然现象。"),
+                           QStringLiteral("地震简介"));
+    l.Memo1 = learningText("Memo1", QStringLiteral("地震前兆  "), QStringLiteral("地震前兆"));
+    l.Memo7 = learningText("Memo7", QStringLiteral("地震自救"), QStringLiteral("地震自救"));
+    l.Memo2 = learningText("Memo2", QStringLiteral("地震烈度，即地震发生时，在波及范围内一定地点地面振动的激烈程度。"),
+                           QStringLiteral("地震烈度"));
+    l.Memo8 = learningText("Memo8", QStringLiteral("中国地震带的分布"), QStringLiteral("中国地震带的分布"));
+    l.Memo9 = learningText("Memo9", QStringLiteral("断裂带（fault zone）亦称“断层"), QStringLiteral("断裂带"));
+    l.Memo3 = learningText("Memo3", QStringLiteral("板块构造"), QStringLiteral("板块构造"));
+    l.Image9 = learningPicture("Image9", QStringLiteral("世界地震带分布图"), true);
+    l.Image10 = learningPicture("Image10", QStringLiteral("中国地震分布图"), true);
+    l.Image5 = learningPicture("Image5", QStringLiteral("中国地壳断裂带分布图"), false);
+    l.Image4 = learningPicture("Image4", QStringLiteral("全球板块构造图"), true);
+    l.Image6 = learningPicture("Image6", QStringLiteral("全球板块构造运动图"), true);
+    l.Image7 = learningPicture("Image7", QStringLiteral("世界火山和地震带分布图"), false);
+
+    PageControl4 = tabs("PageControl4");
+    QWidget* worldBelts = page("TabSheet19");
+    fill(worldBelts, l.Image9);
+    PageControl4->addTab(worldBelts, QStringLiteral("世界地震带分布"));
+    QWidget* chinaBelts = page("TabSheet20");
+    fill(chinaBelts, side(l.Image10, l.Memo8, 481, 0));
+    PageControl4->addTab(chinaBelts, QStringLiteral("中国地震的分布"));
+    QWidget* faults = page("TabSheet21");
+    fill(faults, side(l.Image5, l.Memo9, 593, 0));
+    PageControl4->addTab(faults, QStringLiteral("中国地壳断裂带分布图"));
+    QWidget* beltsPage = page("TabSheet18");
+    QGroupBox* beltsGroup = group("GroupBox22");
+    fill(beltsGroup, PageControl4);
+    fill(beltsPage, beltsGroup);
+
+    l.Image6->setFixedSize(615, 410);
+    l.Image7->setFixedSize(599, 410);
+    PageControl2->addTab(groupedPage("TabSheet15", "GroupBox18", l.Memo6), QStringLiteral("地震简介"));
+    PageControl2->addTab(groupedPage("TabSheet5", "GroupBox8", l.Memo1), QStringLiteral("地震前兆"));
+    PageControl2->addTab(groupedPage("TabSheet17", "GroupBox21", l.Memo7), QStringLiteral("地震自救"));
+    PageControl2->addTab(groupedPage("TabSheet6", "GroupBox9", l.Memo2), QStringLiteral("地震烈度查询"));
+    PageControl2->addTab(beltsPage, QStringLiteral("全球地震带分布"));
+    PageControl2->addTab(groupedPage("TabSheet7", "GroupBox10", side(l.Image4, l.Memo3, 0, 185)),
+                         QStringLiteral("全球板块构造图"));
+    PageControl2->addTab(groupedPage("TabSheet9", "GroupBox12", l.Image6), QStringLiteral("全球板块构造运动"));
+    PageControl2->addTab(groupedPage("TabSheet10", "GroupBox13", l.Image7), QStringLiteral("世界火山和地震带分布"));
+    fill(box, PageControl2);
+    fill(sheet, box);
+    return sheet;
+}
+
+QWidget* Form1::buildUpdateNotesPage() {
+    QWidget* sheet = page("TabSheet13");
+    QGroupBox* box = group("GroupBox16");
+    const struct {
+        const char* name;
+        const char* text;
+    } links[] = {{"Label14", "中国地震贴吧"},     {"Label15", "中国地震网"},
+                 {"Label10", "全球地震记录查询"}, {"Label11", "全球地震带 中国地震带查询"},
+                 {"Label12", "全球板块构造图"},   {"Label13", "地震烈度等级查询"}};
+    auto* row = new QHBoxLayout;
+    for (const auto& spec : links) {
+        updateLinks.append(link(spec.name, QString::fromUtf8(spec.text), "green"));
+        row->addWidget(updateLinks.last());
+    }
+    row->addStretch(1);
+
+    Memo5 = memo("Memo5", false);
+    Memo5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo5->setFixedHeight(456);
+    Memo5->setAccessibleName(QStringLiteral("更新说明"));
+    Memo5->setPlainText(QStringLiteral("1.20更新说明:\n"
+                                       "1.兼容win7操作系统\n"
+                                       "2.增加地震新闻栏目\n"
+                                       "\n"
+                                       "1.11更新说明:\n"
+                                       "1.全球地震速报增加了地震位置地图查看\n"
+                                       "\n"
+                                       "1.10更新说明:\n"
+                                       "1.支持win7操作系统下正常的使用\n"
+                                       "2.优化了部分小问题\n"
+                                       "\n"
+                                       "1.09更新说明:\n"
+                                       "1.优化了报警声音加入了人工语音报警\n"
+                                       "2.回放地震图片支持键盘上下键快速浏览\n"
+                                       "3.增加了国际地震监测美国台\n"
+                                       "4.增加了国际地震监测欧洲台\n"
+                                       "5.为个别地图加入了注释\n"
+                                       "6.由于怕被找麻烦,软件名称做下修改\n"
+                                       "7.优化了动态回放"));
+    auto* layout = new QVBoxLayout(box);
+    layout->addLayout(row);
+    layout->addStretch(1);
+    layout->addWidget(Memo5);
+    fill(sheet, box);
+    return sheet;
+}
+
+} // namespace velmora

@@ -1,0 +1,136 @@
+#include "app/MapOverlays.h"
+
+#include "app/PictureView.h"
+#include "support/HostSettings.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QLabel>
+
+namespace velmora {
+
+OverlayPlacer::OverlayPlacer(QWidget* group) : QObject(group), group(group) {
+    group->installEventFilter(this);
+}
+
+void OverlayPlacer::addProportional(QWidget* overlay, QPoint designTopLeft) {
+    placements.append({overlay, designTopLeft, false});
+}
+
+void OverlayPlacer::addAnchored(QWidget* overlay, QPoint designTopLeft) {
+    placements.append({overlay, designTopLeft, true});
+}
+
+void OverlayPlacer::place() {
+    const QSize now = group->size();
+    for (const Placement& p : std::as_const(placements)) {
+        const QSize size = p.overlay->size();
+        if (p.anchored) {
+            p.overlay->move(p.designTopLeft);
+            continue;
+        }
+        const double centreX = p.designTopLeft.x() + size.width() / 2.0;
+        const double centreY = p.designTopLeft.y() + size.height() / 2.0;
+        const double x = centreX / designSize.width() * now.width() - size.width() / 2.0;
+        const double y = centreY / designSize.height() * now.height() - size.height() / 2.0;
+        p.overlay->move(qRound(x), qRound(y));
+    }
+}
+
+bool OverlayPlacer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == group && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        place();
+    return QObject::eventFilter(watched, event);
+}
+
+namespace {
+
+struct OverlaySpec {
+    int station;
+    const char* objectName;
+    const char* text;    // label text; empty for a picture
+    const char* picture; // resource of a legend picture
+    const char* colour;
+    const char* background; // empty: transparent
+    QPoint topLeft;
+    QSize size; // empty: the label's natural size
+    int fontPixels;
+    bool anchored;
+    const char* accessibleName;
+};
+
+// clang-format off
+const OverlaySpec overlaySpecs[] = {
+    {1, "Image_T_2", "      全球地震概括      ", nullptr, "white", "black", {191, 28}, {426, 47}, 35, false, nullptr},
+    {1, "Image_T_3", "阴影部分为黑夜，白色部分为白天", nullptr, "red", "black", {624, 51}, {180, 12}, 0, false, nullptr},
+    {1, "Image_T_4", "", nullptr, "yellow", "", {624, 32}, {179, 12}, 0, true, nullptr},
+    {1, "Image_T_1", "", ":/velmora/legend_station1.jpg", "", "", {15, 18}, {160, 59}, 0, false, "图例：震级与发生时间"},
+    {1, "Label_1_1", "★中国", nullptr, "white", "", {264, 161}, {}, 0, false, nullptr},
+    {1, "Label_1_3", "环太平洋地震带", nullptr, "white", "", {384, 169}, {}, 0, false, nullptr},
+    {1, "Label_1_4", "亚欧地震带", nullptr, "white", "", {168, 161}, {}, 0, false, nullptr},
+    {1, "Label_1_5", "海岭地震带", nullptr, "white", "", {120, 371}, {}, 0, false, nullptr},
+    {1, "Label_1_2", "海岭地震带", nullptr, "white", "", {472, 354}, {}, 0, false, nullptr},
+    {2, "Label_2_1", "★中国", nullptr, "black", "", {320, 161}, {}, 0, false, nullptr},
+    {2, "Label_2_2", "环太平洋地震带", nullptr, "red", "", {432, 145}, {}, 0, false, nullptr},
+    {2, "Label_2_3", "亚欧地震带", nullptr, "red", "", {224, 161}, {}, 0, false, nullptr},
+    {2, "Label_2_5", "海岭地震带", nullptr, "red", "", {504, 330}, {}, 0, false, nullptr},
+    {2, "Label_2_4", "海岭地震带", nullptr, "red", "", {184, 371}, {}, 0, false, nullptr},
+    {2, "Image_2_1", "", ":/velmora/legend_station2_age.jpg", "", "", {12, 377}, {85, 64}, 0, false, "图例：发生时间"},
+    {2, "Image_2_2", "", ":/velmora/legend_station2_magnitude.jpg", "", "", {744, 49}, {67, 83}, 0, false, "图例：震级符号"},
+};
+// clang-format on
+
+// The maker's site, as the update check opens it.
+QString siteCaption() {
+    return QStringLiteral("   Kolvex %1 ").arg(HostSettings::value(QStringLiteral("KolvexHost")));
+}
+
+QWidget* makeOverlay(const OverlaySpec& spec, QWidget* group) {
+    const QString name = QString::fromLatin1(spec.objectName);
+    if (spec.picture) {
+        auto* view = new PictureView(name, group);
+        view->setPicture(QImage(QString::fromLatin1(spec.picture)));
+        view->setFixedSize(spec.size);
+        view->setAccessibleName(QString::fromUtf8(spec.accessibleName));
+        return view;
+    }
+    const QString text = name == u"Image_T_4" ? siteCaption() : QString::fromUtf8(spec.text);
+    auto* label = new QLabel(text, group);
+    label->setObjectName(name);
+    label->setAccessibleName(text.trimmed());
+    QString style = QStringLiteral("color: %1; background: %2; padding: 0; margin: 0;")
+                        .arg(QString::fromLatin1(spec.colour),
+                             *spec.background ? QString::fromLatin1(spec.background) : QStringLiteral("transparent"));
+    if (spec.fontPixels)
+        style += QStringLiteral(" font-size: %1px;").arg(spec.fontPixels);
+    label->setStyleSheet(style);
+    if (spec.size.isEmpty()) {
+        label->adjustSize();
+    } else {
+        // The design heights are one 12-pixel line; a face with taller lines keeps its glyphs whole.
+        label->setFixedSize(spec.size.width(), std::max(spec.size.height(), label->sizeHint().height()));
+    }
+    return label;
+}
+
+} // namespace
+
+QList<QWidget*> buildMapOverlays(int station, QWidget* group) {
+    auto* placer = new OverlayPlacer(group);
+    QList<QWidget*> overlays;
+    for (const OverlaySpec& spec : overlaySpecs) {
+        if (spec.station != station)
+            continue;
+        QWidget* overlay = makeOverlay(spec, group);
+        overlay->hide();
+        overlay->raise();
+        if (spec.anchored)
+            placer->addAnchored(overlay, spec.topLeft);
+        else
+            placer->addProportional(overlay, spec.topLeft);
+        overlays.append(overlay);
+    }
+    return overlays;
+}
+
+} // namespace velmora

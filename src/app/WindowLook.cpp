@@ -1,0 +1,45 @@
+#include "app/WindowLook.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+
+// The pictures are compiled into the static core library, whose resource initialiser the linker would
+// otherwise leave out; Q_INIT_RESOURCE must be called outside any namespace.
+static void initialisePictures() {
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace velmora {
+
+QFont windowFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"),
+                      QStringLiteral("Noto Serif CJK SC")});
+    font.setPixelSize(12);
+    font.setStyleHint(QFont::Serif);
+    return font;
+}
+
+void applyWindowLook() {
+    static bool applied = false;
+    if (applied || !qApp)
+        return;
+    applied = true;
+    initialisePictures();
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    QPalette palette = QApplication::style()->standardPalette();
+    palette.setColor(QPalette::Window, QColor(236, 233, 216)); // the classic button face
+    palette.setColor(QPalette::Button, QColor(236, 233, 216));
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::Text, Qt::black);
+    QApplication::setPalette(palette);
+    QApplication::setFont(windowFont());
+}
+
+} // namespace velmora

@@ -1,0 +1,432 @@
+// The main window as it opens: every named control's kind, caption, items, default, visibility and enabled
+// state; the tab pages in order; the hidden working controls; the overlays over the maps; the look.
+#include "app/Form1.h"
+#include "app/LazyWebView.h"
+#include "app/PictureView.h"
+#include "app/RightClickFilter.h"
+#include "app/WindowLook.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRawFont>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+using namespace velmora;
+using velmora::test::TestEnvironment;
+
+namespace {
+enum State { Shown = 0, Hidden = 1, Disabled = 2 };
+
+QStringList spaced(const char* items) {
+    return QString::fromUtf8(items).split(u'|');
+}
+
+QString textOf(QWidget* w) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w))
+        return g->title();
+    return {};
+}
+} // namespace
+
+class TestWindowLayout : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    RightClickFilter rightClicks;
+    std::unique_ptr<Form1> form;
+
+    template <typename T = QWidget> T* find(const QString& name) {
+        T* found = form->findChild<T*>(name);
+        if (!found)
+            qWarning("no control %s", qPrintable(name));
+        return found;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        env = std::make_unique<TestEnvironment>();
+        form = std::make_unique<Form1>(&rightClicks);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void cleanupTestCase() {
+        form.reset();
+        env.reset();
+    }
+
+    void controls_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("ticked"); // -1: not a check box
+        const auto row = [](const char* name, const char* kind, const char* text, int state = Shown,
+                            const char* items = "", const char* current = "", int ticked = -1) {
+            QTest::newRow(name) << QString::fromLatin1(kind) << QString::fromUtf8(text)
+                                << (*items ? spaced(items) : QStringList()) << QString::fromUtf8(current) << state
+                                << ticked;
+        };
+        const char* monitorText = "开启监控(网络繁忙时自动停止监控)";
+        const char* soundText = "发现数据变化立刻发出声音报警";
+        row("Edit_Ver", "QLineEdit", "Ver 1.20.20110320");
+        row("Image1", "velmora::PictureView", "");
+        row("Label6", "QLabel", "相信科学 拒绝谣言 认识地震 全民防震");
+        row("Label7", "QLabel", "Zandrel");
+        row("Label20", "QLabel", "最经典的视频");
+        row("Button11", "QPushButton", "Kolvex");
+        row("Button2", "QPushButton", "检测更新");
+        row("Button1", "QPushButton", "最小化");
+        row("Button_PlaySound1", "QPushButton", "播放声音1", Hidden);
+        row("Button_PlaySound2", "QPushButton", "播放声音2", Hidden);
+        row("Button_PlaySound3", "QPushButton", "播放声音3", Hidden);
+        row("Button_PlaySoundinfo", "QPushButton", "播放声音info", Hidden);
+        // Station 1.
+        row("GroupBox5", "QGroupBox", "");
+        row("Button_1_Refresh", "QPushButton", "刷新");
+        row("Button_Button_1_BigMap", "QPushButton", "全屏放大");
+        row("Label1", "QLabel", "刷新周期         分钟");
+        row("ComboBox_1_RefreshTime", "QComboBox", "", Shown, "3|4|5|10|15", "5");
+        row("CheckBox_1_Monitor", "QCheckBox", monitorText, Shown, "", "", 0);
+        row("CheckBox_1_PlaySound", "QCheckBox", soundText, Shown, "", "", 1);
+        row("Edit_1_MapSize1", "QLineEdit", "", Hidden);
+        row("Edit_1_MapSize2", "QLineEdit", "", Hidden);
+        row("CheckBox_1", "QCheckBox", "", Hidden, "", "", 0);
+        row("ListBox_1_ImagesCount", "QListWidget", "", Hidden);
+        row("Button_1_Check", "QPushButton", "验证更新", Hidden);
+        row("GroupBox17", "QGroupBox", "");
+        row("Image_1_Map", "velmora::PictureView", "");
+        // Station 2.
+        row("GroupBox2", "QGroupBox", "");
+        row("Button_2_Refresh", "QPushButton", "刷新");
+        row("Label19", "QLabel", "刷新周期         分钟");
+        row("ComboBox_2_RefreshTime", "QComboBox", "", Shown, "5|10|15|20|30", "10");
+        row("CheckBox_2_Monitor", "QCheckBox", monitorText, Shown, "", "", 0);
+        row("CheckBox_2_PlaySound", "QCheckBox", soundText, Shown, "", "", 1);
+        row("Edit_2_MapSize1", "QLineEdit", "", Hidden);
+        row("Edit_2_MapSize2", "QLineEdit", "", Hidden);
+        row("CheckBox_2", "QCheckBox", "", Hidden, "", "", 0);
+        row("ListBox_2_ImagesCount", "QListWidget", "", Hidden);
+        row("Button_2_Check", "QPushButton", "验证更新", Hidden);
+        row("GroupBox15", "QGroupBox", "");
+        row("Image_2_Map", "velmora::PictureView", "");
+        // Station 3.
+        row("GroupBox28", "QGroupBox", "");
+        row("Button_3_Refresh", "QPushButton", "刷新");
+        row("Label2", "QLabel", "刷新周期         分钟");
+        row("ComboBox_3_RefreshTime", "QComboBox", "", Shown, "5|6|7|8|9|10|15|20|30", "5");
+        row("CheckBox_3_Monitor", "QCheckBox", monitorText, Shown, "", "", 0);
+        row("CheckBox_3_PlaySound", "QCheckBox", soundText, Shown, "", "", 1);
+        row("Edit_3_MapSize1", "QLineEdit", "", Hidden);
+        row("Edit_3_MapSize2", "QLineEdit", "", Hidden);
+        row("CheckBox_3", "QCheckBox", "", Hidden, "", "", 0);
+        row("ListBox_3_ImagesCount", "QListWidget", "", Hidden);
+        row("Button_3_Check", "QPushButton", "验证更新", Hidden);
+        row("GroupBox27", "QGroupBox", "");
+        row("Image_3_Map", "velmora::PictureView", "");
+        // Quick reports.
+        row("GroupBox6", "QGroupBox", "");
+        row("Button_Info_Refresh", "QPushButton", "刷新");
+        row("Button4", "QPushButton", "中国地震网");
+        row("Label4", "QLabel", "刷新周期         分钟");
+        row("ComboBox_Info_RefreshTime", "QComboBox", "", Shown, "5|6|7|8|9|10", "5");
+        row("CheckBox_Info_Monitor", "QCheckBox", monitorText, Shown, "", "", 0);
+        row("CheckBox_Info_PlaySound", "QCheckBox", soundText, Shown, "", "", 1);
+        row("Edit_Info_MapSize", "QLineEdit", "", Hidden);
+        row("CheckBox_Info", "QCheckBox", "", Hidden, "", "", 0);
+        row("GroupBox1", "QGroupBox", "显示震级 国内3级以上 国外6级以上");
+        row("WebBrowser_Info", "velmora::LazyWebView", "");
+        row("Memo_TempHtml", "QPlainTextEdit", "", Hidden);
+        row("Label16", "QLabel", "更多的地震记录查询");
+        // China map.
+        row("GroupBox20", "QGroupBox", "");
+        row("Button_CEM_Refresh", "QPushButton", "刷新");
+        row("GroupBox19", "QGroupBox", "");
+        row("WebBrowser2", "velmora::LazyWebView", "");
+        row("Memo_WebPageMb", "QPlainTextEdit", "", Hidden);
+        row("Button_LoadMb", "QPushButton", "Button_LoadMb", Hidden);
+        // Replay.
+        row("GroupBox7", "QGroupBox", "");
+        row("Label8", "QLabel", "请选择地震台:");
+        row("ComboBoxClass", "QComboBox", "", Shown, "国际地震台-联合台|国际地震台-美国台|国际地震台-欧洲台",
+            "国际地震台-联合台");
+        row("Edit_ID", "QLineEdit", "1", Hidden);
+        row("Label9", "QLabel", "回放速度");
+        row("ComboBox_PlaySD", "QComboBox", "", Shown, "1|2|3|4|5", "1");
+        row("Button_1_RPlay", "QPushButton", "当日回放");
+        row("Button5", "QPushButton", "刷");
+        row("Label3", "QLabel", "请选择回放日期");
+        row("DateTimePicker1", "QDateEdit", "");
+        row("Button_1_HistoryPaly", "QPushButton", "历史回放");
+        row("Button12", "QPushButton", "刷");
+        row("Button_1_StopPlay", "QPushButton", "停止回放", Disabled);
+        row("GroupBox3", "QGroupBox", "注意:只有开启监控才能使用动态回放功能");
+        row("Image3", "velmora::PictureView", "");
+        row("ListBox_ImagesList", "QListWidget", "", Hidden);
+        row("Button_PaiXu", "QPushButton", "Button_PaiXu", Hidden);
+        // Monitor log, news, reference data.
+        row("GroupBox26", "QGroupBox", "");
+        row("Memo_MonitorLog", "QPlainTextEdit", "");
+        row("WebBrowser1", "velmora::LazyWebView", "");
+        row("Button3", "QPushButton", "查看");
+        row("GroupBox11", "QGroupBox", "");
+        row("GroupBox23", "QGroupBox", "");
+        row("Image_DiCi", "velmora::PictureView", "");
+        row("Button7", "QPushButton", "刷新");
+        row("GroupBox24", "QGroupBox", "");
+        row("Image_HeiZi", "velmora::PictureView", "");
+        row("Button8", "QPushButton", "刷新");
+        row("GroupBox25", "QGroupBox", "");
+        row("Image_FuShe", "velmora::PictureView", "");
+        row("Button9", "QPushButton", "刷新");
+        row("GroupBox14", "QGroupBox", "");
+        row("WebBrowser3", "velmora::LazyWebView", "");
+        row("Button6", "QPushButton", "中国天气查询");
+        row("Button10", "QPushButton", "中国卫星云图");
+        // Learning pages.
+        for (const char* name : {"GroupBox4", "GroupBox18", "GroupBox8", "GroupBox21", "GroupBox9", "GroupBox22",
+                                 "GroupBox10", "GroupBox12", "GroupBox13", "GroupBox16"})
+            row(name, "QGroupBox", "");
+        for (const char* name : {"Memo6", "Memo1", "Memo7", "Memo2", "Memo8", "Memo9", "Memo3"})
+            row(name, "QPlainTextEdit", "");
+        for (const char* name : {"Image9", "Image10", "Image5", "Image4", "Image6", "Image7"})
+            row(name, "velmora::PictureView", "");
+        // Update notes.
+        row("Label14", "QLabel", "中国地震贴吧");
+        row("Label15", "QLabel", "中国地震网");
+        row("Label10", "QLabel", "全球地震记录查询");
+        row("Label11", "QLabel", "全球地震带 中国地震带查询");
+        row("Label12", "QLabel", "全球板块构造图");
+        row("Label13", "QLabel", "地震烈度等级查询");
+        row("Memo5", "QPlainTextEdit", "");
+    }
+    void controls() {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QFETCH(QString, current);
+        QFETCH(int, state);
+        QFETCH(int, ticked);
+        QWidget* control = find(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(control);
+        QVERIFY2(control->inherits(kind.toLatin1()), control->metaObject()->className());
+        if (!text.isEmpty())
+            QCOMPARE(textOf(control), text);
+        if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            QVERIFY(!combo->isEditable());
+            QStringList actual;
+            for (int i = 0; i < combo->count(); ++i)
+                actual << combo->itemText(i);
+            QCOMPARE(actual, items);
+            QCOMPARE(combo->currentText(), current);
+        }
+        if (ticked >= 0)
+            QCOMPARE(qobject_cast<QCheckBox*>(control)->isChecked(), ticked == 1);
+        QCOMPARE(control->isHidden(), state == Hidden);
+        QCOMPARE(control->isEnabled(), state != Disabled);
+    }
+
+    void tabPagesInOrder_data() {
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<QStringList>("captions");
+        const auto row = [](const char* tabs, const char* pages, const char* captions) {
+            QTest::newRow(tabs) << spaced(pages) << spaced(captions);
+        };
+        row("PageControl1", "TabSheet2|TabSheet27|TabSheet8|TabSheet4|TabSheet13",
+            "全球地震查询|最新地震新闻|辅助参考数据|地震知识学习|更新说明");
+        row("PageControl3", "TabSheet12|TabSheet25|TabSheet16|TabSheet26|TabSheet3|TabSheet14|TabSheet1",
+            "国际地震动态(联合)|国际地震动态(美国台)|国际地震动态(欧洲台)|全球地震信息速报|中国地震动态图|"
+            "地震动态[回放]|监控日志");
+        row("PageControl5", "TabSheet22|TabSheet23|TabSheet24|TabSheet11",
+            "地球地磁|太阳黑子|太阳活动水平|天气数据查询");
+        row("PageControl2", "TabSheet15|TabSheet5|TabSheet17|TabSheet6|TabSheet18|TabSheet7|TabSheet9|TabSheet10",
+            "地震简介|地震前兆|地震自救|地震烈度查询|全球地震带分布|全球板块构造图|全球板块构造运动|"
+            "世界火山和地震带分布");
+        row("PageControl4", "TabSheet19|TabSheet20|TabSheet21", "世界地震带分布|中国地震的分布|中国地壳断裂带分布图");
+    }
+    void tabPagesInOrder() {
+        QFETCH(QStringList, pages);
+        QFETCH(QStringList, captions);
+        auto* tabs = find<QTabWidget>(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(tabs);
+        QCOMPARE(tabs->count(), pages.size());
+        for (int i = 0; i < tabs->count(); ++i) {
+            QCOMPARE(tabs->widget(i)->objectName(), pages[i]);
+            QCOMPARE(tabs->tabText(i), captions[i]);
+        }
+        QCOMPARE(tabs->currentIndex(), 0); // the first page is shown at start
+    }
+
+    void windowFrame() {
+        QCOMPARE(form->size(), QSize(843, 732));
+        QCOMPARE(form->minimumSize(), QSize(843, 718));
+        QCOMPARE(form->Image1->height(), 97);
+        QVERIFY(form->Image1->hasPicture());
+        QCOMPARE(find(QStringLiteral("Panel1"))->height(), 39);
+        QCOMPARE(find(QStringLiteral("StatusBar1"))->height(), 22);
+        QCOMPARE(find(QStringLiteral("StatusBar1_Panel0"))->width(), 300);
+        QCOMPARE(find(QStringLiteral("StatusBar1_Panel1"))->width(), 300);
+        for (const char* bar : {"GroupBox5", "GroupBox2", "GroupBox28", "GroupBox6"})
+            QCOMPARE(find(QString::fromLatin1(bar))->height(), 39);
+        // Edit_Ver lies over the right end of the banner.
+        const QRect version(form->Edit_Ver->mapTo(form.get(), QPoint()), form->Edit_Ver->size());
+        QVERIFY(QRect(QPoint(), QSize(843, 97)).contains(version));
+        QVERIFY(version.right() > 843 - 40);
+        // The right-hand buttons keep to the right edge.
+        QVERIFY(form->Button1->mapTo(form.get(), QPoint(form->Button1->width(), 0)).x() > 843 - 20);
+        QCOMPARE(form->Button_Button_1_BigMap->isVisible(), true);
+        QCOMPARE(form->station[0].map->toolTip(), QStringLiteral("鼠标右键可以截图."));
+        QCOMPARE(form->replay.images->toolTip(), QStringLiteral("支持键盘上下键"));
+        QVERIFY(form->replay.day->calendarPopup());
+    }
+
+    void periodListSitsInTheLabelsGap() {
+        for (const MonitorBar* bar :
+             {static_cast<MonitorBar*>(&form->station[0]), static_cast<MonitorBar*>(&form->info)}) {
+            QCOMPARE(bar->period->parentWidget(), bar->periodLabel);
+            const QFontMetrics metrics(bar->periodLabel->font());
+            QVERIFY(bar->period->x() >= metrics.horizontalAdvance(QStringLiteral("刷新周期")));
+            QVERIFY(bar->period->geometry().right() < metrics.horizontalAdvance(QStringLiteral("刷新周期         ")));
+        }
+    }
+
+    void nonVisualComponents() {
+        QCOMPARE(form->Timer_SysTem->interval(), 500);
+        QVERIFY(form->Timer_SysTem->isActive());
+        for (const char* name : {"Timer_1_Refresh", "Timer_2_Refresh", "Timer_3_Refresh", "Timer_Info_Refresh"}) {
+            auto* timer = find<QTimer>(QString::fromLatin1(name));
+            QVERIFY(timer);
+            QVERIFY(!timer->isActive());
+            QCOMPARE(timer->interval(), 0);
+        }
+        QStringList items;
+        for (QAction* action : form->menus.trayMenu->actions())
+            items << (action->isSeparator() ? QStringLiteral("-") : action->objectName() + u'=' + action->text());
+        QCOMPARE(items, spaced("Aboutme=检测更新|-|ShowME=显示窗口|HideME=隐藏窗口|-|CloseMe=退出程序"));
+        QCOMPARE(form->menus.pictureMenu->objectName(), QStringLiteral("PopupMenu_JieTu"));
+        QCOMPARE(form->menus.saveAs->text(), QStringLiteral("图片另存为"));
+        QCOMPARE(form->SavePictureDialog1->windowTitle(), QStringLiteral("图片另存为"));
+        QVERIFY(!form->SavePictureDialog1->isVisible());
+    }
+
+    void updateNotesHoldTheirNineteenLines() {
+        const QStringList lines = form->Memo5->toPlainText().split(u'\n');
+        QCOMPARE(lines.size(), 19);
+        QCOMPARE(lines[0], QStringLiteral("1.20更新说明:"));
+        QCOMPARE(lines[3], QString());
+        QCOMPARE(lines[17], QStringLiteral("6.由于怕被找麻烦,软件名称做下修改"));
+        QCOMPARE(lines[18], QStringLiteral("7.优化了动态回放"));
+        QCOMPARE(form->Memo5->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(form->Memo5->height(), 456);
+    }
+
+    void overlaysStartHiddenAndStayOverTheSamePlace() {
+        QStringList names;
+        for (const StationControls& station : form->station) {
+            for (QWidget* overlay : station.overlays) {
+                QVERIFY2(overlay->isHidden(), qPrintable(overlay->objectName()));
+                names << overlay->objectName();
+            }
+        }
+        QCOMPARE(names, spaced("Image_T_2|Image_T_3|Image_T_4|Image_T_1|Label_1_1|Label_1_3|Label_1_4|Label_1_5|"
+                               "Label_1_2|Label_2_1|Label_2_2|Label_2_3|Label_2_5|Label_2_4|Image_2_1|Image_2_2"));
+        QVERIFY(form->station[2].overlays.isEmpty());
+        QVERIFY(find<QLabel>(QStringLiteral("Image_T_4"))->text().contains(QStringLiteral("Kolvex www.kolvex.com")));
+
+        QWidget* group = form->station[0].content;
+        form->PageControl3->setCurrentIndex(0);
+        for (QWidget* overlay : form->station[0].overlays)
+            overlay->show();
+        const auto fraction = [group](QWidget* w) {
+            const QPointF centre = QRectF(w->geometry()).center();
+            return QPointF(centre.x() / group->width(), centre.y() / group->height());
+        };
+        QWidget* china = find(QStringLiteral("Label_1_1"));
+        QWidget* title = find(QStringLiteral("Image_T_2"));
+        QWidget* site = find(QStringLiteral("Image_T_4"));
+        form->resize(843, 732);
+        QTRY_COMPARE(group->size().width() > 0, true);
+        const QPointF chinaBefore = fraction(china);
+        const QPointF titleBefore = fraction(title);
+        form->resize(1300, 950);
+        QTRY_VERIFY(group->width() > 1100);
+        QVERIFY(qAbs(fraction(china).x() - chinaBefore.x()) < 0.01);
+        QVERIFY(qAbs(fraction(china).y() - chinaBefore.y()) < 0.01);
+        QVERIFY(qAbs(fraction(title).x() - titleBefore.x()) < 0.01);
+        QCOMPARE(site->pos(), QPoint(624, 32)); // keeps its distance from the corner
+        form->resize(843, 732);
+        QTRY_COMPARE(form->size(), QSize(843, 732));
+        for (QWidget* overlay : form->station[0].overlays)
+            overlay->hide();
+    }
+
+    void transparentLabelsShowTheMapThrough() {
+        QImage blue(200, 100, QImage::Format_RGB32);
+        blue.fill(QColor(0, 0, 200));
+        form->PageControl3->setCurrentIndex(1);
+        form->station[1].map->setPicture(blue);
+        auto* label = find<QLabel>(QStringLiteral("Label_2_1"));
+        label->show();
+        QCoreApplication::processEvents();
+        const QImage shot = form->station[1].content->grab().toImage();
+        // The label's top-left corner lies beside its text: the map's colour must come through there.
+        const QPoint corner = label->geometry().topLeft() + QPoint(1, 1);
+        QCOMPARE(QColor(shot.pixel(corner)), QColor(0, 0, 200));
+        label->hide();
+    }
+
+    void everyControlHasAnAccessibleName() {
+        const char* kinds[] = {"QAbstractButton", "QComboBox", "QLineEdit", "QListWidget",
+                               "QPlainTextEdit",  "QLabel",    "QDateEdit", "velmora::LazyWebView"};
+        for (QWidget* widget : form->findChildren<QWidget*>()) {
+            // Controls of this window only (not of its dialogs), and not the parts Qt makes inside its own.
+            const bool ours = widget->window() == form.get() && !widget->objectName().isEmpty() &&
+                              !widget->objectName().startsWith(QStringLiteral("qt_"));
+            if (!ours || widget->isHidden())
+                continue;
+            for (const char* kind : kinds) {
+                if (widget->inherits(kind))
+                    QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
+            }
+        }
+        QCOMPARE(form->station[0].map->accessibleName(), QStringLiteral("国际地震动态地图(联合台)"));
+        QCOMPARE(form->Button_Button_1_BigMap->accessibleName(), QStringLiteral("全屏放大"));
+    }
+
+    void chineseTextUsesASerifCjkFace() {
+        const QFont font = form->station[0].refresh->font();
+        QCOMPARE(font.pixelSize(), 12);
+        const QFontInfo info(font);
+        QVERIFY2(info.family().contains(QStringLiteral("UMing")) ||
+                     info.family().contains(QStringLiteral("Serif CJK")) ||
+                     info.family().contains(QStringLiteral("SimSun")),
+                 qPrintable(info.family()));
+        // The face really has the glyphs: no boxes.
+        const QRawFont raw = QRawFont::fromFont(font);
+        for (const QChar c : QStringLiteral("全球地震查询刷新周期监控"))
+            QVERIFY(raw.supportsCharacter(c));
+    }
+};
+
+QTEST_MAIN(TestWindowLayout)
+#include "test_window_layout.moc"

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Pictures of every tab of the main window under Xvfb, for a look by eye (not committed).
+# Usage: tools/screenshots.sh [output folder]   (default /tmp/velmora-screenshots)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-/tmp/velmora-screenshots}
+scripts/build.sh >/dev/null
+cmake --build build --target velmora_tab_screenshots >/dev/null
+mkdir -p "$out"
+xvfb-run -a -s "-screen 0 1400x1000x24" build/velmora_tab_screenshots "$out"

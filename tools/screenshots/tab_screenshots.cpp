@@ -1,0 +1,76 @@
+// Opens the main window and saves a picture of every tab page, at the window's start size and at its
+// minimum size, with the map overlays shown over a plain stand-in map. For looking at the layout by eye;
+// run through tools/screenshots.sh.
+#include "app/Form1.h"
+#include "app/PictureView.h"
+#include "app/RightClickFilter.h"
+#include "support/DesktopShortcut.h"
+#include "support/Paths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+using namespace velmora;
+
+namespace {
+void settle() {
+    for (int i = 0; i < 10; ++i)
+        QTest::qWait(50);
+}
+
+// Every page of every tab control, each with the chain of tab controls that leads to it.
+void visit(QTabWidget* tabs, const QString& prefix, const std::function<void(const QString&)>& shot) {
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        const QString name = prefix + u'_' + tabs->widget(i)->objectName();
+        const auto nested = tabs->widget(i)->findChildren<QTabWidget*>();
+        QTabWidget* inner = nullptr;
+        for (QTabWidget* candidate : nested) {
+            if (candidate->parentWidget() && !inner)
+                inner = candidate;
+        }
+        if (inner)
+            visit(inner, name, shot);
+        else
+            shot(name);
+    }
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(out);
+    QTemporaryDir work;
+    setProgramFolderForTests(work.path());
+    setDesktopFolderForTests(work.path());
+
+    RightClickFilter rightClicks;
+    app.installEventFilter(&rightClicks);
+    Form1 form(&rightClicks);
+    QImage standIn(400, 220, QImage::Format_RGB32);
+    standIn.fill(QColor(40, 70, 120));
+    for (StationControls& station : form.station) {
+        station.map->setPicture(standIn);
+        for (QWidget* overlay : station.overlays)
+            overlay->show();
+    }
+    form.show();
+    for (const QSize size : {QSize(843, 732), QSize(843, 718), QSize(1200, 900)}) {
+        form.resize(size);
+        settle();
+        visit(form.PageControl1, QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+              [&](const QString& name) {
+                  settle();
+                  const QString path = QDir(out).filePath(name + QStringLiteral(".png"));
+                  form.grab().save(path);
+                  std::printf("%s\n", qPrintable(path));
+              });
+    }
+    return 0;
+}
