@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "alerts/TrayBalloon.h"
 #include "app/Handlers.h"
 #include "app/PictureView.h"
 #include "app/WindowLook.h"
@@ -37,6 +38,7 @@ Form1::Form1(RightClickFilter* rightClicks, QWidget* parent) : QMainWindow(paren
 
     onSignal(Timer_SysTem, &QTimer::timeout, this, [this] { Timer_SysTemTimer(); });
     onSignal(chinaMap.loadTemplate, &QPushButton::clicked, this, [this] { Button_LoadMbClick(); });
+    wireShellHandlers();
     Timer_SysTem->start();
 
     // An error that escapes the start-up steps ends them early; the window still opens.
@@ -52,11 +54,9 @@ void Form1::FormCreate() {
     setWindowTitle(windowTitle() + Edit_Ver->text());
     setBaseDir(programFolder());
 
-    CoolTrayIcon1 = new QSystemTrayIcon(this);
-    CoolTrayIcon1->setObjectName(QStringLiteral("CoolTrayIcon1"));
     CoolTrayIcon1->setToolTip(windowTitle());
     CoolTrayIcon1->setIcon(windowIcon());
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    if (trayAvailable())
         CoolTrayIcon1->show();
 
     QDir().mkpath(TempDir());

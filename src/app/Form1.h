@@ -27,6 +27,36 @@ public:
     void Timer_SysTemTimer();
     void Button_LoadMbClick();
 
+    // Tray icon and window visibility.
+    void CoolTrayIcon1Click();
+    void ShowMEClick();
+    void HideMEClick();
+    void Button1Click();
+    void CloseMeClick();
+
+    // Links and the update check.
+    void AboutmeClick();
+    void Image1Click();
+    void Label6Click();
+    void Button2Click();
+    void Button11Click();
+    void Label7Click();
+    void Label10Click();
+    void Label11Click();
+    void Label12Click();
+    void Label13Click();
+    void Label14Click();
+    void Label15Click();
+    void Label16Click();
+    void Label20Click();
+    void Button4Click();
+
+    // Alarm sound pairs.
+    void Button_PlaySound1Click();
+    void Button_PlaySound2Click();
+    void Button_PlaySound3Click();
+    void Button_PlaySoundinfoClick();
+
     // Window level.
     PictureView* Image1 = nullptr;
     QLineEdit* Edit_Ver = nullptr;
@@ -81,6 +111,8 @@ private:
     void buildStatusBar();
     void buildComponents();
     void nameControlsForScreenReaders();
+    void wireShellHandlers();
+    void openLinkOf(const char* control);
 
     QWidget* buildQuakePage(RightClickFilter* rightClicks);
     QWidget* buildStationTab(int index);

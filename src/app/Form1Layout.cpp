@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -129,6 +130,10 @@ void Form1::buildComponents() {
     menus.pictureMenu = new QMenu(this);
     menus.pictureMenu->setObjectName(QStringLiteral("PopupMenu_JieTu"));
     menus.saveAs = addItem(menus.pictureMenu, "N3", QStringLiteral("图片另存为"));
+
+    CoolTrayIcon1 = new QSystemTrayIcon(this);
+    CoolTrayIcon1->setObjectName(QStringLiteral("CoolTrayIcon1"));
+    CoolTrayIcon1->setContextMenu(menus.trayMenu);
 
     SavePictureDialog1 = new QFileDialog(this, QStringLiteral("图片另存为"));
     SavePictureDialog1->setObjectName(QStringLiteral("SavePictureDialog1"));

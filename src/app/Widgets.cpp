@@ -1,11 +1,14 @@
 #include "app/Widgets.h"
 
+#include "app/Handlers.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -17,7 +20,32 @@ namespace {
 QString name(const char* objectName) {
     return QString::fromLatin1(objectName);
 }
+
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QWidget* widget, std::function<void()> handler) : QObject(widget), handler(std::move(handler)) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            auto* widget = static_cast<QWidget*>(watched);
+            if (mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->position().toPoint())) {
+                runHandler(handler);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> handler;
+};
 } // namespace
+
+void onClick(QWidget* widget, std::function<void()> handler) {
+    new ClickFilter(widget, std::move(handler));
+}
 
 QWidget* page(const char* objectName) {
     auto* widget = new QWidget;

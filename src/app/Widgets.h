@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 
 class QBoxLayout;
 class QCheckBox;
@@ -38,6 +39,9 @@ QListWidget* hiddenList(const char* objectName, QWidget* parent);
 // Read-only text with a flat border and, unless told otherwise, a vertical scroll bar.
 QPlainTextEdit* memo(const char* objectName, bool scrollBar = true);
 QPlainTextEdit* hiddenMemo(const char* objectName, QWidget* parent);
+// Runs the handler (through the error path) when the left button is released over the widget: labels and
+// pictures that act as links.
+void onClick(QWidget* widget, std::function<void()> handler);
 // A layout on the parent with the child filling it.
 QBoxLayout* fill(QWidget* parent, QWidget* child, int margin = 2);
 

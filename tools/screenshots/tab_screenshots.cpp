@@ -1,6 +1,7 @@
 // Opens the main window and saves a picture of every tab page, at the window's start size and at its
 // minimum size, with the map overlays shown over a plain stand-in map. For looking at the layout by eye;
 // run through tools/screenshots.sh.
+#include "alerts/PopupNote.h"
 #include "app/Form1.h"
 #include "app/PictureView.h"
 #include "app/RightClickFilter.h"
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,5 +75,15 @@ int main(int argc, char** argv) {
                   std::printf("%s\n", qPrintable(path));
               });
     }
+    // A pop-up note over the window, as an alarm shows it.
+    form.resize(843, 732);
+    form.PageControl1->setCurrentIndex(0);
+    auto* note = new PopupNote(QStringLiteral("提示:"), QStringLiteral("国际地震数据发生变化...(仅供参考)"));
+    QSignalSpy unfolded(note, &PopupNote::unfolded);
+    unfolded.wait(5'000);
+    settle();
+    const QString screen = QDir(out).filePath(QStringLiteral("popup_note_on_screen.png"));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(screen);
+    std::printf("%s\n", qPrintable(screen));
     return 0;
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+class QSoundEffect;
+
+namespace velmora {
+
+// Where the alarm sounds go. Playing is asynchronous; a new sound replaces one still playing; a file that
+// is missing or cannot be played gives the system's alert sound instead, never an error.
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+    virtual void play(const QString& path) = 0;
+};
+
+// The sound system. With no audio device at all Qt reports no error and the sound never ends; nothing
+// waits for a sound, so alarms go on on time all the same.
+class SystemSoundOutput : public SoundOutput {
+public:
+    ~SystemSoundOutput() override;
+    void play(const QString& path) override;
+
+protected:
+    virtual void alert(); // the system's alert sound
+
+private:
+    QSoundEffect* effect();
+    QPointer<QSoundEffect> soundEffect;
+};
+
+SoundOutput& soundOutput();
+// Tests listen here instead; nullptr puts the real output back.
+void setSoundOutputForTests(SoundOutput* output);
+
+} // namespace velmora
