@@ -8,6 +8,11 @@
 namespace velmora {
 
 namespace {
+std::function<void(const BalloonMessage&)>& recorder() {
+    static std::function<void(const BalloonMessage&)> record;
+    return record;
+}
+
 std::optional<bool>& trayOverride() {
     static std::optional<bool> available;
     return available;
@@ -61,6 +66,10 @@ void setTrayAvailableForTests(std::optional<bool> available) {
     trayOverride() = available;
 }
 
+void setBalloonRecorderForTests(std::function<void(const BalloonMessage&)> record) {
+    recorder() = std::move(record);
+}
+
 BalloonMessage makeBalloon(const QString& title, const QString& text, int iconKind, int seconds) {
     return {title.left(63), text.left(255), iconKind, seconds * 1000};
 }
@@ -68,6 +77,10 @@ BalloonMessage makeBalloon(const QString& title, const QString& text, int iconKi
 BalloonRoute ShowTrayBalloon(QSystemTrayIcon* tray, const QString& title, const QString& text, int iconKind,
                              int seconds) {
     const BalloonMessage message = makeBalloon(title, text, iconKind, seconds);
+    if (recorder()) {
+        recorder()(message);
+        return BalloonRoute::Tray;
+    }
     if (tray && trayAvailable()) {
         tray->showMessage(message.title, message.text, trayIconKind(message.iconKind), message.milliseconds);
         return BalloonRoute::Tray;

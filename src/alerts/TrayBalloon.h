@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QSystemTrayIcon;
@@ -26,5 +27,7 @@ enum class BalloonRoute { Tray, DesktopNotification, Nowhere };
 // Returns at once.
 BalloonRoute ShowTrayBalloon(QSystemTrayIcon* tray, const QString& title, const QString& text, int iconKind,
                              int seconds);
+// Tests see the balloons instead of the desktop; an empty function puts the desktop back.
+void setBalloonRecorderForTests(std::function<void(const BalloonMessage&)> recorder);
 
 } // namespace velmora

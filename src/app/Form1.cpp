@@ -6,6 +6,7 @@
 #include "app/WindowLook.h"
 #include "quickreport/ChinaMapTemplate.h"
 #include "reference/ChartCache.h"
+#include "stations/Form2.h"
 #include "support/Clock.h"
 #include "support/DesktopShortcut.h"
 #include "support/Paths.h"
@@ -39,6 +40,7 @@ Form1::Form1(RightClickFilter* rightClicks, QWidget* parent) : QMainWindow(paren
     onSignal(Timer_SysTem, &QTimer::timeout, this, [this] { Timer_SysTemTimer(); });
     onSignal(chinaMap.loadTemplate, &QPushButton::clicked, this, [this] { Button_LoadMbClick(); });
     wireShellHandlers();
+    wireStationHandlers();
     Timer_SysTem->start();
 
     // An error that escapes the start-up steps ends them early; the window still opens.
@@ -46,6 +48,7 @@ Form1::Form1(RightClickFilter* rightClicks, QWidget* parent) : QMainWindow(paren
 }
 
 Form1::~Form1() {
+    delete bigMap;
     setBaseDir(QString());
 }
 
@@ -89,6 +92,14 @@ QString Form1::statusText(int panel) const {
 
 void Form1::setStatusText(const QString& text) {
     statusPanels[0]->setText(text);
+}
+
+QString Form1::clockText() const {
+    return statusPanels[2]->text();
+}
+
+void Form1::appendLog(const QString& line) {
+    Memo_MonitorLog->appendPlainText(line);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Form1Controls.h"
+#include "app/MonitorWindow.h"
 
 #include <QMainWindow>
 
@@ -10,18 +11,24 @@ class QTabWidget;
 
 namespace velmora {
 
+class Form2;
 class RightClickFilter;
+class StationChannel;
 
 // The main window. It builds the widget tree (one function a region or page, in the Form1*Pages.cpp files)
 // and wires each control to its named handler; what a handler does lives in the feature's own folder.
-class Form1 : public QMainWindow {
+class Form1 : public QMainWindow, public MonitorWindow {
     Q_OBJECT
 public:
     explicit Form1(RightClickFilter* rightClicks, QWidget* parent = nullptr);
     ~Form1() override;
 
     QString statusText(int panel) const;
-    void setStatusText(const QString& text); // panel 0: the latest message of any feature
+    void setStatusText(const QString& text) override; // panel 0: the latest message of any feature
+    QString clockText() const override;               // panel 2
+    void appendLog(const QString& line) override;     // a new last line of Memo_MonitorLog
+    QSystemTrayIcon* trayIcon() const override { return CoolTrayIcon1; }
+    QWidget* boxParent() override { return this; }
 
     // Handlers, named after their control and event.
     void Timer_SysTemTimer();
@@ -50,6 +57,10 @@ public:
     void Label16Click();
     void Label20Click();
     void Button4Click();
+
+    // Station monitoring (the channels' own handlers are wired in Form1Stations.cpp).
+    void Button_Button_1_BigMapClick();
+    void N3Click();
 
     // Alarm sound pairs.
     void Button_PlaySound1Click();
@@ -94,6 +105,10 @@ public:
     QList<QLabel*> updateLinks; // Label14, Label15, Label10, Label11, Label12, Label13
     QPlainTextEdit* Memo5 = nullptr;
 
+    // The three station channels and the enlarged map window.
+    StationChannel* stationChannels[3] = {};
+    Form2* bigMap = nullptr;
+
     // Non-visual components.
     MenuControls menus;
     SoundButtons sounds;
@@ -112,6 +127,7 @@ private:
     void buildComponents();
     void nameControlsForScreenReaders();
     void wireShellHandlers();
+    void wireStationHandlers();
     void openLinkOf(const char* control);
 
     QWidget* buildQuakePage(RightClickFilter* rightClicks);

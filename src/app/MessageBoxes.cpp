@@ -1,6 +1,7 @@
 #include "app/MessageBoxes.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace velmora {
@@ -9,6 +10,8 @@ namespace {
 struct State {
     bool testMode = false;
     QList<MessageBoxes::Shown> shown;
+    QString nextSaveAnswer;
+    QList<QFileDialog*> dialogs;
 };
 State& state() {
     static State s;
@@ -34,9 +37,29 @@ void MessageBoxes::error(QWidget* parent, const QString& text) {
     showBox(parent, Kind::Error, text);
 }
 
+QString MessageBoxes::askSaveFileName(QFileDialog* dialog) {
+    if (state().testMode) {
+        state().dialogs.append(dialog);
+        return std::exchange(state().nextSaveAnswer, QString());
+    }
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return {};
+    return dialog->selectedFiles().first();
+}
+
+void MessageBoxes::setNextSaveAnswer(const QString& fileName) {
+    state().nextSaveAnswer = fileName;
+}
+
+QList<QFileDialog*> MessageBoxes::askedDialogs() {
+    return state().dialogs;
+}
+
 void MessageBoxes::setTestMode(bool on) {
     state().testMode = on;
     state().shown.clear();
+    state().dialogs.clear();
+    state().nextSaveAnswer.clear();
 }
 
 QList<MessageBoxes::Shown> MessageBoxes::shown() {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class QFileDialog;
 class QWidget;
 
 namespace velmora {
@@ -21,6 +22,12 @@ public:
     static void information(QWidget* parent, const QString& text);
     // The application's error box, for errors that escape a handler.
     static void error(QWidget* parent, const QString& text);
+
+    // Runs the save dialog and returns the chosen file, or an empty text when cancelled. In test mode the
+    // dialog is not shown: the answer set before is returned (empty: cancelled) and the dialog recorded.
+    static QString askSaveFileName(QFileDialog* dialog);
+    static void setNextSaveAnswer(const QString& fileName);
+    static QList<QFileDialog*> askedDialogs();
 
     static void setTestMode(bool on);
     static QList<Shown> shown();

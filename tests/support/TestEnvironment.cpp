@@ -1,5 +1,8 @@
 #include "support/TestEnvironment.h"
 
+#include "alerts/SoundOutput.h"
+#include "alerts/TrayBalloon.h"
+#include "app/Links.h"
 #include "app/MessageBoxes.h"
 #include "support/Clock.h"
 #include "support/DesktopShortcut.h"
@@ -34,6 +37,10 @@ TestEnvironment::~TestEnvironment() {
     MessageBoxes::setTestMode(false);
     setNetConnectedForTests(std::nullopt);
     setDefaultTransferLimitsForTests(TransferLimits{});
+    setSoundOutputForTests(nullptr);
+    setBalloonRecorderForTests(nullptr);
+    setTrayAvailableForTests(std::nullopt);
+    setLinkOpenerForTests(nullptr);
     HostSettings::resetToDefaults();
     Clock::resetForTests();
 }

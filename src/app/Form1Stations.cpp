@@ -1,0 +1,49 @@
+// The station monitors' wiring: each channel's refresh, verification, switch and timer, the enlarged map and
+// the map's picture menu.
+#include "app/Form1.h"
+#include "app/Handlers.h"
+#include "app/PictureView.h"
+#include "reference/PictureSaving.h"
+#include "stations/Form2.h"
+#include "stations/StationChannel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+namespace velmora {
+
+void Form1::wireStationHandlers() {
+    for (int i = 0; i < 3; ++i) {
+        StationControls& controls = station[i];
+        auto* channel = new StationChannel(stationConstants(i + 1), controls, *this, this);
+        stationChannels[i] = channel;
+        // Button_N_RefreshClick, Button_N_CheckClick, CheckBox_N_MonitorClick and Timer_N_RefreshTimer.
+        onSignal(controls.refresh, &QPushButton::clicked, channel, [channel] { channel->refresh(); });
+        onSignal(controls.check, &QPushButton::clicked, channel, [channel] { channel->verify(); });
+        onSignal(controls.monitor, &QCheckBox::toggled, channel, [channel] { channel->monitorChanged(); });
+        onSignal(controls.timer, &QTimer::timeout, channel, [channel] { channel->timerTick(); });
+    }
+
+    bigMap = new Form2; // a window of its own, hidden until asked for
+    onSignal(Button_Button_1_BigMap, &QPushButton::clicked, this, [this] { Button_Button_1_BigMapClick(); });
+
+    // Only station 1's map has the picture menu.
+    PictureView* map = station[0].map;
+    map->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(map, &QWidget::customContextMenuRequested, this,
+            [this, map](const QPoint& at) { menus.pictureMenu->popup(map->mapToGlobal(at)); });
+    onSignal(menus.saveAs, &QAction::triggered, this, [this] { N3Click(); });
+}
+
+void Form1::Button_Button_1_BigMapClick() {
+    bigMap->showInFront();
+}
+
+void Form1::N3Click() {
+    saveMapPictureAs(station[0].map, this, SavePictureDialog1);
+}
+
+} // namespace velmora

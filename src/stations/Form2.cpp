@@ -1,0 +1,116 @@
+#include "stations/Form2.h"
+
+#include "app/Handlers.h"
+#include "app/PictureView.h"
+#include "support/Errors.h"
+#include "support/HostSettings.h"
+#include "support/Network.h"
+#include "support/Paths.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+Form2::Form2() : QWidget(nullptr) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("全球地震实况放大图"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setFamilies(
+        {QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
+    font.setPixelSize(11);
+    setFont(font);
+    resize(761, 613);
+
+    // The button lies over the picture's top-left corner: both in one grid cell.
+    auto* area = new QWidget;
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    Image1 = new PictureView(QStringLiteral("Image1"));
+    Image1->setAccessibleName(QStringLiteral("全球地震实况放大图"));
+    Button_ShuaXin = new QPushButton(QStringLiteral("刷新"));
+    Button_ShuaXin->setObjectName(QStringLiteral("Button_ShuaXin"));
+    Button_ShuaXin->setFixedSize(75, 25);
+    grid->addWidget(Image1, 0, 0);
+    auto* corner = new QVBoxLayout;
+    corner->setContentsMargins(8, 8, 0, 0);
+    corner->addWidget(Button_ShuaXin);
+    grid->addLayout(corner, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+
+    auto* bar = new QStatusBar;
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setFixedHeight(24);
+    bar->setSizeGripEnabled(false);
+    statusPanel = new QLabel;
+    statusPanel->setObjectName(QStringLiteral("StatusBar1_Panel0"));
+    statusPanel->setAccessibleName(QStringLiteral("状态"));
+    bar->addWidget(statusPanel, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(area, 1);
+    layout->addWidget(bar);
+
+    onSignal(Button_ShuaXin, &QPushButton::clicked, this, [this] { Button_ShuaXinClick(); });
+}
+
+QString Form2::statusText() const {
+    return statusPanel->text();
+}
+
+void Form2::showInFront() {
+    if (!isVisible()) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form2::Button_ShuaXinClick() {
+    // A second click while a load runs is ignored: two loads would share the temporary file.
+    if (loading)
+        return;
+    loading = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{loading};
+
+    const QString tempFile = inTempDir(FileNames::BigMap);
+    QFile::remove(tempFile);
+    statusPanel->setText(QStringLiteral("正在加载全球地震实况大型图片,请稍后...[可能需要数秒]"));
+    QCoreApplication::processEvents();
+    if (!NetConnected()) {
+        MessageBoxes::information(this, QStringLiteral("网络未连接!"));
+        return;
+    }
+    const QString host = QStringLiteral("http://") + HostSettings::value(QStringLiteral("IrisHost"));
+    if (!UrlReachable(host + QStringLiteral("/"))) {
+        MessageBoxes::information(this, QStringLiteral("地震国际数据服务器繁忙请稍后再进行查询..."));
+        return;
+    }
+    if (!DownloadFile(host + QStringLiteral("/seismon/views/eveday_big/imgs/topMap.eveday_big.gif"), tempFile))
+        return;
+    if (!QFile::exists(tempFile))
+        return;
+    QImageReader reader(tempFile, "gif");
+    reader.setDecideFormatFromContent(false);
+    const QImage map = reader.read();
+    if (map.isNull())
+        throw VelmoraError(reader.errorString());
+    Image1->setPicture(map);
+    statusPanel->setText(QStringLiteral("全球地震实况大型图片加载完毕.."));
+}
+
+} // namespace velmora

@@ -1,0 +1,182 @@
+#include "stations/StationChannel.h"
+
+#include "alerts/PopupNote.h"
+#include "alerts/TrayBalloon.h"
+#include "app/Form1Controls.h"
+#include "app/Handlers.h"
+#include "app/MonitorWindow.h"
+#include "app/PictureView.h"
+#include "stations/Archive.h"
+#include "support/Clock.h"
+#include "support/Errors.h"
+#include "support/Files.h"
+#include "support/HostSettings.h"
+#include "support/Network.h"
+#include "support/Paths.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace velmora {
+
+namespace {
+
+// clang-format off
+const StationConstants stations[3] = {
+    {1, "IrisHost", "/seismon/", "/seismon/views/eveday/imgs/topMap.eveday.gif?", FileNames::Station1Map,
+     FileNames::GifMask, ".gif", "gif", "地震国际数据服务器繁忙暂时不能访问...", true, SoundPair::Station1,
+     "国际地震数据发生变化...(仅供参考)", "国际地震数据发生变化 时间:"},
+    {2, "UsgsHost", "/earthquakes/", "/earthquakes/recenteqsww/Maps/world_moll/world_moll.gif?",
+     FileNames::Station2Map, FileNames::GifMask, ".gif", "gif", "地震国际数据服务器[美国]繁忙暂时不能访问...", false,
+     SoundPair::Station2, "国际地震[美国台]数据发生变化...(仅供参考)", "国际地震[美国台]数据发生变化 时间:"},
+    {3, "EmscHost", "/imgs/h_world.jpg", "/imgs/h_world.jpg?", FileNames::Station3Map, FileNames::JpgMask, ".jpg",
+     "jpg", "地震国际数据服务器[欧洲]繁忙暂时不能访问...", false, SoundPair::Station3,
+     "国际地震[欧洲台]数据发生变化...(仅供参考)", "国际地震[欧洲台]数据发生变化 时间:"},
+};
+// clang-format on
+
+const QString separator = QString(38, u'-');
+
+QString stationUrl(const StationConstants& c, const char* path) {
+    return QStringLiteral("http://") + HostSettings::value(QString::fromLatin1(c.hostKey)) + QString::fromLatin1(path);
+}
+
+} // namespace
+
+const StationConstants& stationConstants(int number) {
+    return stations[number - 1];
+}
+
+StationChannel::StationChannel(const StationConstants& constants, StationControls& controls, MonitorWindow& window,
+                               QObject* parent)
+    : QObject(parent), constants(constants), controls(controls), window(window) {}
+
+QString StationChannel::tagged(const char* text) const {
+    return QStringLiteral("[%1]").arg(constants.number) + QString::fromUtf8(text);
+}
+
+void StationChannel::refresh() {
+    // One refresh at a time per channel: a tick or a switch-on that comes while one runs is skipped.
+    if (refreshing)
+        return;
+    refreshing = true;
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running{refreshing};
+    DisabledWhileRunning guard(controls.refresh);
+
+    const QString loading = tagged("请稍候正在加载数据...");
+    window.setStatusText(constants.clockOnStartStatus ? loading + window.clockText() : loading);
+    window.appendLog(separator);
+    window.logWithClock(loading);
+    QCoreApplication::processEvents();
+
+    if (!NetConnected()) {
+        MessageBoxes::information(window.boxParent(), tagged("网络未连接!"));
+        return;
+    }
+    if (!stationReachable()) {
+        stopMonitoringForBusyStation();
+        return;
+    }
+    QCoreApplication::processEvents();
+
+    const QString tempFile = inTempDir(constants.tempFile);
+    QFile::remove(tempFile);
+    const QString url = stationUrl(constants, constants.mapPath) + TimeStamp14(Clock::now());
+    if (!DownloadFile(url, tempFile))
+        return;
+    window.appendLog(tagged("特征码:") + TimeStamp14(Clock::now()));
+
+    if (!QFile::exists(tempFile)) {
+        setOverlaysVisible(false);
+        const QString failed = tagged("数据加载失败") + window.clockText();
+        window.setStatusText(failed);
+        window.appendLog(failed);
+        return;
+    }
+    controls.mapSize1->setText(QString::number(FileSizeOf(tempFile)));
+    if (controls.monitor->isChecked() && controls.mapSize1->text() != controls.mapSize2->text())
+        controls.check->click(); // the verification archives before the map is decoded
+    else
+        window.logWithClock(tagged("快照数据不需要保存..."));
+    showMap(tempFile);
+    setOverlaysVisible(true);
+    const QString loaded = tagged("数据加载成功") + window.clockText();
+    window.setStatusText(loaded);
+    window.appendLog(loaded);
+}
+
+bool StationChannel::stationReachable() {
+    return UrlReachable(stationUrl(constants, constants.probePath));
+}
+
+void StationChannel::stopMonitoringForBusyStation() {
+    controls.refresh->setEnabled(true);
+    controls.monitor->setChecked(false); // its handler stops the timer, as the user's untick would
+    controls.timer->stop();
+    controls.timer->setInterval(0);
+    const QString busy = QString::fromUtf8(constants.busyText);
+    window.setStatusText(constants.clockOnStartStatus ? busy + window.clockText() : busy);
+    ShowTrayBalloon(window.trayIcon(), QStringLiteral("提示"), busy, 1, 10);
+    window.logWithClock(tagged(constants.busyText));
+}
+
+void StationChannel::showMap(const QString& path) {
+    QImageReader reader(path, constants.imageFormat);
+    reader.setDecideFormatFromContent(false);
+    const QImage map = reader.read();
+    if (map.isNull())
+        throw VelmoraError(reader.errorString());
+    controls.map->setPicture(map);
+}
+
+void StationChannel::setOverlaysVisible(bool visible) {
+    for (QWidget* overlay : std::as_const(controls.overlays))
+        overlay->setVisible(visible);
+}
+
+void StationChannel::verify() {
+    const QString extension = QString::fromLatin1(constants.extension);
+    const ArchiveCopy copy = archiveMap(constants.number, Clock::today(), inTempDir(constants.tempFile),
+                                        QString::fromUtf16(constants.mask), extension);
+    controls.mapSize2->setText(QString::number(FileSizeOf(copy.path)));
+    // A copy that failed is said; the signature "-1" makes the next monitored refresh try again.
+    window.logWithClock(tagged(copy.copied ? "快照数据保存成功..." : "快照数据保存失败..."));
+
+    if (controls.flag->isChecked() && controls.playSound->isChecked()) {
+        playSoundPair(constants.soundPair);
+        ShowPopupNote(QStringLiteral("提示:"), QString::fromUtf8(constants.popupText));
+        window.logWithClock(tagged(constants.changeLine));
+        return;
+    }
+    controls.flag->setChecked(true); // the first archive only records the baseline
+}
+
+void StationChannel::monitorChanged() {
+    if (!controls.monitor->isChecked()) {
+        controls.timer->stop();
+        controls.timer->setInterval(0);
+        return;
+    }
+    // An error of this first refresh is shown, and monitoring still starts: the switch says it is on.
+    runHandler([this] { refresh(); });
+    if (controls.monitor->isChecked()) {
+        const int minutes = controls.period->currentText().toInt();
+        controls.timer->setInterval(Clock::scaledMs(qint64(minutes) * 60'000));
+        controls.timer->start();
+    }
+}
+
+void StationChannel::timerTick() {
+    refresh();
+}
+
+} // namespace velmora

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "alerts/SoundPairs.h"
+
+#include <QObject>
+
+namespace velmora {
+
+class MonitorWindow;
+struct StationControls;
+
+// What tells the three station channels apart.
+struct StationConstants {
+    int number;          // 1, 2, 3: the tag and the archive folder
+    const char* hostKey; // IrisHost, UsgsHost, EmscHost
+    const char* probePath;
+    const char* mapPath;      // the time stamp is appended
+    const char16_t* tempFile; // in TempDir
+    const char16_t* mask;     // of the archive files
+    const char* extension;
+    const char* imageFormat; // the decoder the map needs
+    const char* busyText;
+    bool clockOnStartStatus; // the start and busy status texts carry the clock
+    SoundPair soundPair;
+    const char* popupText;
+    const char* changeLine;
+};
+
+const StationConstants& stationConstants(int number); // 1, 2 or 3
+
+// One station's monitor: the refresh of its map, the verification that archives a changed map and raises
+// the alarm, and its monitoring schedule. The three channels run this one procedure with their constants.
+class StationChannel : public QObject {
+    Q_OBJECT
+public:
+    StationChannel(const StationConstants& constants, StationControls& controls, MonitorWindow& window,
+                   QObject* parent = nullptr);
+
+    void refresh();        // Button_N_RefreshClick
+    void verify();         // Button_N_CheckClick
+    void monitorChanged(); // CheckBox_N_MonitorClick
+    void timerTick();      // Timer_N_RefreshTimer
+
+    bool isRefreshing() const { return refreshing; }
+    QString tagged(const char* text) const;
+
+private:
+    bool stationReachable();
+    void stopMonitoringForBusyStation();
+    void showMap(const QString& path);
+    void setOverlaysVisible(bool visible);
+
+    const StationConstants& constants;
+    StationControls& controls;
+    MonitorWindow& window;
+    bool refreshing = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,470 @@
+// The three station channels end to end, driven through the window's named controls against the test
+// server: refresh, archive, alarm, schedule, the enlarged map and the map's picture.
+#include "alerts/PopupNote.h"
+#include "alerts/SoundOutput.h"
+#include "alerts/TrayBalloon.h"
+#include "app/Form1.h"
+#include "app/MessageBoxes.h"
+#include "app/PictureView.h"
+#include "app/RightClickFilter.h"
+#include "stations/Form2.h"
+#include "stations/StationChannel.h"
+#include "support/Clock.h"
+#include "support/HostSettings.h"
+#include "support/Network.h"
+#include "support/Paths.h"
+#include "support/TestEnvironment.h"
+#include "support/TestHttpServer.h"
+#include "support/TestImages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+class RecordingOutput : public SoundOutput {
+public:
+    void play(const QString& path) override { events->append(QStringLiteral("sound ") + QFileInfo(path).fileName()); }
+    QStringList* events = nullptr;
+};
+
+const char* mapPaths[3] = {"/seismon/views/eveday/imgs/topMap.eveday.gif",
+                           "/earthquakes/recenteqsww/Maps/world_moll/world_moll.gif", "/imgs/h_world.jpg"};
+const char* probePaths[3] = {"/seismon/", "/earthquakes/", "/imgs/h_world.jpg"};
+} // namespace
+
+class TestStations : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<TestHttpServer> server;
+    RightClickFilter rightClicks;
+    std::unique_ptr<Form1> form;
+    RecordingOutput sounds;
+    QStringList events; // sounds, notes and log lines in the order they happened
+    QList<BalloonMessage> balloons;
+    QDateTime now;
+
+    StationControls& station(int channel) { return form->station[channel - 1]; }
+    QString clock() const { return Clock::clockText(now); }
+    QStringList log() const { return form->Memo_MonitorLog->toPlainText().split(u'\n', Qt::SkipEmptyParts); }
+    QString dayFolder(int channel, const QDate& day = QDate(2011, 3, 20)) const {
+        return env->path(QStringLiteral("temp/%1/%2/").arg(channel).arg(ArchiveDayKey(day)));
+    }
+    QByteArray map(int channel, int extra = 0, int seed = 0) const {
+        const QByteArray picture = channel == 3 ? sampleJpeg(120, 60, seed) : sampleGif(120, 60, seed);
+        return padded(picture, extra);
+    }
+    void serveMap(int channel, const QByteArray& body, int status = 200) {
+        TestResponse response;
+        response.status = status;
+        response.body = body;
+        server->setRoute(QString::fromLatin1(mapPaths[channel - 1]), response);
+    }
+    void serveProbe(int channel, int status) {
+        TestResponse response;
+        response.status = status;
+        server->setRoute(QString::fromLatin1(probePaths[channel - 1]), response);
+    }
+    void tickClock() { form->Timer_SysTemTimer(); } // the status bar's clock, as its timer writes it
+
+    void closeNotes() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<PopupNote*>(widget))
+                delete widget;
+    }
+
+private Q_SLOTS:
+    void init() {
+        env = std::make_unique<TestEnvironment>();
+        server = std::make_unique<TestHttpServer>();
+        now = QDateTime(QDate(2011, 3, 20), QTime(10, 0, 0));
+        for (const char* key : {"IrisHost", "UsgsHost", "EmscHost"})
+            HostSettings::set(QString::fromLatin1(key), server->hostPort());
+        Clock::setNowForTests([this] { return now; });
+        Clock::setTimeScaleForTests(0.001);
+        events.clear();
+        balloons.clear();
+        sounds.events = &events;
+        setSoundOutputForTests(&sounds);
+        setBalloonRecorderForTests([this](const BalloonMessage& m) { balloons.append(m); });
+        for (int channel = 1; channel <= 3; ++channel) {
+            serveProbe(channel, 200);
+            serveMap(channel, map(channel));
+        }
+        form = std::make_unique<Form1>(&rightClicks);
+        form->show();
+        tickClock();
+        connect(form->Memo_MonitorLog, &QPlainTextEdit::textChanged, this,
+                [this] { events.append(QStringLiteral("log ") + log().value(log().size() - 1)); });
+    }
+    void cleanup() {
+        closeNotes();
+        form.reset();
+        server.reset();
+        env.reset();
+    }
+
+    void firstMonitoredRefreshArchivesTheBaselineWithoutAlarm_data() {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<QString>("archive");
+        QTest::newRow("station 1") << 1 << "1.gif";
+        QTest::newRow("station 2") << 2 << "1.gif";
+        QTest::newRow("station 3") << 3 << "1.jpg";
+    }
+    void firstMonitoredRefreshArchivesTheBaselineWithoutAlarm() {
+        QFETCH(int, channel);
+        QFETCH(QString, archive);
+        StationControls& c = station(channel);
+        c.monitor->setChecked(true); // switching on runs the first refresh at once
+
+        const QString tag = QStringLiteral("[%1]").arg(channel);
+        const QByteArray served = map(channel);
+        QCOMPARE(QFile(dayFolder(channel) + archive).size(), served.size());
+        QFile archived(dayFolder(channel) + archive);
+        QVERIFY(archived.open(QIODevice::ReadOnly));
+        QCOMPARE(archived.readAll(), served);
+        QCOMPARE(c.mapSize1->text(), QString::number(served.size()));
+        QCOMPARE(c.mapSize2->text(), QString::number(served.size()));
+        QVERIFY(c.flag->isChecked()); // armed
+        QVERIFY(c.map->hasPicture());
+        for (QWidget* overlay : c.overlays)
+            QVERIFY(!overlay->isHidden());
+        QVERIFY(c.refresh->isEnabled());
+
+        const QStringList lines = log();
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[0], QString(38, u'-'));
+        QCOMPARE(lines[1], tag + QStringLiteral("请稍候正在加载数据...") + clock());
+        QVERIFY(QRegularExpression(QStringLiteral("^\\[%1\\]特征码:\\d{14}$").arg(channel)).match(lines[2]).hasMatch());
+        QCOMPARE(lines[2], tag + QStringLiteral("特征码:20110320100000"));
+        QCOMPARE(lines[3], tag + QStringLiteral("快照数据保存成功...") + clock());
+        QCOMPARE(lines[4], tag + QStringLiteral("数据加载成功") + clock());
+        QCOMPARE(form->statusText(0), tag + QStringLiteral("数据加载成功") + clock());
+        QVERIFY(!events.join(u'\n').contains(QStringLiteral("sound")));
+
+        // The request carried the time stamp as its whole query.
+        const RecordedRequest request = server->requests().last();
+        QCOMPARE(request.target, QByteArray(mapPaths[channel - 1]) + "?20110320100000");
+        // The schedule runs with the list's period.
+        QVERIFY(c.timer->isActive());
+        QCOMPARE(c.timer->interval(), Clock::scaledMs(c.period->currentText().toInt() * 60'000));
+    }
+
+    void startTextsAndTheClock() {
+        // Station 1's start text carries the clock, stations 2 and 3 show theirs alone.
+        serveMap(1, QByteArray(), 500);
+        serveMap(2, QByteArray(), 500);
+        form->station[0].refresh->click();
+        QCOMPARE(form->statusText(0), QStringLiteral("[1]请稍候正在加载数据...") + clock());
+        form->station[1].refresh->click();
+        QCOMPARE(form->statusText(0), QStringLiteral("[2]请稍候正在加载数据..."));
+        // A failed download leaves the log at the start line, and nothing else.
+        QCOMPARE(log().last(), QStringLiteral("[2]请稍候正在加载数据...") + clock());
+        QCOMPARE(log().size(), 4);
+        QVERIFY(form->station[1].refresh->isEnabled());
+        QVERIFY(!QFile::exists(env->path(QStringLiteral("temp/temp_Usa.gif"))));
+    }
+
+    void aChangedMapIsArchivedAndAlarmsInOrder() {
+        StationControls& c = station(1);
+        c.monitor->setChecked(true);
+        events.clear();
+        serveMap(1, map(1, 100));
+        c.refresh->click();
+
+        QVERIFY(QFile::exists(dayFolder(1) + QStringLiteral("2.gif")));
+        QCOMPARE(c.mapSize2->text(), QString::number(map(1, 100).size()));
+        const QStringList expected = {
+            QStringLiteral("log ") + QString(38, u'-'),
+            QStringLiteral("log [1]请稍候正在加载数据...") + clock(),
+            QStringLiteral("log [1]特征码:20110320100000"),
+            QStringLiteral("log [1]快照数据保存成功...") + clock(),
+            QStringLiteral("sound BaoJing.WAV"),
+            QStringLiteral("sound YuYin_1.wav"),
+            QStringLiteral("log [1]国际地震数据发生变化 时间:") + clock(),
+            QStringLiteral("log [1]数据加载成功") + clock(),
+        };
+        QCOMPARE(events, expected);
+        PopupNote* note = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* candidate = qobject_cast<PopupNote*>(widget))
+                note = candidate;
+        QVERIFY(note);
+        QCOMPARE(note->titleLabel()->text(), QStringLiteral("提示:"));
+        QCOMPARE(note->textLabel()->text(), QStringLiteral("国际地震数据发生变化...(仅供参考)"));
+
+        // The same size again: nothing archived.
+        events.clear();
+        c.refresh->click();
+        QVERIFY(!QFile::exists(dayFolder(1) + QStringLiteral("3.gif")));
+        QVERIFY(events.contains(QStringLiteral("log [1]快照数据不需要保存...") + clock()));
+    }
+
+    void alarmSwitchOffArchivesQuietly() {
+        StationControls& c = station(3);
+        c.playSound->setChecked(false);
+        c.monitor->setChecked(true);
+        serveMap(3, map(3, 10, 1));
+        c.refresh->click();
+        QVERIFY(QFile::exists(dayFolder(3) + QStringLiteral("2.jpg")));
+        QVERIFY(!events.join(u'\n').contains(QStringLiteral("sound")));
+        QVERIFY(!log().join(u'\n').contains(QStringLiteral("数据发生变化")));
+    }
+
+    void unmonitoredRefreshNeverArchives() {
+        station(2).refresh->click();
+        QVERIFY(!QDir(dayFolder(2)).exists());
+        QCOMPARE(station(2).mapSize1->text(), QString::number(map(2).size()));
+        QVERIFY(station(2).mapSize2->text().isEmpty());
+        QVERIFY(log().contains(QStringLiteral("[2]快照数据不需要保存...") + clock()));
+        QVERIFY(station(2).map->hasPicture());
+    }
+
+    void anUnreachableStationStopsItsMonitoring() {
+        StationControls& c = station(1);
+        c.monitor->setChecked(true);
+        QVERIFY(c.timer->isActive());
+        serveProbe(1, 404);
+        c.refresh->click();
+        QVERIFY(!c.monitor->isChecked());
+        QVERIFY(!c.timer->isActive());
+        QCOMPARE(c.timer->interval(), 0);
+        QCOMPARE(balloons.size(), 1);
+        QCOMPARE(balloons[0].title, QStringLiteral("提示"));
+        QCOMPARE(balloons[0].text, QStringLiteral("地震国际数据服务器繁忙暂时不能访问..."));
+        QCOMPARE(balloons[0].milliseconds, 10'000);
+        QCOMPARE(log().filter(QStringLiteral("繁忙")),
+                 QStringList{QStringLiteral("[1]地震国际数据服务器繁忙暂时不能访问...") + clock()});
+        QCOMPARE(form->statusText(0), QStringLiteral("地震国际数据服务器繁忙暂时不能访问...") + clock());
+        QVERIFY(c.map->hasPicture()); // the earlier map stays
+        QVERIFY(c.refresh->isEnabled());
+
+        // Station 2's busy status has no clock, and switching on against a busy station leaves it off.
+        serveProbe(2, 500);
+        station(2).monitor->setChecked(true);
+        QVERIFY(!station(2).monitor->isChecked());
+        QVERIFY(!station(2).timer->isActive());
+        QCOMPARE(form->statusText(0), QStringLiteral("地震国际数据服务器[美国]繁忙暂时不能访问..."));
+        QCOMPARE(balloons.last().text, QStringLiteral("地震国际数据服务器[美国]繁忙暂时不能访问..."));
+    }
+
+    void noNetworkShowsTheBoxAndKeepsTheTimer() {
+        StationControls& c = station(1);
+        c.monitor->setChecked(true);
+        const int requests = server->requests().size();
+        setNetConnectedForTests(false);
+        stationChannelOf(1)->timerTick();
+        QCOMPARE(MessageBoxes::shownTexts(), QStringList{QStringLiteral("[1]网络未连接!")});
+        QVERIFY(c.timer->isActive());
+        QVERIFY(c.monitor->isChecked());
+        QCOMPARE(server->requests().size(), requests);
+        QCOMPARE(log().last(), QStringLiteral("[1]请稍候正在加载数据...") + clock());
+    }
+
+    void aNonImageOfChangedSizeIsArchivedThenReported() {
+        StationControls& c = station(1);
+        c.monitor->setChecked(true);
+        const QImage before = c.map->pixmap().toImage();
+        serveMap(1, "<html>busy</html>");
+        c.refresh->click();
+        QCOMPARE(QFile(dayFolder(1) + QStringLiteral("2.gif")).size(), 17);
+        QCOMPARE(MessageBoxes::shown().size(), 1);
+        QCOMPARE(MessageBoxes::shown().first().kind, MessageBoxes::Kind::Error);
+        QVERIFY(!MessageBoxes::shown().first().text.isEmpty());
+        QCOMPARE(c.map->pixmap().toImage(), before);
+        QVERIFY(c.refresh->isEnabled());
+        QVERIFY(!log().last().contains(QStringLiteral("数据加载成功")));
+    }
+
+    void numberingContinuesAnEarlierRunAndNeverOverwrites() {
+        // A day folder holding 1 to 7 from an earlier run: this run's first archive is 8, without alarm.
+        for (int n = 1; n <= 7; ++n)
+            env->writeFile(QStringLiteral("temp/1/20110320/%1.gif").arg(n), "old");
+        station(1).monitor->setChecked(true);
+        QVERIFY(QFile::exists(dayFolder(1) + QStringLiteral("8.gif")));
+        QVERIFY(!events.join(u'\n').contains(QStringLiteral("sound")));
+
+        // A gap (1, 3, 4): the count gives 4, which exists, so the copy goes after the highest number.
+        for (int n : {1, 3, 4})
+            env->writeFile(QStringLiteral("temp/2/20110320/%1.gif").arg(n), QByteArray("keep") + char('0' + n));
+        station(2).monitor->setChecked(true);
+        QCOMPARE(env->readFile(QStringLiteral("temp/2/20110320/4.gif")), QByteArray("keep4"));
+        QVERIFY(QFile::exists(dayFolder(2) + QStringLiteral("5.gif")));
+    }
+
+    void midnightStartsANewFolder() {
+        now = QDateTime(QDate(2011, 3, 20), QTime(23, 59, 59));
+        tickClock();
+        station(1).monitor->setChecked(true);
+        QVERIFY(QFile::exists(dayFolder(1) + QStringLiteral("1.gif")));
+        now = QDateTime(QDate(2011, 3, 21), QTime(0, 0, 1));
+        tickClock();
+        serveMap(1, map(1, 33));
+        station(1).refresh->click();
+        QVERIFY(QFile::exists(dayFolder(1, QDate(2011, 3, 21)) + QStringLiteral("1.gif")));
+        QVERIFY(!QFile::exists(dayFolder(1) + QStringLiteral("2.gif")));
+    }
+
+    void aFailedCopyIsSaidAndTriedAgain() {
+        StationControls& c = station(1);
+        c.monitor->setChecked(true);
+        // The next day's folder cannot be made: a file stands where it should go.
+        env->writeFile(QStringLiteral("temp/1/20110321"), "in the way");
+        now = now.addDays(1);
+        tickClock();
+        serveMap(1, map(1, 5));
+        c.refresh->click();
+        QVERIFY2(log().contains(QStringLiteral("[1]快照数据保存失败...") + clock()), qPrintable(log().join(u'\n')));
+        QCOMPARE(c.mapSize2->text(), QStringLiteral("-1"));
+        QVERIFY(events.contains(QStringLiteral("sound YuYin_1.wav"))); // the map did change
+        // The next monitored refresh tries again.
+        QFile::remove(env->path(QStringLiteral("temp/1/20110321")));
+        c.refresh->click();
+        QVERIFY(QFile::exists(dayFolder(1, QDate(2011, 3, 21)) + QStringLiteral("1.gif")));
+    }
+
+    void aTickDuringARunningRefreshStartsNoSecond() {
+        TestResponse slow;
+        slow.body = map(1);
+        slow.delayMs = 300;
+        server->setRoute(QString::fromLatin1(mapPaths[0]), slow);
+        StationChannel* channel = stationChannelOf(1);
+        bool tickedInside = false;
+        QTimer::singleShot(100, this, [&] {
+            QVERIFY(channel->isRefreshing());
+            channel->timerTick();
+            station(1).monitor->setChecked(true); // switching on inside: no refresh, the timer still starts
+            tickedInside = true;
+        });
+        station(1).refresh->click();
+        QVERIFY(tickedInside);
+        QCOMPARE(server->requestCount(QString::fromLatin1(mapPaths[0])), 1);
+        QVERIFY(station(1).timer->isActive());
+    }
+
+    void periodIsReadWhenSwitchedOn() {
+        StationControls& c = station(3);
+        c.period->setCurrentText(QStringLiteral("20"));
+        c.monitor->setChecked(true);
+        QCOMPARE(c.timer->interval(), Clock::scaledMs(20 * 60'000));
+        c.period->setCurrentText(QStringLiteral("5"));
+        QCOMPARE(c.timer->interval(), Clock::scaledMs(20 * 60'000));
+        const int requests = server->requests().size();
+        c.monitor->setChecked(false); // no refresh; the timer stops
+        QCOMPARE(server->requests().size(), requests);
+        QVERIFY(!c.timer->isActive());
+        QCOMPARE(c.timer->interval(), 0);
+    }
+
+    void theTimerRefreshes() {
+        Clock::setTimeScaleForTests(0.0001); // 3 minutes become 18 ms
+        StationControls& c = station(1);
+        c.period->setCurrentText(QStringLiteral("3"));
+        c.monitor->setChecked(true);
+        const int first = server->requestCount(QString::fromLatin1(mapPaths[0]));
+        QTRY_VERIFY(server->requestCount(QString::fromLatin1(mapPaths[0])) >= first + 2);
+        c.monitor->setChecked(false);
+    }
+
+    void theEnlargedMap() {
+        form->Button_Button_1_BigMap->click();
+        Form2* big = form->bigMap;
+        QVERIFY(big->isVisible());
+        QCOMPARE(big->windowTitle(), QStringLiteral("全球地震实况放大图"));
+        QCOMPARE(big->size(), QSize(761, 613));
+        QVERIFY(!big->Image1->hasPicture());
+        QVERIFY(big->statusText().isEmpty());
+        QCOMPARE(big->Button_ShuaXin->geometry().topLeft(), QPoint(8, 8));
+        QCOMPARE(big->Button_ShuaXin->size(), QSize(75, 25));
+        const QString loadingText = QStringLiteral("正在加载全球地震实况大型图片,请稍后...[可能需要数秒]");
+        const QString bigPath = QStringLiteral("/seismon/views/eveday_big/imgs/topMap.eveday_big.gif");
+
+        setNetConnectedForTests(false);
+        big->Button_ShuaXin->click();
+        QCOMPARE(MessageBoxes::shownTexts().last(), QStringLiteral("网络未连接!"));
+        QCOMPARE(big->statusText(), loadingText);
+        setNetConnectedForTests(true);
+
+        TestResponse busy;
+        busy.status = 503;
+        server->setRoute(QStringLiteral("/"), busy);
+        big->Button_ShuaXin->click();
+        QCOMPARE(MessageBoxes::shownTexts().last(), QStringLiteral("地震国际数据服务器繁忙请稍后再进行查询..."));
+        QCOMPARE(big->statusText(), loadingText);
+        QCOMPARE(server->requestCount(bigPath), 0);
+
+        server->setRoute(QStringLiteral("/"), TestResponse{});
+        TestResponse slow;
+        slow.body = sampleGif(300, 200);
+        slow.delayMs = 200;
+        server->setRoute(bigPath, slow);
+        QTimer::singleShot(50, big, [big] { big->Button_ShuaXin->click(); }); // ignored while loading
+        big->Button_ShuaXin->click();
+        QCOMPARE(server->requestCount(bigPath), 1);
+        QVERIFY(big->Image1->hasPicture());
+        QCOMPARE(big->statusText(), QStringLiteral("全球地震实况大型图片加载完毕.."));
+        QVERIFY(server->requests().last().target == bigPath.toLatin1()); // no time stamp
+
+        big->close();
+        QVERIFY(big->isHidden());
+        form->Button_Button_1_BigMap->click();
+        QVERIFY(big->Image1->hasPicture()); // kept
+        QCOMPARE(big->statusText(), QStringLiteral("全球地震实况大型图片加载完毕.."));
+        QVERIFY(log().isEmpty()); // writes nothing to the monitor log
+
+        TestResponse page;
+        page.body = "<html>not a map</html>";
+        server->setRoute(bigPath, page);
+        MessageBoxes::clearShown();
+        big->Button_ShuaXin->click();
+        QCOMPARE(MessageBoxes::shown().size(), 1);
+        QCOMPARE(MessageBoxes::shown().first().kind, MessageBoxes::Kind::Error);
+        QCOMPARE(big->statusText(), loadingText);
+        big->close();
+    }
+
+    void theMapPictureIsSavedAsAJpegOfTheArea() {
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QString chosen = env->path(QStringLiteral("saved/my map")); // no extension: none added
+        QDir().mkpath(env->path(QStringLiteral("saved")));
+        env->writeFile(QStringLiteral("saved/my map"), "an older file");
+        MessageBoxes::setNextSaveAnswer(chosen);
+        form->menus.saveAs->trigger();
+        const QRect area(form->station[0].map->mapToGlobal(QPoint(0, 0)),
+                         QPoint(form->frameGeometry().left() + form->frameGeometry().width() - 21,
+                                form->frameGeometry().top() + form->frameGeometry().height() - 61));
+        if (!QFile::exists(env->path(QStringLiteral("Screenshots1.jpg"))))
+            QSKIP("this platform cannot read screen pixels");
+        QCOMPARE(MessageBoxes::askedDialogs().size(), 1);
+        QFileDialog* dialog = MessageBoxes::askedDialogs().first();
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("图片另存为"));
+        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("*.jpg")});
+        QImageReader saved(chosen);
+        QCOMPARE(saved.format(), QByteArray("jpeg"));
+        QCOMPARE(saved.size(), area.size());
+
+        // Cancelled: the capture stays, nothing is copied.
+        QFile::remove(chosen);
+        form->N3Click();
+        QVERIFY(!QFile::exists(chosen));
+        QVERIFY(QFile::exists(env->path(QStringLiteral("Screenshots1.jpg"))));
+    }
+
+private:
+    StationChannel* stationChannelOf(int channel) { return form->stationChannels[channel - 1]; }
+};
+
+QTEST_MAIN(TestStations)
+#include "test_stations.moc"
