@@ -4,7 +4,6 @@
 #include "app/Handlers.h"
 #include "app/PictureView.h"
 #include "app/WindowLook.h"
-#include "quickreport/ChinaMapTemplate.h"
 #include "reference/ChartCache.h"
 #include "stations/Form2.h"
 #include "support/Clock.h"
@@ -38,9 +37,9 @@ Form1::Form1(RightClickFilter* rightClicks, QWidget* parent) : QMainWindow(paren
         move(screen->availableGeometry().center() - rect().center());
 
     onSignal(Timer_SysTem, &QTimer::timeout, this, [this] { Timer_SysTemTimer(); });
-    onSignal(chinaMap.loadTemplate, &QPushButton::clicked, this, [this] { Button_LoadMbClick(); });
     wireShellHandlers();
     wireStationHandlers();
+    wireReportHandlers();
     Timer_SysTem->start();
 
     // An error that escapes the start-up steps ends them early; the window still opens.
@@ -78,12 +77,6 @@ void Form1::FormCreate() {
 
 void Form1::Timer_SysTemTimer() {
     statusPanels[2]->setText(Clock::clockText(Clock::now()));
-}
-
-void Form1::Button_LoadMbClick() {
-    const QString text = readChinaMapTemplate();
-    if (!text.isEmpty())
-        chinaMap.pageTemplate->setPlainText(text);
 }
 
 QString Form1::statusText(int panel) const {

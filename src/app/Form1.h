@@ -11,7 +11,9 @@ class QTabWidget;
 
 namespace velmora {
 
+class ChinaMapPage;
 class Form2;
+class QuickReportChannel;
 class RightClickFilter;
 class StationChannel;
 
@@ -32,7 +34,6 @@ public:
 
     // Handlers, named after their control and event.
     void Timer_SysTemTimer();
-    void Button_LoadMbClick();
 
     // Tray icon and window visibility.
     void CoolTrayIcon1Click();
@@ -108,6 +109,8 @@ public:
     // The three station channels and the enlarged map window.
     StationChannel* stationChannels[3] = {};
     Form2* bigMap = nullptr;
+    QuickReportChannel* quickReports = nullptr;
+    ChinaMapPage* chinaMapPage = nullptr;
 
     // Non-visual components.
     MenuControls menus;
@@ -128,6 +131,7 @@ private:
     void nameControlsForScreenReaders();
     void wireShellHandlers();
     void wireStationHandlers();
+    void wireReportHandlers();
     void openLinkOf(const char* control);
 
     QWidget* buildQuakePage(RightClickFilter* rightClicks);

@@ -73,7 +73,7 @@ QWidget* groupedPage(const char* sheet, const char* groupName, QWidget* content)
 
 QWidget* Form1::buildNewsPage(RightClickFilter* rightClicks) {
     QWidget* sheet = page("TabSheet27");
-    news.browser = new LazyWebView(QStringLiteral("WebBrowser1"), {false, false}, rightClicks);
+    news.browser = new LazyWebView(QStringLiteral("WebBrowser1"), {false, false, false, nullptr}, rightClicks);
     news.browser->setAccessibleName(QStringLiteral("地震新闻"));
     news.search = button("Button3", QStringLiteral("查看"));
     fill(sheet, withButtonsOver(news.browser, {news.search}), 0);
@@ -152,7 +152,7 @@ QWidget* Form1::buildReferencePage(RightClickFilter* rightClicks) {
         PageControl5->addTab(chartPage, QString::fromUtf8(spec.caption));
     }
 
-    weather.browser = new LazyWebView(QStringLiteral("WebBrowser3"), {true, true}, rightClicks);
+    weather.browser = new LazyWebView(QStringLiteral("WebBrowser3"), {true, true, false, nullptr}, rightClicks);
     weather.browser->setAccessibleName(QStringLiteral("天气数据"));
     weather.weatherQuery = button("Button6", QStringLiteral("中国天气查询"));
     weather.cloudPictures = button("Button10", QStringLiteral("中国卫星云图"));

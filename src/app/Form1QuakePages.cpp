@@ -176,7 +176,8 @@ QWidget* Form1::buildQuickReportTab(RightClickFilter* rightClicks) {
     QWidget* sheet = buildMonitorFrame(monitorTabs[3], info, this, info.chinaSite);
     info.content->setTitle(QStringLiteral("显示震级 国内3级以上 国外6级以上"));
 
-    info.browser = new LazyWebView(QStringLiteral("WebBrowser_Info"), {true, true}, rightClicks);
+    // The page is written in GBK without a charset declaration.
+    info.browser = new LazyWebView(QStringLiteral("WebBrowser_Info"), {true, true, true, "GBK"}, rightClicks);
     info.browser->setAccessibleName(QStringLiteral("地震速报列表"));
     info.browser->setFixedHeight(440);
     info.moreRecords = link("Label16", QStringLiteral("更多的地震记录查询"), "green");
@@ -203,7 +204,7 @@ QWidget* Form1::buildChinaMapTab(RightClickFilter* rightClicks) {
     barLayout->addStretch(1);
 
     QGroupBox* content = group("GroupBox19");
-    chinaMap.browser = new LazyWebView(QStringLiteral("WebBrowser2"), {true, true}, rightClicks);
+    chinaMap.browser = new LazyWebView(QStringLiteral("WebBrowser2"), {true, true, true, nullptr}, rightClicks);
     chinaMap.browser->setAccessibleName(QStringLiteral("中国地震动态地图"));
     fill(content, chinaMap.browser);
     chinaMap.pageTemplate = hiddenMemo("Memo_WebPageMb", content);

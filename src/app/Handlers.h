@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace velmora {

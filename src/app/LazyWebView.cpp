@@ -1,9 +1,11 @@
 #include "app/LazyWebView.h"
 
+#include "app/Links.h"
 #include "app/RightClickFilter.h"
 
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <cstdio>
 
@@ -19,17 +21,51 @@ int& createdViews() {
     return count;
 }
 
-// A page that keeps its script dialogs and console to itself.
-class SilentPage : public QWebEnginePage {
+// Takes the address a page's window.open asks for to the user's browser, when it is a web address, and
+// never shows anything itself.
+class ExternalWindowPage : public QWebEnginePage {
 public:
     using QWebEnginePage::QWebEnginePage;
 
 protected:
-    void javaScriptAlert(const QUrl&, const QString&) override {}
-    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
-    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        if (url.scheme() == u"http" || url.scheme() == u"https")
+            openLink(url.toString());
+        deleteLater();
+        return false;
+    }
 };
+
+// A page that keeps its script dialogs and console to itself, and optionally sends the windows it opens
+// to the user's browser.
+class SilentPage : public QWebEnginePage {
+public:
+    SilentPage(bool silent, bool externalWindows, QObject* parent)
+        : QWebEnginePage(parent), silent(silent), externalWindows(externalWindows) {}
+
+protected:
+    QWebEnginePage* createWindow(WebWindowType type) override {
+        if (externalWindows)
+            return new ExternalWindowPage(this);
+        return QWebEnginePage::createWindow(type);
+    }
+    void javaScriptAlert(const QUrl& origin, const QString& text) override {
+        if (!silent)
+            QWebEnginePage::javaScriptAlert(origin, text);
+    }
+    bool javaScriptConfirm(const QUrl& origin, const QString& text) override {
+        return silent ? false : QWebEnginePage::javaScriptConfirm(origin, text);
+    }
+    bool javaScriptPrompt(const QUrl& origin, const QString& text, const QString& value, QString* result) override {
+        return silent ? false : QWebEnginePage::javaScriptPrompt(origin, text, value, result);
+    }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+
+private:
+    bool silent;
+    bool externalWindows;
+};
+
 } // namespace
 
 void prepareBrowserEngine() {
@@ -60,8 +96,13 @@ QWebEngineView* LazyWebView::view() {
     prepareBrowserEngine();
     engineView = new QWebEngineView(this);
     engineView->setObjectName(objectName() + QStringLiteral("_View"));
-    if (options.silent)
-        engineView->setPage(new SilentPage(engineView));
+    if (options.silent || options.remoteContent)
+        engineView->setPage(new SilentPage(options.silent, options.remoteContent, engineView));
+    QWebEngineSettings* settings = engineView->settings();
+    if (options.remoteContent)
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    if (options.defaultEncoding)
+        settings->setDefaultTextEncoding(QString::fromLatin1(options.defaultEncoding));
     if (options.blockRightClick)
         engineView->setContextMenuPolicy(Qt::NoContextMenu);
     connect(engineView, &QWebEngineView::loadFinished, this, &LazyWebView::loadFinished);

@@ -17,6 +17,10 @@ public:
     struct Options {
         bool silent = false;          // the page shows no dialogs of its own (script alerts, prompts)
         bool blockRightClick = false; // the page's own context menu never appears
+        // Local pages built from remote text: they may not read other local files, and a window they open
+        // goes to the user's browser, and only for http and https addresses.
+        bool remoteContent = false;
+        const char* defaultEncoding = nullptr; // for pages without a charset declaration
     };
 
     LazyWebView(const QString& objectName, Options options, RightClickFilter* rightClicks, QWidget* parent = nullptr);

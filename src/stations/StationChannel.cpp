@@ -4,6 +4,7 @@
 #include "alerts/TrayBalloon.h"
 #include "app/Form1Controls.h"
 #include "app/Handlers.h"
+#include "app/MonitorSchedule.h"
 #include "app/MonitorWindow.h"
 #include "app/PictureView.h"
 #include "stations/Archive.h"
@@ -62,15 +63,9 @@ QString StationChannel::tagged(const char* text) const {
 }
 
 void StationChannel::refresh() {
-    // One refresh at a time per channel: a tick or a switch-on that comes while one runs is skipped.
-    if (refreshing)
+    const RefreshRun run(refreshing, controls.refresh);
+    if (run.skipped())
         return;
-    refreshing = true;
-    struct Running {
-        bool& flag;
-        ~Running() { flag = false; }
-    } running{refreshing};
-    DisabledWhileRunning guard(controls.refresh);
 
     const QString loading = tagged("请稍候正在加载数据...");
     window.setStatusText(constants.clockOnStartStatus ? loading + window.clockText() : loading);
@@ -120,9 +115,7 @@ bool StationChannel::stationReachable() {
 
 void StationChannel::stopMonitoringForBusyStation() {
     controls.refresh->setEnabled(true);
-    controls.monitor->setChecked(false); // its handler stops the timer, as the user's untick would
-    controls.timer->stop();
-    controls.timer->setInterval(0);
+    stopMonitoring(controls);
     const QString busy = QString::fromUtf8(constants.busyText);
     window.setStatusText(constants.clockOnStartStatus ? busy + window.clockText() : busy);
     ShowTrayBalloon(window.trayIcon(), QStringLiteral("提示"), busy, 1, 10);
@@ -161,18 +154,7 @@ void StationChannel::verify() {
 }
 
 void StationChannel::monitorChanged() {
-    if (!controls.monitor->isChecked()) {
-        controls.timer->stop();
-        controls.timer->setInterval(0);
-        return;
-    }
-    // An error of this first refresh is shown, and monitoring still starts: the switch says it is on.
-    runHandler([this] { refresh(); });
-    if (controls.monitor->isChecked()) {
-        const int minutes = controls.period->currentText().toInt();
-        controls.timer->setInterval(Clock::scaledMs(qint64(minutes) * 60'000));
-        controls.timer->start();
-    }
+    monitorSwitchChanged(controls, [this] { refresh(); });
 }
 
 void StationChannel::timerTick() {

@@ -48,17 +48,30 @@ bool UrlReachable(const QString& url) {
     return result.complete && (result.status == 200 || result.status == 302);
 }
 
-bool DownloadFile(const QString& url, const QString& path) {
+namespace {
+std::optional<QByteArray> fetch(const QString& url) {
     TransferRequest request;
     request.url = url;
     request.limits = defaultTransferLimits();
-    const TransferResult result = performTransfer(request);
+    TransferResult result = performTransfer(request);
     if (!result.complete || result.status < 200 || result.status > 299)
+        return std::nullopt;
+    return std::move(result.body);
+}
+} // namespace
+
+QByteArray FetchBody(const QString& url) {
+    return fetch(url).value_or(QByteArray());
+}
+
+bool DownloadFile(const QString& url, const QString& path) {
+    const std::optional<QByteArray> body = fetch(url);
+    if (!body)
         return false;
 
     // Written through a temporary file, so that a failed write leaves the earlier file whole.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(result.body) != result.body.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(*body) != body->size() || !file.commit())
         throw VelmoraError(QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
     return QFile::exists(path);
 }

@@ -20,4 +20,8 @@ bool UrlReachable(const QString& url);
 // as it was. A file that cannot be written throws VelmoraError. The window keeps working meanwhile.
 bool DownloadFile(const QString& url, const QString& path);
 
+// The body of a GET, for pages read as text: empty when the transfer failed or the status was no success.
+// The window keeps working meanwhile.
+QByteArray FetchBody(const QString& url);
+
 } // namespace velmora

@@ -1,0 +1,84 @@
+#include "quickreport/ChinaMapPage.h"
+
+#include "alerts/TrayBalloon.h"
+#include "app/Form1Controls.h"
+#include "app/Handlers.h"
+#include "app/LazyWebView.h"
+#include "app/MonitorWindow.h"
+#include "quickreport/PageReduction.h"
+#include "support/Files.h"
+#include "support/Gbk.h"
+#include "support/HostSettings.h"
+#include "support/Network.h"
+#include "support/Paths.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+
+namespace velmora {
+
+namespace {
+const QString busyText = QStringLiteral("国内数据服务器繁忙暂时不能访问...");
+}
+
+ChinaMapPage::ChinaMapPage(ChinaMapControls& controls, MonitorWindow& window, QObject* parent)
+    : QObject(parent), controls(controls), window(window) {}
+
+void ChinaMapPage::loadTemplate() {
+    const QString path = inBaseDir(FileNames::ChinaMapTemplate);
+    if (!QFile::exists(path))
+        return;
+    QString text;
+    ReadUtf8Text(path, text);
+    controls.pageTemplate->setPlainText(text);
+}
+
+void ChinaMapPage::refresh() {
+    // The button stays disabled until the view reports the new page loaded; every early end enables it.
+    controls.refresh->setEnabled(false);
+    window.setStatusText(QStringLiteral("正在加载数据..."));
+    QCoreApplication::processEvents();
+    if (!NetConnected()) {
+        controls.refresh->setEnabled(true);
+        MessageBoxes::information(window.boxParent(), QStringLiteral("网络未连接!"));
+        return;
+    }
+    const QString site = QStringLiteral("http://") + HostSettings::value(QStringLiteral("CeicHost"));
+    if (!UrlReachable(site + QStringLiteral("/m/list.jsp"))) {
+        window.setStatusText(busyText);
+        ShowTrayBalloon(window.trayIcon(), QStringLiteral("提示"), busyText, 1, 10);
+        controls.refresh->setEnabled(true);
+        return;
+    }
+    QCoreApplication::processEvents();
+    const QString text = strictUtf8(FetchBody(site + QStringLiteral("/index.jsp")));
+    if (!text.contains(QStringLiteral("<head>"))) {
+        reportNoPage();
+        return;
+    }
+    const QString page = FillChinaMapTemplate(text, controls.pageTemplate->toPlainText(), window.clockText());
+    const QString path = inBaseDir(FileNames::ChinaMapPage);
+    try {
+        WriteUtf8Text(page, path);
+    } catch (const VelmoraError&) {
+        reportNoPage(); // a page that cannot be written is no page
+        return;
+    }
+    controls.browser->navigate(QUrl::fromLocalFile(path));
+}
+
+void ChinaMapPage::reportNoPage() {
+    window.setStatusText(busyText);
+    ShowTrayBalloon(window.trayIcon(), QStringLiteral("提示"), busyText, 1, 10);
+    controls.refresh->setEnabled(true);
+}
+
+void ChinaMapPage::viewLoaded() {
+    window.setStatusText(QStringLiteral("..."));
+    controls.refresh->setEnabled(true);
+}
+
+} // namespace velmora

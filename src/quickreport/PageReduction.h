@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace velmora {
+
+// The characters between the first occurrences of two markers, counted as a first-occurrence search counts
+// them (from 1, 0 when absent): the (to − from) characters starting at from. A start below 1 counts as 1,
+// a negative count gives an empty text, a count past the end stops at the end.
+QString markerCut(const QString& text, const QString& fromMarker, const QString& toMarker);
+
+// The text from the first "<head>" to its end (the whole text when there is none).
+QString headCut(const QString& page);
+
+// The China Earthquake Networks Center's home page reduced to the local quick-report page: the list of
+// recent quakes, rewritten so that its links lead to the centre's site and its map links open a new window,
+// under a header row and a style line.
+QString ReduceQuickReportPage(const QString& page, const QString& ceicHost);
+
+// The local China map page: the centre's map script planted into the template, with the load time.
+QString FillChinaMapTemplate(const QString& page, const QString& pageTemplate, const QString& clockText);
+
+} // namespace velmora

@@ -1,0 +1,304 @@
+// The quick-report channel and the China map page against the test server, through the window's controls.
+#include "alerts/SoundOutput.h"
+#include "alerts/TrayBalloon.h"
+#include "app/Form1.h"
+#include "app/LazyWebView.h"
+#include "app/Links.h"
+#include "app/MessageBoxes.h"
+#include "app/RightClickFilter.h"
+#include "quickreport/QuickReportChannel.h"
+#include "support/Clock.h"
+#include "support/Gbk.h"
+#include "support/HostSettings.h"
+#include "support/Network.h"
+#include "support/Paths.h"
+#include "support/TestEnvironment.h"
+#include "support/TestHttpServer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <QtTest>
+#include <memory>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+class RecordingOutput : public SoundOutput {
+public:
+    void play(const QString& path) override { events->append(QStringLiteral("sound ") + QFileInfo(path).fileName()); }
+    QStringList* events = nullptr;
+};
+
+// A home page of the centre with a list of the given rows.
+QByteArray homePage(const QString& rows) {
+    return (QStringLiteral("<html><head><title>中国地震台网</title>"
+                           "<input type=\"hidden\" name=\"eqDetailId\" id=\"eqDetailId\" /><table>") +
+            rows +
+            QStringLiteral("</table></form><ul class=\"detailListNote\"><li>more</li></ul>"
+                           "<script>function showMap(){addQuake(103.8,31.0,5.1,'四川');}"
+                           "function initialize(){showMap();}</script></head><body></body></html>"))
+        .toUtf8();
+}
+const QString row1 = QStringLiteral(
+    "<tr><td>四川汶川</td><td width=\"40px\" onclick=\"window.location='eq_detail2.jsp?id=1'\">地图</td></tr>");
+const QString row2 = QStringLiteral("<tr><td>云南大理州漾濞县</td><td>5.1</td></tr>");
+} // namespace
+
+class TestQuickReports : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<TestHttpServer> server;
+    RightClickFilter rightClicks;
+    std::unique_ptr<Form1> form;
+    RecordingOutput sounds;
+    QStringList events;
+    QList<BalloonMessage> balloons;
+    const QDateTime now = QDateTime(QDate(2011, 3, 20), QTime(10, 0, 0));
+
+    QString clock() const { return Clock::clockText(now); }
+    QStringList log() const { return form->Memo_MonitorLog->toPlainText().split(u'\n', Qt::SkipEmptyParts); }
+    QString pagePath() const { return env->path(QStringLiteral("temp/temp.htm")); }
+    void serveHome(const QByteArray& body, int status = 200) {
+        TestResponse response;
+        response.status = status;
+        response.body = body;
+        server->setRoute(QStringLiteral("/index.jsp"), response);
+    }
+    void serveProbe(int status) {
+        TestResponse response;
+        response.status = status;
+        server->setRoute(QStringLiteral("/m/list.jsp"), response);
+    }
+
+private Q_SLOTS:
+    void init() {
+        env = std::make_unique<TestEnvironment>();
+        server = std::make_unique<TestHttpServer>();
+        HostSettings::set(QStringLiteral("CeicHost"), server->hostPort());
+        Clock::setNowForTests([this] { return now; });
+        Clock::setTimeScaleForTests(0.001);
+        events.clear();
+        balloons.clear();
+        sounds.events = &events;
+        setSoundOutputForTests(&sounds);
+        setBalloonRecorderForTests([this](const BalloonMessage& m) { balloons.append(m); });
+        serveProbe(200);
+        serveHome(homePage(row1));
+        form = std::make_unique<Form1>(&rightClicks);
+        form->show();
+        form->Timer_SysTemTimer();
+        connect(form->Memo_MonitorLog, &QPlainTextEdit::textChanged, this,
+                [this] { events.append(QStringLiteral("log ") + log().value(log().size() - 1)); });
+    }
+    void cleanup() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == u"PopupNote")
+                delete widget;
+        form.reset();
+        server.reset();
+        env.reset();
+    }
+
+    void theFirstPageIsTheBaselineAndTheNextChangeAlarms() {
+        form->info.monitor->setChecked(true);
+        QVERIFY(QFile::exists(pagePath()));
+        const qint64 size = QFileInfo(pagePath()).size();
+        QCOMPARE(form->info.mapSize->text(), QString::number(size));
+        QVERIFY(form->info.flag->isChecked());
+        QVERIFY(!events.join(u'\n').contains(QStringLiteral("sound")));
+        QCOMPARE(log(), (QStringList{QString(38, u'-'), QStringLiteral("[3]正在加载数据...") + clock(),
+                                     QStringLiteral("[3]特征码:20110320100000"),
+                                     QStringLiteral("[3]正在下载数据...") + clock(),
+                                     QStringLiteral("[3]数据保存成功...") + clock()}));
+        QCOMPARE(server->requests().last().target, QByteArray("/index.jsp?20110320100000"));
+        QVERIFY(form->info.timer->isActive());
+        QCOMPARE(form->info.timer->interval(), Clock::scaledMs(5 * 60'000));
+        QCOMPARE(form->statusText(0), QStringLiteral("[3]正在加载数据..."));
+        // The view shows the page; once loaded, the status says so.
+        QTRY_COMPARE_WITH_TIMEOUT(form->statusText(0), QStringLiteral("数据加载成功..."), 30'000);
+
+        events.clear();
+        serveHome(homePage(row1 + row2));
+        form->info.refresh->click();
+        const QStringList expected = {
+            QStringLiteral("log ") + QString(38, u'-'),
+            QStringLiteral("log [3]正在加载数据...") + clock(),
+            QStringLiteral("log [3]特征码:20110320100000"),
+            QStringLiteral("log [3]正在下载数据...") + clock(),
+            QStringLiteral("sound YuYin_BaoJing.wav"),
+            QStringLiteral("sound YuYin_Info.wav"),
+            QStringLiteral("log [3]中国地震数据发生变化 时间:") + clock(),
+            QStringLiteral("log [3]数据保存成功...") + clock(),
+        };
+        QCOMPARE(events, expected);
+
+        // The same size again raises nothing.
+        events.clear();
+        form->info.refresh->click();
+        QVERIFY(!events.join(u'\n').contains(QStringLiteral("sound")));
+    }
+
+    void thePageIsWrittenInGbk() {
+        form->info.refresh->click();
+        QFile page(pagePath());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QByteArray bytes = page.readAll();
+        QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(bytes.contains(toGbk(QStringLiteral("四川汶川"))));
+        QVERIFY(bytes.contains(toGbk(QStringLiteral("<font color=\"#FF0000\">查看地图</font>"))));
+        QVERIFY(bytes.contains("window.open('http://" + server->hostPort().toLatin1() + "/eq_detail2.jsp?id=1')"));
+        QVERIFY(!bytes.contains("charset"));
+        QCOMPARE(QString::number(bytes.size()), form->info.mapSize->text());
+        QVERIFY(bytes.startsWith("<style type=\"text/css\">"));
+        QVERIFY(bytes.contains("</style>\r\n\r\n<table>\r\n<tr>"));
+    }
+
+    void noPageResults_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("no <head>") << QByteArray("<html><HEAD></HEAD></html>") << 200;
+        QTest::newRow("invalid UTF-8") << QByteArray("<html><head>\xFF\xFE") << 200;
+        QTest::newRow("error status") << homePage(row1) << 500;
+    }
+    void noPageResults() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        form->info.monitor->setChecked(true); // a first page and its signature
+        const QString signature = form->info.mapSize->text();
+        serveHome(body, status);
+        form->info.refresh->click();
+        QVERIFY(!QFile::exists(pagePath())); // the old page is gone
+        QCOMPARE(form->info.mapSize->text(), signature);
+        QCOMPARE(log().last(), QStringLiteral("[3]数据保存失败...") + clock());
+        QCOMPARE(form->statusText(0), QStringLiteral("国内数据服务器繁忙暂时不能访问..."));
+        QCOMPARE(balloons.size(), 1);
+        QCOMPARE(balloons[0].text, QStringLiteral("国内数据服务器繁忙暂时不能访问..."));
+        QVERIFY(form->info.monitor->isChecked()); // monitoring goes on
+        QVERIFY(form->info.refresh->isEnabled());
+    }
+
+    void aPageWithoutTheListIs110Bytes() {
+        serveHome("<html><head>nothing listed</head></html>");
+        form->info.refresh->click();
+        QCOMPARE(form->info.mapSize->text(), QStringLiteral("110"));
+        QCOMPARE(log().last(), QStringLiteral("[3]数据保存成功...") + clock());
+    }
+
+    void anUnreachableServiceStopsMonitoring() {
+        serveProbe(404);
+        form->info.monitor->setChecked(true);
+        QVERIFY(!form->info.monitor->isChecked());
+        QVERIFY(!form->info.timer->isActive());
+        QCOMPARE(form->info.timer->interval(), 0);
+        QCOMPARE(balloons.size(), 1);
+        QCOMPARE(log().last(), QStringLiteral("[3]国内数据服务器繁忙暂时不能访问...") + clock());
+        QVERIFY(form->info.refresh->isEnabled());
+    }
+
+    void noNetworkShowsTheBox() {
+        setNetConnectedForTests(false);
+        form->info.refresh->click();
+        QCOMPARE(MessageBoxes::shownTexts(), QStringList{QStringLiteral("[3]网络未连接!")});
+        QCOMPARE(log().size(), 2);
+    }
+
+    void alarmSwitchOffTakesNoBaseline() {
+        form->info.playSound->setChecked(false);
+        form->info.refresh->click();
+        QVERIFY(!form->info.flag->isChecked());
+        form->info.playSound->setChecked(true);
+        serveHome(homePage(row1 + row2));
+        form->info.refresh->click(); // only the baseline
+        QVERIFY(form->info.flag->isChecked());
+        QVERIFY(!events.join(u'\n').contains(QStringLiteral("sound")));
+    }
+
+    void noSecondRefreshWhileOneRuns() {
+        TestResponse slow;
+        slow.body = homePage(row1);
+        slow.delayMs = 300;
+        server->setRoute(QStringLiteral("/index.jsp"), slow);
+        QTimer::singleShot(100, this, [this] {
+            QVERIFY(form->quickReports->isRefreshing());
+            form->quickReports->timerTick();
+            form->info.monitor->setChecked(true);
+        });
+        form->info.refresh->click();
+        QCOMPARE(server->requestCount(QStringLiteral("/index.jsp")), 1);
+        QVERIFY(form->info.timer->isActive());
+    }
+
+    void theChinaMapPage() {
+        env->writeFile(QStringLiteral("Plugins/ChinaEarthquakeMap/MB.htm"),
+                       "\xEF\xBB\xBF<html><body><script><|--ABC--|></script><p><|--Time--|></p></body></html>");
+        form.reset();
+        form = std::make_unique<Form1>(&rightClicks);
+        form->show();
+        form->Timer_SysTemTimer();
+        QVERIFY(form->chinaMap.pageTemplate->toPlainText().contains(QStringLiteral("<|--ABC--|>")));
+
+        form->chinaMap.refresh->click();
+        QVERIFY(!form->chinaMap.refresh->isEnabled()); // until the view has loaded the page
+        QCOMPARE(form->statusText(0), QStringLiteral("正在加载数据..."));
+        QFile page(env->path(QStringLiteral("Plugins/ChinaEarthquakeMap/ChinaEarthquakeMap.htm")));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QByteArray bytes = page.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(QString::fromUtf8(bytes.mid(3)),
+                 QStringLiteral("<html><body><script>function showMap(){addQuake(103.8,31.0,5.1,'四川');}</script>"
+                                "<p><B>页面加载时间:</B>") +
+                     clock() + QStringLiteral("</p></body></html>"));
+        QCOMPARE(server->requests().last().target, QByteArray("/index.jsp"));
+        QTRY_VERIFY_WITH_TIMEOUT(form->chinaMap.refresh->isEnabled(), 30'000);
+        QCOMPARE(form->statusText(0), QStringLiteral("..."));
+        QVERIFY(log().isEmpty()); // this tab writes nothing to the monitor log
+
+        // The template stays as loaded; a busy server leaves the view alone.
+        serveProbe(503);
+        form->chinaMap.refresh->click();
+        QCOMPARE(form->statusText(0), QStringLiteral("国内数据服务器繁忙暂时不能访问..."));
+        QCOMPARE(balloons.size(), 1);
+        QVERIFY(form->chinaMap.refresh->isEnabled());
+        serveProbe(200);
+        serveHome("no head at all");
+        form->chinaMap.refresh->click();
+        QCOMPARE(balloons.size(), 2);
+        QVERIFY(form->chinaMap.refresh->isEnabled());
+    }
+
+    void windowsOpenedByThePageGoToTheUsersBrowser() {
+        QStringList opened;
+        setLinkOpenerForTests([&opened](const QString& address) { opened << address; });
+        form->info.refresh->click();
+        QTRY_COMPARE_WITH_TIMEOUT(form->statusText(0), QStringLiteral("数据加载成功..."), 30'000);
+        form->info.browser->view()->page()->runJavaScript(
+            QStringLiteral("window.open('file:///etc/passwd'); window.open('http://ceic.test/eq_detail2.jsp?id=9');"));
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 10'000);
+        QCOMPARE(opened.first(), QStringLiteral("http://ceic.test/eq_detail2.jsp?id=9"));
+        QTest::qWait(200);
+        QCOMPARE(opened.size(), 1);
+    }
+
+    void remotePagesCannotReadLocalFiles() {
+        form->info.refresh->click();
+        QWebEngineView* view = form->info.browser->view();
+        QVERIFY(!view->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
+        QCOMPARE(view->settings()->defaultTextEncoding(), QStringLiteral("GBK"));
+        QVERIFY(!form->chinaMap.browser->view()->settings()->testAttribute(
+            QWebEngineSettings::LocalContentCanAccessFileUrls));
+        QVERIFY(form->weather.browser->view()->settings()->testAttribute(
+            QWebEngineSettings::LocalContentCanAccessFileUrls)); // installed pages only
+    }
+};
+
+QTEST_MAIN(TestQuickReports)
+#include "test_quick_reports.moc"
