@@ -40,6 +40,7 @@ Form1::Form1(RightClickFilter* rightClicks, QWidget* parent) : QMainWindow(paren
     wireShellHandlers();
     wireStationHandlers();
     wireReportHandlers();
+    wireReplayHandlers();
     Timer_SysTem->start();
 
     // An error that escapes the start-up steps ends them early; the window still opens.

@@ -14,6 +14,7 @@ namespace velmora {
 class ChinaMapPage;
 class Form2;
 class QuickReportChannel;
+class ReplayTab;
 class RightClickFilter;
 class StationChannel;
 
@@ -111,6 +112,7 @@ public:
     Form2* bigMap = nullptr;
     QuickReportChannel* quickReports = nullptr;
     ChinaMapPage* chinaMapPage = nullptr;
+    ReplayTab* replayTab = nullptr;
 
     // Non-visual components.
     MenuControls menus;
@@ -132,6 +134,7 @@ private:
     void wireShellHandlers();
     void wireStationHandlers();
     void wireReportHandlers();
+    void wireReplayHandlers();
     void openLinkOf(const char* control);
 
     QWidget* buildQuakePage(RightClickFilter* rightClicks);

@@ -1,8 +1,10 @@
 #include "support/Clock.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace velmora {
 
@@ -56,6 +58,15 @@ void Clock::setNowForTests(std::function<QDateTime()> now) {
 
 void Clock::setTimeScaleForTests(double factor) {
     timeScale() = factor;
+}
+
+void Clock::setRunningClockForTests(const QDateTime& start) {
+    const double scale = timeScale();
+    auto elapsed = std::make_shared<QElapsedTimer>();
+    elapsed->start();
+    nowOverride() = [start, scale, elapsed] {
+        return start.addMSecs(static_cast<qint64>(static_cast<double>(elapsed->elapsed()) / scale));
+    };
 }
 
 void Clock::resetForTests() {

@@ -21,6 +21,9 @@ public:
 
     static void setNowForTests(std::function<QDateTime()> now);
     static void setTimeScaleForTests(double factor);
+    // A clock that starts at the given moment and runs as fast as the time scale makes the waits: with
+    // scale 0.01 it advances 100 seconds for every real second.
+    static void setRunningClockForTests(const QDateTime& start);
     static void resetForTests();
 };
 

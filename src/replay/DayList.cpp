@@ -1,0 +1,39 @@
+#include "replay/DayList.h"
+
+#include "support/Errors.h"
+#include "support/Files.h"
+
+#include <QImageReader>
+#include <algorithm>
+
+namespace velmora {
+
+bool isArchiveNumber(const QString& name) {
+    if (name.isEmpty() || name.size() > 9)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+void sortNumerically(QStringList& names) {
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+}
+
+QStringList archivedMapNames(const QString& dayFolder, bool jpeg) {
+    QStringList names;
+    ListImageFiles(dayFolder, names, jpeg ? QStringLiteral("*.jpg") : QStringLiteral("*.gif"));
+    names.removeIf([](const QString& name) { return !isArchiveNumber(name); });
+    sortNumerically(names);
+    return names;
+}
+
+QImage decodeArchivedMap(const QString& path, bool jpeg) {
+    QImageReader reader(path, jpeg ? "jpg" : "gif");
+    reader.setDecideFormatFromContent(false);
+    const QImage map = reader.read();
+    if (map.isNull())
+        throw VelmoraError(QStringLiteral("%1: %2").arg(path, reader.errorString()));
+    return map;
+}
+
+} // namespace velmora

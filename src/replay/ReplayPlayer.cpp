@@ -1,0 +1,76 @@
+// The slide-show player: today's replay, the history replay and the stop request.
+#include "app/Form1Controls.h"
+#include "app/MessageBoxes.h"
+#include "app/MonitorWindow.h"
+#include "app/PictureView.h"
+#include "replay/DayList.h"
+#include "replay/ReplayTab.h"
+#include "support/Clock.h"
+#include "support/Delay.h"
+#include "support/Errors.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace velmora {
+
+void ReplayTab::Button_1_RPlayClick() {
+    play(controls.playToday, Clock::today());
+}
+
+void ReplayTab::Button_1_HistoryPalyClick() {
+    play(controls.playHistory, controls.day->date());
+}
+
+// The stop request is the stop button's disabled state; the player sees it after the current wait.
+void ReplayTab::Button_1_StopPlayClick() {
+    controls.stop->setEnabled(false);
+}
+
+void ReplayTab::play(QPushButton* own, const QDate& day) {
+    own->setEnabled(false);
+    controls.stop->setEnabled(true);
+    // Every way out, a failure included, returns the buttons to idle.
+    struct BackToIdle {
+        ReplayControls& controls;
+        QPushButton* own;
+        ~BackToIdle() {
+            controls.stop->setEnabled(false);
+            own->setEnabled(true);
+        }
+    } idle{controls, own};
+
+    // The day and the file type are fixed for the whole replay; the station and the speed are read anew
+    // at every frame.
+    const bool jpeg = stationIsJpeg();
+    const QString extension = jpeg ? QStringLiteral(".jpg") : QStringLiteral(".gif");
+    controls.images->clear();
+    controls.images->show();
+    if (!QDir(dayFolder(day)).exists()) {
+        MessageBoxes::information(window.boxParent(), QStringLiteral("系统没有该日期震况数据."));
+        return;
+    }
+    controls.images->addItems(archivedMapNames(dayFolder(day), jpeg));
+    controls.sort->click();
+
+    const int frames = controls.images->count();
+    for (int i = 0; i < frames; ++i) {
+        QCoreApplication::processEvents();
+        const QListWidgetItem* entry = controls.images->item(i);
+        if (!entry) // the list was refilled under the running replay
+            throw VelmoraError(QStringLiteral("回放列表已改变"));
+        controls.picture->setPicture(decodeArchivedMap(dayFolder(day) + entry->text() + extension, jpeg));
+        Delay(controls.speed->currentText().toInt() * 100);
+        if (!controls.stop->isEnabled()) {
+            controls.playToday->setEnabled(true);
+            return;
+        }
+    }
+}
+
+} // namespace velmora

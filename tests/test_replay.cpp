@@ -1,0 +1,231 @@
+// The replay tab against day folders the tests write: the day list, the selected map and the player.
+#include "app/Form1.h"
+#include "app/MessageBoxes.h"
+#include "app/PictureView.h"
+#include "app/RightClickFilter.h"
+#include "replay/DayList.h"
+#include "support/Clock.h"
+#include "support/Paths.h"
+#include "support/TestEnvironment.h"
+#include "support/TestImages.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+using namespace velmora;
+using namespace velmora::test;
+
+class TestReplay : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    RightClickFilter rightClicks;
+    std::unique_ptr<Form1> form;
+    const QDate today = QDate(2011, 3, 20);
+
+    // Frame n of a station's day is a picture n + base pixels wide, so the view tells which one it shows.
+    void writeDay(int station, const QDate& day, const QList<int>& numbers, int base = 100) {
+        for (int n : numbers) {
+            const QString name = QStringLiteral("temp/%1/%2/%3").arg(station).arg(ArchiveDayKey(day)).arg(n);
+            if (station == 3)
+                env->writeFile(name + QStringLiteral(".jpg"), sampleJpeg(base + n, 20));
+            else
+                env->writeFile(name + QStringLiteral(".gif"), sampleGif(base + n, 20));
+        }
+    }
+    QStringList listed() const {
+        QStringList names;
+        for (int i = 0; i < form->replay.images->count(); ++i)
+            names << form->replay.images->item(i)->text();
+        return names;
+    }
+    int shownWidth() const { return form->replay.picture->pixmap().width(); }
+    void chooseStation(int index) { form->replay.station->setCurrentIndex(index); }
+    bool idle() const {
+        return form->replay.playToday->isEnabled() && form->replay.playHistory->isEnabled() &&
+               !form->replay.stop->isEnabled();
+    }
+
+private Q_SLOTS:
+    void init() {
+        env = std::make_unique<TestEnvironment>();
+        Clock::setTimeScaleForTests(0.01);
+        Clock::setRunningClockForTests(QDateTime(today, QTime(12, 0)));
+        form = std::make_unique<Form1>(&rightClicks);
+        form->show();
+        form->PageControl3->setCurrentIndex(5);
+    }
+    void cleanup() {
+        form.reset();
+        env.reset();
+    }
+
+    void numericSortAndNames() {
+        QStringList names = {QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("11"),
+                             QStringLiteral("3")};
+        sortNumerically(names);
+        QCOMPARE(names, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                     QStringLiteral("10"), QStringLiteral("11")}));
+        QVERIFY(isArchiveNumber(QStringLiteral("12")));
+        for (const char* name : {"", "a", "5.GIF", "-1", "1e3", " 1", "1234567890"})
+            QVERIFY2(!isArchiveNumber(QString::fromLatin1(name)), name);
+    }
+
+    void aDayIsListedInNumericOrder() {
+        QList<int> numbers;
+        for (int n = 12; n >= 1; --n)
+            numbers << n;
+        writeDay(1, today, numbers);
+        writeDay(3, today, {1, 2}); // another station's day
+        env->writeFile(QStringLiteral("temp/1/20110320/notes.gif"), "not a map");
+        env->writeFile(QStringLiteral("temp/1/20110320/99.jpg"), "wrong type");
+        QVERIFY(form->replay.images->isHidden());
+        form->replay.listToday->click();
+        QVERIFY(!form->replay.images->isHidden());
+        QStringList expected;
+        for (int n = 1; n <= 12; ++n)
+            expected << QString::number(n);
+        QCOMPARE(listed(), expected);
+        QVERIFY(form->replay.images->selectedItems().isEmpty());
+        QVERIFY(!form->replay.picture->hasPicture()); // the fill shows nothing by itself
+        QVERIFY(MessageBoxes::shown().isEmpty());
+
+        chooseStation(2); // Europe: only its JPEG maps
+        QCOMPARE(form->replay.stationId->text(), QStringLiteral("3"));
+        form->replay.listToday->click();
+        QCOMPARE(listed(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    }
+
+    void emptyAndMissingDays() {
+        QDir().mkpath(env->path(QStringLiteral("temp/1/20110320")));
+        form->replay.listToday->click();
+        QVERIFY(listed().isEmpty());
+        QVERIFY(!form->replay.images->isHidden());
+        QVERIFY(MessageBoxes::shown().isEmpty());
+
+        form->replay.day->setDate(today.addDays(-3));
+        form->replay.playHistory->setEnabled(false);
+        form->replay.listDay->click();
+        QCOMPARE(MessageBoxes::shownTexts(), QStringList{QStringLiteral("系统没有该日期震况数据.")});
+        QVERIFY(form->replay.playHistory->isEnabled()); // the fallback
+        QVERIFY(listed().isEmpty());
+    }
+
+    void aSelectionShowsTheNamedMapOfThePickersDayAndTheCurrentStation() {
+        const QDate other = today.addDays(-1);
+        writeDay(1, today, {1, 2, 3});
+        writeDay(2, other, {1, 2, 3}, 300);
+        form->replay.listToday->click();
+        form->replay.day->setDate(other); // no refill
+        chooseStation(1);
+        form->replay.images->setCurrentRow(1);
+        QCOMPARE(shownWidth(), 302);
+
+        // A gap: the entry shows the map it names, also when reached with the arrow keys.
+        writeDay(1, today, {4}); // 1 2 3 4, then 2 goes
+        QFile::remove(env->path(QStringLiteral("temp/1/20110320/2.gif")));
+        form->replay.day->setDate(today);
+        chooseStation(0);
+        form->replay.listToday->click();
+        QCOMPARE(listed(), (QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4")}));
+        form->replay.images->setFocus();
+        form->replay.images->setCurrentRow(0);
+        QTest::keyClick(form->replay.images, Qt::Key_Down);
+        QCOMPARE(shownWidth(), 103);
+        QTest::keyClick(form->replay.images, Qt::Key_Down);
+        QCOMPARE(shownWidth(), 104);
+
+        // A map that does not decode: the error box, the earlier map stays.
+        env->writeFile(QStringLiteral("temp/1/20110320/3.gif"), "broken");
+        form->replay.images->setCurrentRow(1);
+        QCOMPARE(MessageBoxes::shown().size(), 1);
+        QCOMPARE(MessageBoxes::shown().first().kind, MessageBoxes::Kind::Error);
+        QCOMPARE(shownWidth(), 104);
+    }
+
+    void aReplayShowsEveryFrameForItsTime() {
+        QList<int> numbers;
+        for (int n = 1; n <= 10; ++n)
+            numbers << n;
+        writeDay(1, today, numbers);
+        // A clock five times fast: real overheads stay small beside the waits.
+        Clock::setTimeScaleForTests(0.2);
+        Clock::setRunningClockForTests(QDateTime(today, QTime(12, 0)));
+        const QDateTime start = Clock::now();
+        bool stateWhileRunning = false;
+        QTimer::singleShot(Clock::scaledMs(150), this, [this, &stateWhileRunning] {
+            stateWhileRunning = !form->replay.playToday->isEnabled() && form->replay.playHistory->isEnabled() &&
+                                form->replay.stop->isEnabled();
+        });
+        form->replay.playToday->click();
+        const qint64 took = start.msecsTo(Clock::now());
+        QVERIFY2(took >= 1000 && took < 3000, qPrintable(QString::number(took))); // about one second
+        QVERIFY(stateWhileRunning);
+        QCOMPARE(shownWidth(), 110); // the last frame stays
+        QVERIFY(idle());
+        QVERIFY(form->replay.images->selectedItems().isEmpty()); // the selection never follows the frames
+    }
+
+    void stopDuringAFramesWaitLeavesThatFrame() {
+        Clock::setTimeScaleForTests(0.2);
+        QList<int> numbers;
+        for (int n = 1; n <= 10; ++n)
+            numbers << n;
+        form->replay.day->setDate(today.addDays(-2));
+        writeDay(1, today.addDays(-2), numbers);
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [this, &watch] {
+            if (shownWidth() == 104) { // frame 4 is on screen: stop during its wait
+                form->replay.stop->click();
+                watch.stop();
+            }
+        });
+        watch.start(1);
+        form->replay.playHistory->click();
+        QCOMPARE(shownWidth(), 104);
+        QVERIFY(idle());
+    }
+
+    void aStationChangeTakesTheNextFramesFromTheNewStation() {
+        QList<int> numbers;
+        for (int n = 1; n <= 6; ++n)
+            numbers << n;
+        writeDay(1, today, numbers);
+        writeDay(2, today, numbers, 200);
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [this, &watch] {
+            if (shownWidth() == 102) {
+                chooseStation(1);
+                watch.stop();
+            }
+        });
+        watch.start(1);
+        form->replay.playToday->click();
+        QCOMPARE(shownWidth(), 206);
+    }
+
+    void aCorruptFrameEndsTheReplay() {
+        writeDay(1, today, {1, 2, 3});
+        env->writeFile(QStringLiteral("temp/1/20110320/2.gif"), "not a picture");
+        form->replay.playToday->click();
+        QCOMPARE(MessageBoxes::shown().size(), 1);
+        QCOMPARE(shownWidth(), 101);
+        QVERIFY(idle());
+
+        MessageBoxes::clearShown();
+        form->replay.playToday->click(); // a missing day: the box, and idle again
+        form->replay.day->setDate(today.addDays(5));
+        form->replay.playHistory->click();
+        QCOMPARE(MessageBoxes::shownTexts().last(), QStringLiteral("系统没有该日期震况数据."));
+        QVERIFY(idle());
+    }
+};
+
+QTEST_MAIN(TestReplay)
+#include "test_replay.moc"
