@@ -41,6 +41,7 @@ Form1::Form1(RightClickFilter* rightClicks, QWidget* parent) : QMainWindow(paren
     wireStationHandlers();
     wireReportHandlers();
     wireReplayHandlers();
+    wireReferenceHandlers();
     Timer_SysTem->start();
 
     // An error that escapes the start-up steps ends them early; the window still opens.

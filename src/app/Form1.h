@@ -15,6 +15,7 @@ class ChinaMapPage;
 class Form2;
 class QuickReportChannel;
 class ReplayTab;
+class SpaceWeatherChart;
 class RightClickFilter;
 class StationChannel;
 
@@ -63,6 +64,11 @@ public:
     // Station monitoring (the channels' own handlers are wired in Form1Stations.cpp).
     void Button_Button_1_BigMapClick();
     void N3Click();
+
+    // Browser pages.
+    void Button6Click();
+    void Button10Click();
+    void Button3Click();
 
     // Alarm sound pairs.
     void Button_PlaySound1Click();
@@ -113,6 +119,7 @@ public:
     QuickReportChannel* quickReports = nullptr;
     ChinaMapPage* chinaMapPage = nullptr;
     ReplayTab* replayTab = nullptr;
+    SpaceWeatherChart* spaceWeatherCharts[3] = {};
 
     // Non-visual components.
     MenuControls menus;
@@ -135,6 +142,7 @@ private:
     void wireStationHandlers();
     void wireReportHandlers();
     void wireReplayHandlers();
+    void wireReferenceHandlers();
     void openLinkOf(const char* control);
 
     QWidget* buildQuakePage(RightClickFilter* rightClicks);

@@ -4,6 +4,7 @@
 #include "app/PictureView.h"
 #include "app/Widgets.h"
 
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +19,13 @@ namespace velmora {
 using namespace widgets;
 
 namespace {
+
+// A text compiled into the program, kept as a UTF-8 file under resources/.
+QString compiledText(const QString& name) {
+    QFile file(QStringLiteral(":/velmora/") + name);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
 
 // Puts the buttons in a column at the top right corner over the widget, in one grid cell.
 QWidget* withButtonsOver(QWidget* under, std::initializer_list<QPushButton*> buttons) {
@@ -84,6 +92,7 @@ QWidget* Form1::buildReferencePage(RightClickFilter* rightClicks) {
     QWidget* sheet = page("TabSheet8");
     QGroupBox* box = group("GroupBox11");
     PageControl5 = tabs("PageControl5");
+    // clang-format off
     const struct {
         const char* sheet;
         const char* group;
@@ -91,38 +100,14 @@ QWidget* Form1::buildReferencePage(RightClickFilter* rightClicks) {
         const char* image;
         QSize imageSize; // height 0: the page's height
         const char* button;
-        const char* label;
+        const char* label; // its text is texts/<label>.txt
         int labelWidth;
-        const char* text;
     } chartPages[3] = {
-        {"TabSheet22",
-         "GroupBox23",
-         "地球地磁",
-         "Image_DiCi",
-         {615, 443},
-         "Button7",
-         "Label5",
-         180,
-         "磁暴是地球磁场的剧烈扰动。"},
-        {"TabSheet23",
-         "GroupBox24",
-         "太阳黑子",
-         "Image_HeiZi",
-         {671, 0},
-         "Button8",
-         "Label17",
-         132,
-         "太阳黑子是主要发生在太阳光球层的渐变型太阳活动。"},
-        {"TabSheet24",
-         "GroupBox25",
-         "太阳活动水平",
-         "Image_FuShe",
-         {673, 455},
-         "Button9",
-         "Label18",
-         132,
-         "太阳10.7厘米波长（2800MHz）的射电辐射通量是表征太阳活动水平的一个重要参量。"},
+        {"TabSheet22", "GroupBox23", "地球地磁", "Image_DiCi", {615, 443}, "Button7", "Label5", 180},
+        {"TabSheet23", "GroupBox24", "太阳黑子", "Image_HeiZi", {671, 0}, "Button8", "Label17", 132},
+        {"TabSheet24", "GroupBox25", "太阳活动水平", "Image_FuShe", {673, 455}, "Button9", "Label18", 132},
     };
+    // clang-format on
     for (int i = 0; i < 3; ++i) {
         const auto& spec = chartPages[i];
         ChartControls& chart = charts[i];
@@ -132,7 +117,8 @@ QWidget* Form1::buildReferencePage(RightClickFilter* rightClicks) {
         if (spec.imageSize.height())
             chart.view->setMaximumHeight(spec.imageSize.height());
         chart.refresh = button(spec.button, QStringLiteral("刷新"));
-        chart.explanation = label(spec.label, QString::fromUtf8(spec.text));
+        chart.explanation =
+            label(spec.label, compiledText(QStringLiteral("texts/%1.txt").arg(QLatin1String(spec.label))));
         chart.explanation->setWordWrap(true);
         chart.explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         chart.explanation->setFixedWidth(spec.labelWidth);

@@ -1,0 +1,39 @@
+// The reference tabs' wiring: the three space-weather charts, the weather pages and the news search.
+#include "app/Form1.h"
+#include "app/Handlers.h"
+#include "app/LazyWebView.h"
+#include "reference/BrowserPages.h"
+#include "reference/SpaceWeatherChart.h"
+#include "support/Paths.h"
+
+#include <QPushButton>
+#include <QUrl>
+
+namespace velmora {
+
+void Form1::wireReferenceHandlers() {
+    for (int i = 0; i < 3; ++i) {
+        // Button7Click, Button8Click and Button9Click.
+        auto* chart = new SpaceWeatherChart(chartConstants(i), charts[i], *this, this);
+        spaceWeatherCharts[i] = chart;
+        onSignal(charts[i].refresh, &QPushButton::clicked, chart, [chart] { chart->refresh(); });
+    }
+    onSignal(weather.weatherQuery, &QPushButton::clicked, this, [this] { Button6Click(); });
+    onSignal(weather.cloudPictures, &QPushButton::clicked, this, [this] { Button10Click(); });
+    onSignal(news.search, &QPushButton::clicked, this, [this] { Button3Click(); });
+}
+
+void Form1::Button6Click() {
+    showWeatherPage(weather.browser, FileNames::WeatherQueryPage, this);
+}
+
+void Form1::Button10Click() {
+    showWeatherPage(weather.browser, FileNames::CloudPicturePage, this);
+}
+
+void Form1::Button3Click() {
+    // The address as formed: its query is already percent-encoded and must reach the service untouched.
+    news.browser->navigate(QUrl(newsSearchAddress(), QUrl::StrictMode));
+}
+
+} // namespace velmora

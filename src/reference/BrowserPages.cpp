@@ -1,0 +1,30 @@
+#include "reference/BrowserPages.h"
+
+#include "app/LazyWebView.h"
+#include "app/MessageBoxes.h"
+#include "support/HostSettings.h"
+#include "support/Network.h"
+#include "support/Paths.h"
+
+#include <QFile>
+#include <QUrl>
+
+namespace velmora {
+
+QString newsSearchAddress() {
+    return QStringLiteral("http://") + HostSettings::value(QStringLiteral("BaiduNewsHost")) +
+           QStringLiteral("/ns?word=%B5%D8%D5%F0&tn=newstitle&from=news&ie=gb2312&bs=%B5%D8%D5%F0&sr=0&cl=2&rn=100&ct=0"
+                          "&prevct=no");
+}
+
+void showWeatherPage(LazyWebView* view, const char16_t* page, QWidget* boxParent) {
+    if (!NetConnected()) {
+        MessageBoxes::information(boxParent, QStringLiteral("网络未连接!"));
+        return;
+    }
+    const QString path = inBaseDir(page);
+    if (QFile::exists(path))
+        view->navigate(QUrl::fromLocalFile(path));
+}
+
+} // namespace velmora

@@ -1,0 +1,180 @@
+// The space-weather charts and the browser pages against the test server.
+#include "app/Form1.h"
+#include "app/LazyWebView.h"
+#include "app/MessageBoxes.h"
+#include "app/PictureView.h"
+#include "app/RightClickFilter.h"
+#include "reference/BrowserPages.h"
+#include "reference/SpaceWeatherChart.h"
+#include "support/HostSettings.h"
+#include "support/Network.h"
+#include "support/TestEnvironment.h"
+#include "support/TestHttpServer.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWebEngineView>
+#include <QtTest>
+#include <memory>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+const char* probes[3] = {"/Dst.jsp", "/ssn.jsp", "/F107-month.jsp"};
+const char* images[3] = {"/pics/last_7_days.png", "/pics/ssn.png", "/pics/f107.png"};
+const char* caches[3] = {"temp/DiCi.png", "temp/HeiZi.png", "temp/FuShe.png"};
+} // namespace
+
+class TestReference : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<TestHttpServer> server;
+    RightClickFilter rightClicks;
+    std::unique_ptr<Form1> form;
+
+    void serve(const char* path, const QByteArray& body, int status = 200, int delayMs = 0) {
+        TestResponse response;
+        response.body = body;
+        response.status = status;
+        response.delayMs = delayMs;
+        server->setRoute(QString::fromLatin1(path), response);
+    }
+
+private Q_SLOTS:
+    void init() {
+        env = std::make_unique<TestEnvironment>();
+        server = std::make_unique<TestHttpServer>();
+        HostSettings::set(QStringLiteral("SpaceWeatherHost"), server->hostPort());
+        for (int i = 0; i < 3; ++i) {
+            serve(probes[i], "<html>ok</html>");
+            serve(images[i], samplePng(30 + i, 20));
+        }
+        form = std::make_unique<Form1>(&rightClicks);
+        form->show();
+    }
+    void cleanup() {
+        form.reset();
+        server.reset();
+        env.reset();
+    }
+
+    void aRefreshShowsAndCachesItsChart_data() {
+        QTest::addColumn<int>("chart");
+        QTest::newRow("Dst") << 0;
+        QTest::newRow("sunspots") << 1;
+        QTest::newRow("F10.7") << 2;
+    }
+    void aRefreshShowsAndCachesItsChart() {
+        QFETCH(int, chart);
+        form->charts[chart].refresh->click();
+        QVERIFY(form->charts[chart].view->hasPicture());
+        QCOMPARE(form->charts[chart].view->pixmap().width(), 30 + chart);
+        QCOMPARE(env->readFile(QString::fromLatin1(caches[chart])), samplePng(30 + chart, 20));
+        QCOMPARE(form->statusText(0), QStringLiteral("..."));
+        QVERIFY(form->Memo_MonitorLog->toPlainText().isEmpty());
+        // The next start shows it again without any network.
+        setNetConnectedForTests(false);
+        server.reset();
+        Form1 again(&rightClicks);
+        QVERIFY(again.charts[chart].view->hasPicture());
+    }
+
+    void noNetworkShowsTheBoxAndLeavesEverything() {
+        setNetConnectedForTests(false);
+        form->charts[0].refresh->click();
+        QCOMPARE(MessageBoxes::shownTexts(), QStringList{QStringLiteral("网络未连接!")});
+        QCOMPARE(form->statusText(0), QStringLiteral("请稍候正在加载数据..."));
+        QVERIFY(server->requests().isEmpty());
+        QVERIFY(!QFile::exists(env->path(QString::fromLatin1(caches[0]))));
+    }
+
+    void anUnreachableProbeNeverRequestsTheImage() {
+        serve(probes[1], "busy", 503);
+        form->charts[1].refresh->click();
+        QCOMPARE(form->statusText(0), QStringLiteral("数据服务器繁忙请稍后再进行查询..."));
+        QCOMPARE(server->requestCount(QString::fromLatin1(images[1])), 0);
+    }
+
+    void aFailedImageRequestKeepsTheOldCache() {
+        form->charts[2].refresh->click();
+        serve(images[2], "gone", 404);
+        form->charts[2].refresh->click();
+        QCOMPARE(form->statusText(0), QStringLiteral("..."));
+        QCOMPARE(env->readFile(QString::fromLatin1(caches[2])), samplePng(32, 20));
+        QCOMPARE(form->charts[2].view->pixmap().width(), 32);
+    }
+
+    void aNonPngIsReportedAndKept() {
+        form->charts[0].refresh->click();
+        serve(images[0], "<html>maintenance</html>");
+        form->charts[0].refresh->click();
+        QCOMPARE(MessageBoxes::shown().size(), 1);
+        QCOMPARE(MessageBoxes::shown().first().kind, MessageBoxes::Kind::Error);
+        QCOMPARE(form->charts[0].view->pixmap().width(), 30); // the view keeps its picture
+        QCOMPARE(env->readFile(QString::fromLatin1(caches[0])), QByteArray("<html>maintenance</html>"));
+        QCOMPARE(form->statusText(0), QStringLiteral("请稍候正在加载数据..."));
+    }
+
+    void aSecondPressWhileItsRefreshRunsIsIgnored() {
+        serve(images[1], samplePng(31, 20), 200, 300);
+        QTimer::singleShot(100, this, [this] {
+            QVERIFY(form->spaceWeatherCharts[1]->isRefreshing());
+            QVERIFY(form->charts[1].refresh->isEnabled());
+            form->charts[1].refresh->click();
+        });
+        form->charts[1].refresh->click();
+        QCOMPARE(server->requestCount(QString::fromLatin1(images[1])), 1);
+    }
+
+    void sideTextsBeginAsTheLayoutSays() {
+        QVERIFY(form->charts[0].explanation->text().startsWith(QStringLiteral("磁暴是地球磁场的剧烈扰动")));
+        QVERIFY(form->charts[1].explanation->text().startsWith(
+            QStringLiteral("太阳黑子是主要发生在太阳光球层的渐变型太阳活动")));
+        QVERIFY(form->charts[2].explanation->text().startsWith(
+            QStringLiteral("太阳10.7厘米波长（2800MHz）的射电辐射通量是表征太阳活动水平的一个重要参量")));
+        for (const ChartControls& chart : form->charts)
+            QVERIFY(chart.explanation->text().size() > 100);
+    }
+
+    void theNewsAddressStandsAsWritten() {
+        HostSettings::set(QStringLiteral("BaiduNewsHost"), QStringLiteral("news.example.test"));
+        QCOMPARE(newsSearchAddress(),
+                 QStringLiteral(
+                     "http://news.example.test/ns?word=%B5%D8%D5%F0&tn=newstitle&from=news&ie=gb2312&bs=%B5%D8%D5%F0"
+                     "&sr=0&cl=2&rn=100&ct=0&prevct=no"));
+        // The news view is asked for exactly that address, without a connection test.
+        setNetConnectedForTests(false);
+        TestResponse page;
+        page.body = "<html><title>news</title></html>";
+        server->setRoute(QStringLiteral("/ns"), page);
+        HostSettings::set(QStringLiteral("BaiduNewsHost"), server->hostPort());
+        form->news.search->click();
+        QVERIFY(MessageBoxes::shown().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(server->requestCount(QStringLiteral("/ns")), 1, 30'000);
+        QCOMPARE(
+            server->requests().last().target,
+            QByteArray("/ns?word=%B5%D8%D5%F0&tn=newstitle&from=news&ie=gb2312&bs=%B5%D8%D5%F0&sr=0&cl=2&rn=100&ct=0"
+                       "&prevct=no"));
+    }
+
+    void weatherPages() {
+        // A missing page does nothing visible; with the page there, the view shows it.
+        form->weather.weatherQuery->click();
+        QVERIFY(MessageBoxes::shown().isEmpty());
+        QVERIFY(!form->weather.browser->isCreated());
+        env->writeFile(QStringLiteral("Plugins/weather/中国卫星云图/Index.htm"), "<html><title>云图</title></html>");
+        form->weather.cloudPictures->click();
+        QVERIFY(form->weather.browser->isCreated());
+        QTRY_COMPARE_WITH_TIMEOUT(form->weather.browser->view()->title(), QStringLiteral("云图"), 30'000);
+        setNetConnectedForTests(false);
+        form->weather.cloudPictures->click();
+        QCOMPARE(MessageBoxes::shownTexts(), QStringList{QStringLiteral("网络未连接!")});
+    }
+};
+
+QTEST_MAIN(TestReference)
+#include "test_reference.moc"
