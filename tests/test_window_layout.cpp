@@ -413,6 +413,44 @@ private Q_SLOTS:
         QCOMPARE(form->Button_Button_1_BigMap->accessibleName(), QStringLiteral("全屏放大"));
     }
 
+    void learningTexts_data() {
+        QTest::addColumn<QString>("firstLine");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("Memo6") << QStringLiteral("地震（earthquake）又称地动、地振动，是地壳快速释放能量过程中造成振动"
+                                                 "，期间会产生地震波的一种自然现象。")
+                               << 192;
+        QTest::newRow("Memo1") << QStringLiteral("地震前兆  ") << 118;
+        QTest::newRow("Memo7") << QStringLiteral("地震自救") << 208;
+        QTest::newRow("Memo2") << QStringLiteral("地震烈度，即地震发生时，在波及范围内一定地点地面振动的激烈程度。")
+                               << 23;
+        QTest::newRow("Memo8") << QStringLiteral("中国地震带的分布") << 87;
+        QTest::newRow("Memo9") << QStringLiteral("断裂带（fault zone）亦称“断层") << 20;
+        QTest::newRow("Memo3") << QStringLiteral("板块构造") << 182;
+    }
+    void learningTexts() {
+        QFETCH(QString, firstLine);
+        QFETCH(int, lines);
+        auto* text = find<QPlainTextEdit>(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(text->isReadOnly());
+        QCOMPARE(text->frameShape(), QFrame::Box);
+        QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        const QStringList all = text->toPlainText().split(u'\n');
+        QVERIFY(all.first().startsWith(firstLine));
+        if (firstLine.endsWith(u' ')) // a first line given with its trailing spaces is the whole line
+            QCOMPARE(all.first(), firstLine);
+        QVERIFY2(qAbs(all.size() - lines) <= lines / 5, qPrintable(QString::number(all.size())));
+    }
+
+    void theIntensityTableHasTwelveDegrees() {
+        const QString table = form->learning.Memo2->toPlainText();
+        const QStringList degrees = {QStringLiteral("Ⅰ"), QStringLiteral("Ⅱ"), QStringLiteral("Ⅲ"),
+                                     QStringLiteral("Ⅳ"), QStringLiteral("Ⅴ"), QStringLiteral("Ⅵ"),
+                                     QStringLiteral("Ⅶ"), QStringLiteral("Ⅷ"), QStringLiteral("Ⅸ"),
+                                     QStringLiteral("Ⅹ"), QStringLiteral("Ⅺ"), QStringLiteral("Ⅻ")};
+        for (const QString& degree : degrees)
+            QVERIFY2(table.contains(degree + QStringLiteral("度")), qPrintable(degree));
+    }
+
     void chineseTextUsesASerifCjkFace() {
         const QFont font = form->station[0].refresh->font();
         QCOMPARE(font.pixelSize(), 12);

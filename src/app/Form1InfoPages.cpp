@@ -20,11 +20,14 @@ using namespace widgets;
 
 namespace {
 
-// A text compiled into the program, kept as a UTF-8 file under resources/.
+// A text compiled into the program, kept as a UTF-8 file under resources/ (its last line break dropped).
 QString compiledText(const QString& name) {
     QFile file(QStringLiteral(":/velmora/") + name);
     file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll()).trimmed();
+    QString text = QString::fromUtf8(file.readAll());
+    while (text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
 }
 
 // Puts the buttons in a column at the top right corner over the widget, in one grid cell.
@@ -42,9 +45,10 @@ QWidget* withButtonsOver(QWidget* under, std::initializer_list<QPushButton*> but
     return holder;
 }
 
-QPlainTextEdit* learningText(const char* objectName, const QString& firstLine, const QString& accessibleName) {
+// A learning text, from its UTF-8 file under resources/texts/.
+QPlainTextEdit* learningText(const char* objectName, const QString& accessibleName) {
     QPlainTextEdit* text = memo(objectName);
-    text->setPlainText(firstLine);
+    text->setPlainText(compiledText(QStringLiteral("texts/%1.txt").arg(QLatin1String(objectName))));
     text->setAccessibleName(accessibleName);
     return text;
 }
@@ -155,17 +159,13 @@ QWidget* Form1::buildLearningPage() {
     QGroupBox* box = group("GroupBox4");
     PageControl2 = tabs("PageControl2");
     auto& l = learning;
-    l.Memo6 = learningText("Memo6",
-                           QStringLiteral("地震（earthquake）又称地动、地振动，是地壳快速释放能量过程中造成振动，期间会"
-                                          "产生地震波的一种自然现象。"),
-                           QStringLiteral("地震简介"));
-    l.Memo1 = learningText("Memo1", QStringLiteral("地震前兆  "), QStringLiteral("地震前兆"));
-    l.Memo7 = learningText("Memo7", QStringLiteral("地震自救"), QStringLiteral("地震自救"));
-    l.Memo2 = learningText("Memo2", QStringLiteral("地震烈度，即地震发生时，在波及范围内一定地点地面振动的激烈程度。"),
-                           QStringLiteral("地震烈度"));
-    l.Memo8 = learningText("Memo8", QStringLiteral("中国地震带的分布"), QStringLiteral("中国地震带的分布"));
-    l.Memo9 = learningText("Memo9", QStringLiteral("断裂带（fault zone）亦称“断层"), QStringLiteral("断裂带"));
-    l.Memo3 = learningText("Memo3", QStringLiteral("板块构造"), QStringLiteral("板块构造"));
+    l.Memo6 = learningText("Memo6", QStringLiteral("地震简介"));
+    l.Memo1 = learningText("Memo1", QStringLiteral("地震前兆"));
+    l.Memo7 = learningText("Memo7", QStringLiteral("地震自救"));
+    l.Memo2 = learningText("Memo2", QStringLiteral("地震烈度"));
+    l.Memo8 = learningText("Memo8", QStringLiteral("中国地震带的分布"));
+    l.Memo9 = learningText("Memo9", QStringLiteral("断裂带"));
+    l.Memo3 = learningText("Memo3", QStringLiteral("板块构造"));
     l.Image9 = learningPicture("Image9", QStringLiteral("世界地震带分布图"), true);
     l.Image10 = learningPicture("Image10", QStringLiteral("中国地震分布图"), true);
     l.Image5 = learningPicture("Image5", QStringLiteral("中国地壳断裂带分布图"), false);
