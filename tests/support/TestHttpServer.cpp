@@ -252,6 +252,11 @@ void TestHttpServer::Impl::Connection::respond() {
 
 void TestHttpServer::Impl::Connection::start() {
     const TestResponse& r = m_response;
+    if (r.dropConnection) {
+        m_socket->abort();
+        drop();
+        return;
+    }
     const bool informational = r.status >= 100 && r.status < 200;
     m_bodyAllowed = m_method != "HEAD" && r.status != 204 && r.status != 304 && !informational;
 

@@ -26,6 +26,7 @@ struct TestResponse {
     int stallMs = 0;
     int dripIntervalMs = 0; // if > 0: send the body one byte every dripIntervalMs
     QByteArray redirectTo;  // if set: adds "Location: <redirectTo>" (path or absolute URL)
+    bool dropConnection = false; // close the connection at once, answering nothing (a service that is down)
 };
 
 struct RecordedRequest {

@@ -298,7 +298,8 @@ def halo(width_px=3.0, color="white"):
 
 
 def new_figure(w, h):
-    fig = plt.figure(figsize=(w / DPI, h / DPI), dpi=DPI)
+    # A hair over the size, so that w / DPI * DPI never truncates to one pixel less.
+    fig = plt.figure(figsize=((w + 0.001) / DPI, (h + 0.001) / DPI), dpi=DPI)
     fig.patch.set_facecolor("white")
     return fig
 
@@ -623,10 +624,11 @@ SUBDUCTION = ("SUB",)
 
 def legend_box(fig, handles, labels, x_px, y_px, w, h, size_px=11, loc="upper left", ncol=1, title=None,
                frame=True, **kw):
+    opts = dict(borderpad=0.4, handletextpad=0.5, labelspacing=0.22, borderaxespad=0.0, columnspacing=1.2)
+    opts.update(kw)
     leg = fig.legend(handles, labels, loc=loc, bbox_to_anchor=(x_px / w, 1 - y_px / h), ncol=ncol,
                      fontsize=pt(size_px), frameon=frame, framealpha=0.88, edgecolor="#bbbbbb",
-                     borderpad=0.45, handletextpad=0.5, labelspacing=0.3, borderaxespad=0.0,
-                     columnspacing=1.2, title=title, title_fontsize=pt(size_px), **kw)
+                     title=title, title_fontsize=pt(size_px), **opts)
     leg.get_frame().set_linewidth(pt(0.8))
     if title:
         leg._legend_box.align = "left"
@@ -714,10 +716,50 @@ MAG_CLASSES = (   # (lowest magnitude, label, colour, dot diameter px)
     (8.0, "8.0级以上", "#7d0a0a", 6.5),
 )
 
-ATTR_USGS = "地震：U.S. Geological Survey, ANSS Comprehensive Earthquake Catalog (ComCat)，M≥6，1900—2023年"
-ATTR_PB2002 = ("板块边界：P. Bird (2003), An updated digital model of plate boundaries, Geochem. Geophys. "
-               "Geosyst. 4(3), 1027, doi:10.1029/2001GC000252; GIS conversion by Hugo Ahlenius, Nordpil (ODC-By 1.0)")
-ATTR_NE = "Made with Natural Earth."
+ATTR_USGS = "地震：U.S. Geological Survey, ANSS Comprehensive Earthquake Catalog (ComCat)"
+ATTR_PB2002 = ("板块边界：P. Bird (2003), An updated digital model of plate boundaries, Geochem. Geophys. Geosyst. "
+               "4(3), 1027, doi:10.1029/2001GC000252; GIS conversion by Hugo Ahlenius, Nordpil (ODC-By 1.0)")
+ATTR_NOAA = ("National Geophysical Data Center / World Data Service (NGDC/WDS): NCEI/WDS Global Significant "
+             "Earthquake Database. NOAA National Centers for Environmental Information. doi:10.7289/V5TD9V7K")
+ATTR_NE = "Made with Natural Earth"
+
+
+def text_width(fig, text, size_px, **kw):
+    t = fig.text(0, 0, text, fontsize=pt(size_px), **kw)
+    width = t.get_window_extent(fig.canvas.get_renderer()).width
+    t.remove()
+    return width
+
+
+def wrap(fig, text, size_px, max_px):
+    """Greedy line breaking: Latin words stay whole, Chinese may break between any two characters."""
+    import re
+    tokens = re.findall(r"[^\s\u3000-\u303f\u4e00-\u9fff\uff00-\uffef]+\s*|\s+|.", text)
+    lines, line = [], ""
+    for tok in tokens:
+        trial = line + tok
+        if line and text_width(fig, trial.rstrip(), size_px) > max_px and tok.strip() not in "，；。、）":
+            lines.append(line.rstrip())
+            line = tok.lstrip()
+        else:
+            line = trial
+    if line.strip():
+        lines.append(line.rstrip())
+    return lines
+
+
+def attribution(fig, paragraphs, w, h, size_px=9.5, x_px=7, bottom_px=3, color=NOTE, strip=True):
+    """Small source lines at the bottom, wrapped to the picture's width, on a light strip."""
+    gap = size_px * 1.3
+    lines = [l for p in paragraphs for l in wrap(fig, p, size_px, w - 2 * x_px)]
+    top = bottom_px + len(lines) * gap + 2
+    if strip:
+        fig.add_artist(mpatches.Rectangle((0, 0), 1, top / h, transform=fig.transFigure, facecolor="white",
+                                          alpha=0.86, edgecolor="none", zorder=4))
+    for i, line in enumerate(reversed(lines)):
+        fig.text(x_px / w, (bottom_px + i * gap) / h, line, fontsize=pt(size_px), color=color, va="bottom",
+                 zorder=5)
+    return top
 
 
 # ---------------------------------------------------------------------------------------------
@@ -728,11 +770,11 @@ def pic_world_seismic_belts(data, out):
     w, h = 800, 428
     proj = EqualEarth(150)
     fig = new_figure(w, h)
-    ax = world_map(fig, w, h, proj, -60, 84, 6, 33, 788, data=data)
+    ax = world_map(fig, w, h, proj, -58, 82, 6, 31, 788, data=data)
 
     lines = boundary_lines(data, proj)
-    add_lines(ax, [l for l in lines if l[0] not in DIVERGENT], colors="#a08f80", linewidths=pt(0.8), zorder=3)
-    add_lines(ax, [l for l in lines if l[0] in DIVERGENT], colors="#2a8f86", linewidths=pt(1.1), zorder=3,
+    add_lines(ax, [l for l in lines if l[0] != "OSR"], colors="#a08f80", linewidths=pt(0.8), zorder=3)
+    add_lines(ax, [l for l in lines if l[0] == "OSR"], colors="#2a8f86", linewidths=pt(1.1), zorder=3,
               linestyles=(0, (4, 2)))
 
     x, y, m = world_quakes(data, proj)
@@ -745,8 +787,8 @@ def pic_world_seismic_belts(data, out):
     belt = "#8a1c0f"
     place(ax, proj, -163, 33, "环太平洋地震带", 14, belt, "bold")
     place(ax, proj, -110, -22, "环太平洋地震带", 14, belt, "bold")
-    place(ax, proj, 60, 50, "欧亚地震带", 14, belt, "bold")
-    place(ax, proj, 60, 43.5, "（地中海—喜马拉雅地震带）", 11, belt)
+    place(ax, proj, 52, 54, "欧亚地震带", 14, belt, "bold")
+    place(ax, proj, 52, 48, "（地中海—喜马拉雅地震带）", 11, belt)
     place(ax, proj, 78, -31, "海岭地震带（洋中脊）", 13, "#1d6e67", "bold")
     finish_world(ax)
 
@@ -757,13 +799,498 @@ def pic_world_seismic_belts(data, out):
     labels += ["板块边界", "洋中脊"]
     legend_box(fig, handles, labels, w - 6, 6, w, h, size_px=11, loc="upper right", ncol=5, frame=False,
                handlelength=1.6)
-    fig_text(fig, 8, h - 27, ATTR_USGS + "；" + ATTR_NE, 9.5, w, h, color=NOTE)
-    fig_text(fig, 8, h - 14, ATTR_PB2002, 9.5, w, h, color=NOTE)
+    attribution(fig, [ATTR_USGS + "，M≥6，1900—2023年；底图：" + ATTR_NE, ATTR_PB2002], w, h, strip=False)
     save(fig, out, "world_seismic_belts.jpg", w, h)
+
+
+# ---------------------------------------------------------------------------------------------
+# China maps (pictures 2 and 3)
+# ---------------------------------------------------------------------------------------------
+
+CHINA_CODES = ("CHN", "HKG", "MAC")   # drawn as one outline; Taiwan (TWN) is an island of its own
+
+
+def china_map(fig, w, h, data, x0, x1, y0):
+    """A China map on the Albers projection showing x0..x1 (projected) from y0 up, filling the picture."""
+    from shapely.ops import unary_union
+    proj = Albers()
+    s = w / (x1 - x0)
+    y1 = y0 + h / s
+    ax = map_axes(fig, w, h, 0, 0, w, (x0, x1, y0, y1))
+    ax.add_patch(mpatches.Rectangle((x0, y0), x1 - x0, y1 - y0, facecolor=OCEAN, edgecolor="none", zorder=0))
+    china, others = [], []
+    for code, g in data.countries():
+        if code in CHINA_CODES:
+            china.append(g)
+        elif code == "TWN":
+            taiwan = g
+        else:
+            others.append(g)
+    add_polygons(ax, [p for g in others for p in polygons_of(g)], proj, facecolor=OTHER_FILL,
+                 edgecolor=OTHER_EDGE, lw=pt(0.6), zorder=1)
+    mainland = unary_union([g.buffer(0.03) for g in china]).buffer(-0.03)
+    ax.china_polys = polygons_of(mainland) + polygons_of(taiwan)
+    add_polygons(ax, ax.china_polys, proj, facecolor=CHINA_FILL, edgecolor="none", zorder=2)
+    # graticule every 10 degrees
+    for lat in range(10, 61, 10):
+        x, y = line_xy([(40, lat), (170, lat)], proj)
+        ax.plot(x, y, color="#b9c9d6", lw=pt(0.5), zorder=3, alpha=0.8)
+    for lon in range(60, 161, 10):
+        x, y = line_xy([(lon, 0), (lon, 65)], proj)
+        ax.plot(x, y, color="#b9c9d6", lw=pt(0.5), zorder=3, alpha=0.8)
+    ax.proj = proj
+    return ax
+
+
+def china_outline(ax, zorder=8):
+    add_polygons(ax, ax.china_polys, ax.proj, facecolor="none", edgecolor=CHINA_EDGE, lw=pt(1.5), zorder=zorder)
+
+
+def callout(ax, lon, lat, text, dx_px, dy_px, size_px=11, color=TEXT, weight="normal", line_color="#444444",
+            ha=None, zorder=70):
+    """A label dx, dy pixels away from a point, joined to it by a thin line when far enough."""
+    x, y = ax.proj(ax.proj.wrap(lon), lat)
+    x, y = float(x), float(y)
+    tx, ty = x + dx_px * ax.px, y + dy_px * ax.px
+    if ha is None:
+        ha = "left" if dx_px > 3 else ("right" if dx_px < -3 else "center")
+    if math.hypot(dx_px, dy_px) > 9:
+        ax.plot([x, tx], [y, ty], color=line_color, lw=pt(0.8), zorder=zorder - 1,
+                path_effects=halo(2.2))
+    return ax.text(tx, ty, text, fontsize=pt(size_px), color=color, weight=weight, ha=ha, va="center",
+                   zorder=zorder, path_effects=halo(3.0))
+
+
+# ---------------------------------------------------------------------------------------------
+# 2. 中国地震的分布
+# ---------------------------------------------------------------------------------------------
+
+
+
+def pic_china_earthquakes(data, out):
+    w, h = 480, 442
+    fig = new_figure(w, h)
+    ax = china_map(fig, w, h, data, -0.455, 0.405, -0.40)
+    proj = ax.proj
+
+    q = data.quakes()
+    order = np.argsort(q["mag"], kind="stable")
+    x, y = proj(q["lon"][order], q["lat"][order])
+    m = q["mag"][order]
+    sizes = {6.0: 3.2, 7.0: 6.0, 8.0: 10.0}
+    for lo, _, color, _ in MAG_CLASSES:
+        k = (m >= lo) & (m < (lo + 1 if lo < 8 else 99))
+        scatter_px(ax, x[k], y[k], sizes[lo], c=color, edgecolors="#5a1a00", linewidths=pt(0.35 if lo < 7 else 0.6),
+                   zorder=10 + lo)
+    hist = data.historic()
+    hx, hy = proj(hist["lon"], hist["lat"])
+    hs = np.where(hist["mag"] >= 8, 10.0, 6.0)
+    scatter_px(ax, hx, hy, hs, facecolors="none", edgecolors="#4b2d8f", linewidths=pt(1.2), zorder=17)
+    china_outline(ax)
+
+    def usgs(date):
+        for i, d in enumerate(q["date"]):
+            if d == date:
+                return q["lon"][i], q["lat"][i]
+        return None
+
+    def noaa(year, lon, lat):
+        for i, yr in enumerate(hist["year"]):
+            if yr == year and abs(hist["lon"][i] - lon) < 1 and abs(hist["lat"][i] - lat) < 1:
+                return hist["lon"][i], hist["lat"][i]
+        return None
+
+    labels = [   # (event position, label, dx, dy in px); dates are UTC dates of the catalogue
+        (usgs("1976-07-27"), "唐山 1976", 24, 10),
+        (usgs("2008-05-12"), "汶川 2008", 26, -12),
+        (usgs("1920-12-16"), "海原 1920", 30, 12),
+        (noaa(1556, 109.7, 34.5), "华县 1556", 30, -8),
+        (noaa(1668, 118.6, 35.3), "郯城 1668", 26, -14),
+        (usgs("1950-08-15"), "察隅 1950", 14, -24),
+        (usgs("1999-09-20"), "集集 1999", 22, -10),
+    ]
+    for pos, text, dx, dy in labels:
+        if pos is not None:
+            callout(ax, pos[0], pos[1], text, dx, dy, size_px=11, weight="bold", color="#3a1a08")
+
+    fig_text(fig, 10, 6, "中国地震的分布", 18, w, h, weight="bold")
+    handles = [dot(c, sizes[lo] * 1.1, edge="#5a1a00", edge_px=0.5) for lo, _, c, _ in MAG_CLASSES]
+    labels = ["%s（1900—2023年）" % MAG_CLASSES[0][1], MAG_CLASSES[1][1], MAG_CLASSES[2][1]]
+    handles.append(dot("none", 8.0, edge="#4b2d8f", edge_px=1.2))
+    labels.append("1900年以前7级以上强震")
+    handles.append(mpatches.Patch(facecolor=CHINA_FILL, edgecolor=CHINA_EDGE, lw=pt(1.2)))
+    labels.append("中国")
+    top = attribution(fig, ["地震：USGS ANSS Comprehensive Earthquake Catalog (ComCat)，1900—2023年，M≥6；"
+                            "1900年以前：NOAA NCEI/WDS Global Significant Earthquake Database, "
+                            "doi:10.7289/V5TD9V7K；底图：" + ATTR_NE], w, h, size_px=9)
+    legend_box(fig, handles, labels, 6, h - top - 4, w, h, size_px=10.5, loc="lower left", handlelength=1.2)
+    save(fig, out, "china_earthquakes.jpg", w, h)
+
+
+# ---------------------------------------------------------------------------------------------
+# 3. 中国地壳断裂带分布图
+# ---------------------------------------------------------------------------------------------
+
+FAULT_CLASSES = (   # (label, colour, slip types)
+    ("逆断层（逆冲断层）", "#d0311f", ("Reverse", "Dextral-Reverse", "Sinistral-Reverse")),
+    ("正断层", "#2463b0", ("Normal", "Sinistral-Normal", "Strike-Slip-Normal")),
+    ("左旋走滑断层", "#138a3c", ("Sinistral",)),
+    ("右旋走滑断层", "#8a3fae", ("Dextral",)),
+    ("走滑或性质未定", "#555555", ("Strike-Slip", None)),
+)
+
+FAULT_NAMES = (   # (fz_name in the data, Chinese name, the trace point nearest to (lon, lat) is labelled, dx, dy px)
+    ("Altyn Tagh Fault", "阿尔金断裂带", (88, 38.5), -10, 16),
+    ("Haiyuan Fault", "海原断裂带", (104.5, 37), 30, -14),
+    ("Longmen Shan Thrust Belt", "龙门山断裂带", (104, 31.5), 36, -12),
+    ("Xiangshuihe - Xiaojiang Fault", "鲜水河—小江断裂带", (103, 26), 40, -10),
+    ("Kunlun Fault", "东昆仑断裂带", (97, 35.5), 4, -16),
+    ("Karakoram Fault", "喀喇昆仑断裂带", (79, 33), -20, -30),
+    ("Red River Fault", "红河断裂带", (102.5, 23.5), 18, -24),
+    ("Main Frontal Thrust", "喜马拉雅主前缘断裂", (84, 28), 4, -28),
+    ("Qilian Shan - Nan Shan thrust belt", "祁连山断裂带", (99, 39), 26, 18),
+    ("Shangxi Graben", "山西地堑系", (112.5, 37.5), 24, 16),
+)
+
+ATTR_GEM = ("活动断层：GEM Global Active Faults Database — R. Styron & M. Pagani (2020), Earthquake Spectra "
+            "36(1_suppl), 160–180, doi:10.1177/8755293020944182; GEM Foundation (CC BY 4.0)；2017年版，经裁剪、简化，"
+            "褶皱未画；含 HimaTibetMap (Styron, Taylor & Okoronkwo 2010)")
+
+
+def pic_china_faults(data, out):
+    w, h = 591, 410
+    fig = new_figure(w, h)
+    ax = china_map(fig, w, h, data, -0.535, 0.475, -0.375)
+    proj = ax.proj
+    style = {}
+    for label, color, types in FAULT_CLASSES:
+        for t in types:
+            style[t] = color
+    from matplotlib.collections import LineCollection
+    by_zone = {}
+    for label, color, types in FAULT_CLASSES:
+        segs = []
+        for f in data.faults():
+            p = f["properties"]
+            if style.get(p["slip_type"], "#555555") != color:
+                continue
+            coords = f["geometry"]["coordinates"]
+            parts = coords if f["geometry"]["type"] == "MultiLineString" else [coords]
+            for part in parts:
+                x, y = proj(*zip(*part))
+                segs.append(np.column_stack([x, y]))
+        ax.add_collection(LineCollection(segs, colors=color, linewidths=pt(1.15), zorder=10,
+                                         capstyle="round", joinstyle="round"))
+    for f in data.faults():
+        name = f["properties"]["fz_name"]
+        if name:
+            coords = f["geometry"]["coordinates"]
+            by_zone.setdefault(name, []).append(coords)
+    china_outline(ax, zorder=6)
+    for name, zh, near, dx, dy in FAULT_NAMES:
+        if name not in by_zone:
+            continue
+        lon, lat = min((pt_ for line in by_zone[name] for pt_ in line),
+                       key=lambda p: (p[0] - near[0]) ** 2 + (p[1] - near[1]) ** 2)
+        callout(ax, lon, lat, zh, dx, dy, size_px=10.5, weight="bold", color="#3a1a08", line_color="#555555")
+
+    fig_text(fig, 10, 6, "中国地壳断裂带分布图", 18, w, h, weight="bold")
+    handles = [seg(c, 2.0) for _, c, _ in FAULT_CLASSES]
+    labels = [lab for lab, _, _ in FAULT_CLASSES]
+    handles.append(mpatches.Patch(facecolor=CHINA_FILL, edgecolor=CHINA_EDGE, lw=pt(1.2)))
+    labels.append("中国")
+    top = attribution(fig, [ATTR_GEM + "；底图：" + ATTR_NE], w, h, size_px=9)
+    legend_box(fig, handles, labels, 6, h - top - 4, w, h, size_px=10.5, loc="lower left", handlelength=1.5)
+    fig_text(fig, w - 8, h - top - 34, "注：数据主要收录青藏高原及周边的活动断层，", 10, w, h, color=NOTE,
+             ha="right", path_effects=halo(2.5))
+    fig_text(fig, w - 8, h - top - 20, "中国东部（如郯庐断裂带）和台湾未收录。", 10, w, h, color=NOTE, ha="right",
+             path_effects=halo(2.5))
+    save(fig, out, "china_faults.jpg", w, h)
+
+
+# ---------------------------------------------------------------------------------------------
+# 4. 全球板块构造图
+# ---------------------------------------------------------------------------------------------
+
+PLATE_NAMES = {   # PB2002 code: (Chinese name, label lon, lat, size px, colour of the plate)
+    "PA": ("太平洋板块", -150, 8, 17, "#f6d8a6"),
+    "EU": ("欧亚板块", 85, 55, 17, "#cfe6bf"),
+    "AF": ("非洲板块", 15, 5, 17, "#f7eba0"),
+    "NA": ("北美板块", -100, 50, 17, "#f3c6bf"),
+    "SA": ("南美板块", -57, -12, 17, "#d3cbea"),
+    "AN": ("南极洲板块", 120, -68, 17, "#dde5ee"),
+    "IN": ("印度板块", 77, 12, 14, "#f5be93"),
+    "AU": ("澳大利亚板块", 128, -27, 16, "#bfe0e6"),
+    "NZ": ("纳斯卡板块", -92, -20, 14, "#e9c4d6"),
+    "PS": ("菲律宾海\n板块", 133, 19, 11.5, "#c3d6ef"),
+    "AR": ("阿拉伯板块", 46, 24, 12, "#f0c7c7"),
+    "CO": ("科科斯\n板块", -97, 9.5, 11.5, "#bfe3cf"),
+    "CA": ("加勒比板块", -74, 15, 11.5, "#f1dca0"),
+    "SO": ("索马里板块", 57, -14, 12, "#d9e6b0"),
+    "JF": ("胡安·德富卡板块", -129, 45, 10.5, "#e7b9c9"),
+    "SC": ("斯科舍板块", -45, -57.5, 10.5, "#cbe1c6"),
+    "AM": ("阿穆尔板块", 121, 46, 11, "#efdcb0"),
+    "YA": ("扬子板块", 113, 27, 11, "#f6c9b5"),
+    "SU": ("巽他板块", 106, 6, 11, "#f4e7a6"),
+    "OK": ("鄂霍次克板块", 153, 56, 11, "#dcd3ee"),
+    "AT": ("安纳托利亚板块", 33, 39.5, 10, "#e9d6ea"),
+}
+MINOR_PLATE = "#e6e1d7"
+# Callouts for small plates: code -> (label lon, lat) moved off the plate, with a leader line.
+PLATE_CALLOUTS = {"JF": (-145, 47), "AT": (30, 47.5)}
+
+BOUNDARY_STYLE = (   # (classes, legend label, colour, width px, dashes)
+    (DIVERGENT, "离散型边界（洋中脊、裂谷）", "#d62a1f", 1.8, None),
+    (TRANSFORM, "转换断层边界", "#1f8a3a", 1.4, None),
+    (CONVERGENT, "汇聚型边界（碰撞带等）", "#7a3fa0", 1.6, (0, (3.5, 1.8))),
+    (SUBDUCTION, "汇聚型边界：俯冲带（齿指向上覆板块）", "#1d3f8f", 1.6, None),
+)
+
+
+def subduction_teeth(ax, lines, color, spacing_px=15.0, base_px=6.0, height_px=5.0, zorder=9):
+    """Triangles along subduction lines, on the side of the overriding plate.
+
+    PB2002: "A/B" means plate B (right of the line's direction) dives under plate A (left);
+    "A\\B" means A dives under B."""
+    from matplotlib.collections import PolyCollection
+    polys = []
+    for cls, ident, x, y in lines:
+        side = 1.0 if "/" in ident else (-1.0 if "\\" in ident else 0.0)
+        if side == 0.0:
+            continue
+        px = np.column_stack([x, y]) / ax.px          # work in pixels
+        d = np.diff(px, axis=0)
+        seglen = np.hypot(d[:, 0], d[:, 1])
+        total = seglen.sum()
+        if total < spacing_px * 0.6:
+            continue
+        cum = np.concatenate([[0.0], np.cumsum(seglen)])
+        start = (total % spacing_px) / 2 + spacing_px / 2 if total > spacing_px else total / 2
+        for t in np.arange(start, total, spacing_px):
+            k = min(np.searchsorted(cum, t, side="right") - 1, len(seglen) - 1)
+            if seglen[k] == 0:
+                continue
+            u = d[k] / seglen[k]
+            p = px[k] + u * (t - cum[k])
+            n = np.array([-u[1], u[0]]) * side      # left normal, or right when side is -1
+            tri = [p - u * base_px / 2, p + u * base_px / 2, p + n * height_px]
+            polys.append(np.array(tri) * ax.px)
+    ax.add_collection(PolyCollection(polys, facecolors=color, edgecolors=color, linewidths=pt(0.3), zorder=zorder))
+
+
+def plate_fills(ax, data, proj, colour_of):
+    for code, geoms in sorted(data.plates().items()):
+        polys = world_polygons(geoms, proj)
+        color = colour_of(code)
+        add_polygons(ax, polys, proj, facecolor=color, edgecolor=color, lw=pt(0.4), zorder=1)
+
+
+def pic_plate_tectonics(data, out):
+    w, h = 1223, 640
+    proj = EqualEarth(150)
+    fig = new_figure(w, h)
+    ax = world_map(fig, w, h, proj, -90, 90, 16, 40, 1191, land=None, grat=False, data=data)
+    plate_fills(ax, data, proj, lambda c: PLATE_NAMES.get(c, (0, 0, 0, 0, MINOR_PLATE))[4])
+    add_polygons(ax, world_polygons(data.land(), proj), proj, facecolor=(1, 1, 1, 0.38), edgecolor="#6f6f6f",
+                 lw=pt(0.55), zorder=2)
+    graticule(ax, proj, -90, 90, color="#ffffff", lw=pt(0.5), zorder=3, alpha=0.6)
+    lines = boundary_lines(data, proj)
+    for classes, _, color, width, dashes in BOUNDARY_STYLE:
+        sel = [l for l in lines if l[0] in classes]
+        add_lines(ax, sel, colors=color, linewidths=pt(width), zorder=8, linestyles=dashes or "solid",
+                  capstyle="butt")
+        if classes == SUBDUCTION:
+            subduction_teeth(ax, sel, color)
+    for code, (name, lon, lat, size, _) in PLATE_NAMES.items():
+        if code in PLATE_CALLOUTS:
+            continue
+        place(ax, proj, lon, lat, name, size, "#2b2b2b", "bold", halo_px=3.2, linespacing=1.05)
+    ax.proj = proj
+    for code, (lon, lat) in PLATE_CALLOUTS.items():
+        name, plon, plat, size, _ = PLATE_NAMES[code]
+        x0, y0 = proj(proj.wrap(plon), plat)
+        x1, y1 = proj(proj.wrap(lon), lat)
+        ax.plot([x0, x1], [y0, y1], color="#444444", lw=pt(0.8), zorder=59)
+        place(ax, proj, lon, lat, name, size, "#2b2b2b", "bold", halo_px=3.2,
+              ha="right" if lon < plon else "left")
+    finish_world(ax)
+
+    fig_text(fig, 18, 8, "全球板块构造图", 22, w, h, weight="bold")
+    fig_text(fig, 196, 16, "（PB2002 板块模型：52个板块，图中标出主要板块）", 12, w, h, color=NOTE)
+    handles = [seg(c, wd + 0.6, d or "-") for _, _, c, wd, d in BOUNDARY_STYLE]
+    labels = [lab for _, lab, _, _, _ in BOUNDARY_STYLE]
+    legend_box(fig, handles, labels, w - 14, 8, w, h, size_px=12, loc="upper right", ncol=2, frame=False,
+               handlelength=2.2)
+    attribution(fig, [ATTR_PB2002 + "；底图：" + ATTR_NE], w, h, size_px=10, strip=False)
+    save(fig, out, "plate_tectonics.jpg", w, h)
+
+
+# ---------------------------------------------------------------------------------------------
+# 5. 全球板块构造运动
+# ---------------------------------------------------------------------------------------------
+
+# PB2002 code -> NNR-MORVEL56 code (case matters: "nb" is Nubia, "NB" North Bismarck).
+MORVEL_CODE = {"AF": "nb", "AM": "am", "AN": "an", "AR": "ar", "AU": "au", "CA": "ca", "CO": "co", "EU": "eu",
+               "IN": "IN", "JF": "jf", "NA": "na", "NZ": "nz", "PA": "pa", "PS": "ps", "RI": "ri", "SA": "sa",
+               "SO": "sm", "SU": "su", "YA": "yz", "SC": "SC", "SW": "SW"}
+EARTH_RADIUS_KM = 6371.0
+ARROW_5CM_PX = 24.0
+
+
+def plate_velocity(pole, lon, lat):
+    """East and north velocity (mm/yr) at (lon, lat) of a plate rotating about pole = (lat, lon, deg/Ma)."""
+    plat, plon, rate = pole
+    w = math.radians(rate) * EARTH_RADIUS_KM          # km/Ma == mm/yr
+    pl, pp = math.radians(plat), math.radians(plon)
+    wx, wy, wz = w * math.cos(pl) * math.cos(pp), w * math.cos(pl) * math.sin(pp), w * math.sin(pl)
+    la, lo = math.radians(lat), math.radians(lon)
+    rx, ry, rz = math.cos(la) * math.cos(lo), math.cos(la) * math.sin(lo), math.sin(la)
+    vx, vy, vz = wy * rz - wz * ry, wz * rx - wx * rz, wx * ry - wy * rx
+    east = -math.sin(lo) * vx + math.cos(lo) * vy
+    north = -math.sin(la) * math.cos(lo) * vx - math.sin(la) * math.sin(lo) * vy + math.cos(la) * vz
+    return east, north
+
+
+def velocity_grid(data, step=20.0):
+    """Points of a staggered grid inside the main plates, with their velocity: (lon, lat, code, e, n)."""
+    from shapely.geometry import Point
+    from shapely.prepared import prep
+    poles = data.poles()
+    plates = [(code, prep(g)) for code, geoms in sorted(data.plates().items()) if code in MORVEL_CODE
+              for g in geoms]
+    out = []
+    for row, lat in enumerate(np.arange(-60.0, 80.1, step)):
+        n = max(3, int(round(360.0 * math.cos(math.radians(lat)) / step)))
+        offset = (row % 2) * 0.5
+        for k in range(n):
+            lon = -180.0 + (k + offset) * 360.0 / n
+            lon = ((lon + 180.0) % 360.0) - 180.0
+            p = Point(lon, lat)
+            for code, g in plates:
+                if g.contains(p):
+                    e, nn = plate_velocity(poles[MORVEL_CODE[code]], lon, lat)
+                    out.append((lon, float(lat), code, e, nn))
+                    break
+    return out
+
+
+def pic_plate_motion(data, out):
+    w, h = 700, 530
+    proj = EqualEarth(150)
+    fig = new_figure(w, h)
+    ax = world_map(fig, w, h, proj, -78, 88, 2, 38, 696, data=data)
+    lines = boundary_lines(data, proj)
+    for classes, _, color, width, dashes in BOUNDARY_STYLE:
+        add_lines(ax, [l for l in lines if l[0] in classes], colors=color, linewidths=pt(width * 0.8), zorder=4,
+                  linestyles=dashes or "solid")
+    pts = velocity_grid(data)
+    X, Y, U, V = [], [], [], []
+    for lon, lat, code, e, n in pts:
+        speed = math.hypot(e, n)
+        if speed < 1e-6:
+            continue
+        x0, y0 = proj(proj.wrap(lon), lat)
+        d = 0.05   # degrees: direction of the velocity as drawn on this projection
+        x1, y1 = proj(proj.wrap(lon + d * e / speed / max(math.cos(math.radians(lat)), 0.05)),
+                      lat + d * n / speed)
+        dx, dy = float(x1 - x0), float(y1 - y0)
+        norm = math.hypot(dx, dy)
+        length = speed / 50.0 * ARROW_5CM_PX * ax.px
+        X.append(float(x0))
+        Y.append(float(y0))
+        U.append(dx / norm * length)
+        V.append(dy / norm * length)
+    q = ax.quiver(X, Y, U, V, angles="xy", scale_units="xy", scale=1, units="xy", pivot="middle",
+                  color="#14213d", width=1.7 * ax.px, headwidth=3.4, headlength=3.8, headaxislength=3.4,
+                  minlength=0.5, zorder=20, edgecolor="white", linewidth=pt(0.4))
+    for code in ("PA", "EU", "AF", "NA", "SA", "AN", "IN", "AU", "NZ"):
+        name, lon, lat, size, _ = PLATE_NAMES[code]
+        lat = {"AN": -70, "PA": -10, "EU": 66, "AF": 10, "NZ": -30, "SA": -30, "NA": 50, "IN": 10,
+               "AU": -30}.get(code, lat)
+        lon = {"PA": -140, "AF": 12, "IN": 80, "AU": 125, "NZ": -100, "SA": -58}.get(code, lon)
+        place(ax, proj, lon, lat, name.replace("\n", ""), 11, "#6b4a2b", "bold", halo_px=2.8, zorder=15)
+    finish_world(ax)
+
+    fig_text(fig, 12, 8, "全球板块构造运动", 20, w, h, weight="bold")
+    fig_text(fig, w - 12, 14, "箭头：板块运动的方向和速度（无净旋转参考系）", 11, w, h, color=NOTE, ha="right")
+    # legend under the map: arrow scale and boundary styles
+    ytop = 40 + 684 * (ax.get_ylim()[1] - ax.get_ylim()[0]) / (ax.get_xlim()[1] - ax.get_xlim()[0]) + 8
+    ax.quiverkey(q, 30 / w, 1 - (ytop + 12) / h, 50.0 / 50.0 * ARROW_5CM_PX * ax.px, "5 厘米/年",
+                 labelpos="E", coordinates="figure", fontproperties={"size": pt(11.5)}, labelsep=0.08)
+    handles = [seg(c, wd * 0.8 + 0.6, d or "-") for _, _, c, wd, d in BOUNDARY_STYLE]
+    labels = ["离散型边界", "转换断层边界", "汇聚型边界（碰撞带等）", "俯冲带"]
+    legend_box(fig, handles, labels, 140, ytop + 2, w, h, size_px=11, loc="upper left", ncol=4, frame=False,
+               handlelength=1.8, columnspacing=1.0)
+    poles = data.poles()
+
+    def motion(code, lon, lat):
+        e, n = plate_velocity(poles[code], lon, lat)
+        az = math.degrees(math.atan2(e, n)) % 360
+        way = ("北", "东北", "东", "东南", "南", "西南", "西", "西北")[int((az + 22.5) // 45) % 8]
+        return "%.1f" % (math.hypot(e, n) / 10), way
+
+    pa, ind, au, nz = motion("pa", -155, 20), motion("IN", 78, 22), motion("au", 135, -25), motion("nz", -90, -20)
+    notes = [
+        "板块运动的速度一般为每年几厘米。太平洋板块在夏威夷附近每年约向%s运动%s厘米；" % (pa[1], pa[0]),
+        "印度板块每年约向%s运动%s厘米，与欧亚板块碰撞，隆起了喜马拉雅山脉和青藏高原；" % (ind[1], ind[0]),
+        "澳大利亚板块每年约向%s运动%s厘米；纳斯卡板块每年约向%s运动%s厘米，俯冲到南美板块之下。"
+        % (au[1], au[0], nz[1], nz[0]),
+    ]
+    for i, line in enumerate(notes):
+        fig_text(fig, 12, ytop + 38 + i * 20, line, 12, w, h, color=TEXT)
+    attribution(fig, ["板块运动：NNR-MORVEL56 (Argus, Gordon & DeMets 2011)，v = ω × r；" + ATTR_PB2002
+                      + "；底图：" + ATTR_NE], w, h, size_px=9.5, strip=False)
+    save(fig, out, "plate_motion.jpg", w, h)
+
+
+# ---------------------------------------------------------------------------------------------
+# 6. 世界火山和地震带分布
+# ---------------------------------------------------------------------------------------------
+
+ATTR_VOLCANO = ("火山：NOAA NCEI/NGDC Volcano Location Database, from Smithsonian Institution Global Volcanism "
+                "Program, Volcanoes of the World")
+
+
+def pic_volcanoes(data, out):
+    w, h = 600, 380
+    proj = EqualEarth(150)
+    fig = new_figure(w, h)
+    ax = world_map(fig, w, h, proj, -60, 80, 4, 30, 592, data=data)
+    x, y, m = world_quakes(data, proj)
+    scatter_px(ax, x, y, 2.1, c="#3f79b5", edgecolors="none", alpha=0.7, zorder=5)
+    v = data.volcanoes()
+    recent = np.array([code in ("D1", "D2") for code in v["last"]])
+    vx, vy = proj(proj.wrap(v["lon"]), v["lat"])
+    scatter_px(ax, vx[~recent], vy[~recent], 4.4, marker="^", c="#f39a3c", edgecolors="#8a4a10",
+               linewidths=pt(0.35), zorder=7)
+    scatter_px(ax, vx[recent], vy[recent], 5.4, marker="^", c="#d7261e", edgecolors="#5a0a05",
+               linewidths=pt(0.45), zorder=8)
+    belt = "#6b1a0e"
+    place(ax, proj, -165, 35, "环太平洋火山地震带", 12, belt, "bold")
+    place(ax, proj, 68, 60, "地中海—喜马拉雅", 11.5, belt, "bold")
+    place(ax, proj, 68, 54, "火山地震带", 11.5, belt, "bold")
+    finish_world(ax)
+    ybottom = 30 + 592 * (ax.get_ylim()[1] - ax.get_ylim()[0]) / (ax.get_xlim()[1] - ax.get_xlim()[0])
+
+    fig_text(fig, 8, 5, "世界火山和地震带分布", 17, w, h, weight="bold")
+    handles = [dot("#d7261e", 7.5, edge="#5a0a05", marker="^"), dot("#f39a3c", 6.5, edge="#8a4a10", marker="^"),
+               dot("#3f79b5", 4.0)]
+    labels = ["1900年以来喷发过的火山", "其他全新世火山", "地震震中（M≥6，1900—2023年）"]
+    attribution(fig, [ATTR_VOLCANO + "；" + ATTR_USGS + "；底图：" + ATTR_NE], w, h, size_px=9, strip=False)
+    legend_box(fig, handles, labels, w / 2, ybottom + 3, w, h, size_px=11, loc="upper center", ncol=3,
+               frame=False, handlelength=1.2, columnspacing=1.0)
+    fig_text(fig, w / 2, ybottom + 25, "火山和地震大多分布在板块边界附近，集中在环太平洋带和地中海—喜马拉雅带。", 11.5,
+             w, h, ha="center")
+    save(fig, out, "volcanoes_and_belts.jpg", w, h)
 
 
 PICTURES = {
     "world_seismic_belts.jpg": pic_world_seismic_belts,
+    "china_earthquakes.jpg": pic_china_earthquakes,
+    "china_faults.jpg": pic_china_faults,
+    "plate_tectonics.jpg": pic_plate_tectonics,
+    "plate_motion.jpg": pic_plate_motion,
+    "volcanoes_and_belts.jpg": pic_volcanoes,
 }
 
 

@@ -1,0 +1,238 @@
+#include "SimulatedServices.h"
+
+#include "support/TestImages.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+namespace velmora::sim {
+
+namespace {
+using test::TestResponse;
+
+const char* stationMaps[3] = {"/seismon/views/eveday/imgs/topMap.eveday.gif",
+                              "/earthquakes/recenteqsww/Maps/world_moll/world_moll.gif", "/imgs/h_world.jpg"};
+const char* stationProbes[3] = {"/seismon/", "/earthquakes/", "/imgs/h_world.jpg"};
+const char* bigMap = "/seismon/views/eveday_big/imgs/topMap.eveday_big.gif";
+const char* charts[3] = {"/pics/last_7_days.png", "/pics/ssn.png", "/pics/f107.png"};
+const char* chartProbes[3] = {"/Dst.jsp", "/ssn.jsp", "/F107-month.jsp"};
+
+const char* faultTable[] = {"none",         "down",         "slow",      "stalled",
+                            "cut-short",    "301",          "302",       "404",
+                            "500",          "not-an-image", "huge",      "invalid-utf8"};
+
+// Every version of a map is one byte longer than the one before: the program sees each change.
+QByteArray grownTo(const QByteArray& picture, qsizetype base, int atVersion) {
+    return test::padded(picture, static_cast<int>(std::max<qsizetype>(0, base - picture.size()) + atVersion));
+}
+
+QByteArray png(const QColor& colour) {
+    QImage image(320, 200, QImage::Format_RGB32);
+    image.fill(colour);
+    QPainter painter(&image);
+    painter.setPen(Qt::white);
+    painter.drawLine(0, 150, 320, 60);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+TestResponse page(const QByteArray& body) {
+    TestResponse response;
+    response.body = body;
+    response.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/html; charset=utf-8")});
+    return response;
+}
+} // namespace
+
+SimulatedServices::SimulatedServices(QObject* parent) : QObject(parent) {
+    connect(&changes, &QTimer::timeout, this, &SimulatedServices::advance);
+    publishAll();
+}
+
+QStringList SimulatedServices::paths() {
+    QStringList all;
+    for (int i = 0; i < 3; ++i)
+        all << QString::fromLatin1(stationProbes[i]) << QString::fromLatin1(stationMaps[i]);
+    all << QStringLiteral("/") << QString::fromLatin1(bigMap) << QStringLiteral("/m/list.jsp")
+        << QStringLiteral("/index.jsp") << QStringLiteral("/ns");
+    for (int i = 0; i < 3; ++i)
+        all << QString::fromLatin1(chartProbes[i]) << QString::fromLatin1(charts[i]);
+    all.removeDuplicates(); // station 3's probe is its map
+    return all;
+}
+
+QString SimulatedServices::stationMapPath(int station) {
+    return QString::fromLatin1(stationMaps[station - 1]);
+}
+
+QString SimulatedServices::stationProbePath(int station) {
+    return QString::fromLatin1(stationProbes[station - 1]);
+}
+
+QStringList SimulatedServices::faultNames() {
+    QStringList names;
+    for (const char* name : faultTable)
+        names << QString::fromLatin1(name);
+    return names;
+}
+
+SimulatedServices::Fault SimulatedServices::faultNamed(const QString& name) {
+    const qsizetype index = faultNames().indexOf(name);
+    return index < 0 ? Fault::None : static_cast<Fault>(index);
+}
+
+QString SimulatedServices::hostsIni() const {
+    QString ini = QStringLiteral("# Written by velmora_sim: every service on the local stand-in.\n");
+    for (const char* key : {"IrisHost", "UsgsHost", "EmscHost", "CeicHost", "SpaceWeatherHost", "BaiduNewsHost"})
+        ini += QString::fromLatin1(key) + u'=' + hostPort() + u'\n';
+    return ini;
+}
+
+QByteArray SimulatedServices::stationMap(int station, int atVersion) const {
+    // The pattern follows the version: a quake dot more on every change.
+    const QByteArray picture =
+        station == 3 ? test::sampleJpeg(360, 180, atVersion) : test::sampleGif(360, 180, atVersion + station);
+    return grownTo(picture, station == 3 ? 60'000 : 80'000, atVersion);
+}
+
+QByteArray SimulatedServices::homePage(int atVersion) const {
+    QString rows;
+    QString quakes;
+    for (int n = atVersion; n >= 1; --n) {
+        const double lon = 80.0 + (n * 37 % 50);
+        const double lat = 22.0 + (n * 13 % 25);
+        const QString magnitude = QString::number(3.0 + (n * 7 % 40) / 10.0, 'f', 1);
+        rows += QStringLiteral("<tr><td>模拟地点%1</td><td>2026-12-16 %2:%3</td><td>%4</td><td>%5</td><td>%6</td>"
+                               "<td>10</td><td width=\"40px\" onclick=\"window.location='eq_detail2.jsp?id=%1'\">"
+                               "地图</td></tr>\n")
+                    .arg(n)
+                    .arg(n % 24, 2, 10, QLatin1Char('0'))
+                    .arg(n % 60, 2, 10, QLatin1Char('0'))
+                    .arg(magnitude)
+                    .arg(lat)
+                    .arg(lon);
+        quakes += QStringLiteral("addQuake(%1,%2,%3,'模拟地点%4 %3级');").arg(lon).arg(lat).arg(magnitude).arg(n);
+    }
+    return (QStringLiteral("<html><head><meta charset=\"utf-8\"><title>中国地震台网（模拟）</title>"
+                           "<script>function showMap(){") +
+            quakes +
+            QStringLiteral("}\nfunction initialize(){showMap();}</script></head><body>"
+                           "<form><input type=\"hidden\" name=\"eqDetailId\" id=\"eqDetailId\" /><table>") +
+            rows +
+            QStringLiteral("</table></form><ul class=\"detailListNote\"><li>更多</li></ul></body></html>"))
+        .toUtf8();
+}
+
+TestResponse SimulatedServices::answerFor(const QString& path) const {
+    for (int station = 1; station <= 3; ++station) {
+        if (path == stationMapPath(station)) {
+            TestResponse response;
+            response.body = stationMap(station, current);
+            return response;
+        }
+    }
+    if (path == QLatin1String(bigMap)) {
+        TestResponse response;
+        response.body = test::sampleGif(900, 450, current);
+        return response;
+    }
+    if (path == u"/index.jsp")
+        return page(homePage(current));
+    for (int i = 0; i < 3; ++i) {
+        if (path == QLatin1String(charts[i])) {
+            TestResponse response;
+            response.body = png(QColor::fromHsv(120 * i, 160, 120));
+            return response;
+        }
+    }
+    if (path == u"/ns")
+        return page(QStringLiteral("<html><head><meta charset=\"utf-8\"><title>地震新闻（模拟）</title></head>"
+                                   "<body><h3>地震新闻（本地模拟服务）</h3></body></html>")
+                        .toUtf8());
+    return page(QByteArrayLiteral("<html><body>ok</body></html>")); // the probe pages
+}
+
+TestResponse SimulatedServices::withFault(const QString& path, TestResponse response, Fault fault) const {
+    switch (fault) {
+    case Fault::None:
+        break;
+    case Fault::Down:
+        response.dropConnection = true;
+        break;
+    case Fault::Slow:
+        response.delayMs = 3000;
+        break;
+    case Fault::Stalled:
+        response.stallAfter = std::min<qint64>(100, response.body.size() / 2);
+        response.stallMs = 600'000;
+        break;
+    case Fault::CutShort:
+        response.cutAfter = response.body.size() / 2;
+        break;
+    case Fault::Moved301:
+    case Fault::Found302:
+        // The service moved: the same content at another address.
+        response.status = fault == Fault::Moved301 ? 301 : 302;
+        response.redirectTo = QByteArrayLiteral("/_moved") + path.toUtf8();
+        break;
+    case Fault::NotFound404:
+        response = page(QByteArrayLiteral("<html>404</html>"));
+        response.status = 404;
+        break;
+    case Fault::ServerError500:
+        response = page(QByteArrayLiteral("<html>500</html>"));
+        response.status = 500;
+        break;
+    case Fault::NotAnImage:
+        response = page(QStringLiteral("<html><body>服务器维护中 %1</body></html>").arg(current).toUtf8());
+        break;
+    case Fault::Huge:
+        response.declaredLength = 200LL * 1024 * 1024;
+        response.stallAfter = 0;
+        response.stallMs = 600'000;
+        break;
+    case Fault::InvalidUtf8:
+        response.body = QByteArrayLiteral("<html><head>\xFF\xFE\xFD broken</head></html>");
+        break;
+    }
+    return response;
+}
+
+void SimulatedServices::publish(const QString& path) {
+    const Fault fault = faults.value(path, Fault::None);
+    server.setRoute(path, withFault(path, answerFor(path), fault));
+    if (fault == Fault::Moved301 || fault == Fault::Found302)
+        server.setRoute(QStringLiteral("/_moved") + path, answerFor(path));
+}
+
+void SimulatedServices::publishAll() {
+    for (const QString& path : paths())
+        publish(path);
+}
+
+void SimulatedServices::setFault(const QString& path, Fault fault) {
+    faults.insert(path, fault);
+    publish(path);
+}
+
+void SimulatedServices::clearFaults() {
+    faults.clear();
+    publishAll();
+}
+
+void SimulatedServices::advance() {
+    ++current;
+    publishAll();
+    Q_EMIT advanced(current);
+}
+
+void SimulatedServices::startChanging(int everyMs) {
+    changes.start(everyMs);
+}
+
+} // namespace velmora::sim

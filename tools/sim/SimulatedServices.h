@@ -1,0 +1,63 @@
+#pragma once
+
+#include "support/TestHttpServer.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+namespace velmora::sim {
+
+// A stand-in for every remote service Velmora talks to, on 127.0.0.1: the three stations' probe pages and
+// maps, the centre's probe page and home page with its quick-report list, the space-weather pages and
+// charts, the enlarged map and the news search. Its maps and list change with every advance (a new quake
+// dot, a new row), and any address can be told to misbehave.
+class SimulatedServices : public QObject {
+    Q_OBJECT
+public:
+    enum class Fault { None, Down, Slow, Stalled, CutShort, Moved301, Found302, NotFound404, ServerError500,
+                       NotAnImage, Huge, InvalidUtf8 };
+
+    explicit SimulatedServices(QObject* parent = nullptr);
+
+    QString hostPort() const { return server.hostPort(); }
+    // The hosts.ini that points Velmora's services here.
+    QString hostsIni() const;
+
+    // Addresses, without host: the paths the program asks for.
+    static QStringList paths();
+    static QString stationMapPath(int station);
+    static QString stationProbePath(int station);
+    static Fault faultNamed(const QString& name); // "down", "slow", …, "none"; Fault::None for unknown
+    static QStringList faultNames();
+
+    void setFault(const QString& path, Fault fault);
+    void clearFaults();
+
+    int version() const { return current; }
+    void advance(); // the next change of every map and of the list
+    void startChanging(int everyMs);
+
+    // What an address serves at a version when no fault is set.
+    QByteArray stationMap(int station, int atVersion) const;
+    QByteArray homePage(int atVersion) const;
+
+    int requestCount(const QString& path) const { return server.requestCount(path); }
+
+Q_SIGNALS:
+    void advanced(int version);
+
+private:
+    void publish(const QString& path);
+    void publishAll();
+    test::TestResponse answerFor(const QString& path) const;
+    test::TestResponse withFault(const QString& path, test::TestResponse response, Fault fault) const;
+
+    test::TestHttpServer server;
+    int current = 1;
+    QHash<QString, Fault> faults;
+    QTimer changes;
+};
+
+} // namespace velmora::sim

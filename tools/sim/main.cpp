@@ -1,0 +1,90 @@
+// velmora_sim: the remote services on 127.0.0.1, for trying Velmora without internet.
+//   velmora_sim [--hosts-ini PATH] [--change-every SECONDS] [--fault PATH=KIND]...
+// It writes the hosts.ini that points Velmora at itself, prints its address, and then reads commands on
+// standard input, one a line:  fault PATH KIND | clear | advance | quit.
+// KIND is one of: none down slow stalled cut-short 301 302 404 500 not-an-image huge invalid-utf8.
+#include "SimulatedServices.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <cstdio>
+#include <unistd.h>
+
+using velmora::sim::SimulatedServices;
+
+namespace {
+void say(const QString& line) {
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+void command(SimulatedServices& services, const QString& line) {
+    const QStringList words = line.simplified().split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return;
+    if (words[0] == u"fault" && words.size() == 3 && SimulatedServices::faultNames().contains(words[2])) {
+        services.setFault(words[1], SimulatedServices::faultNamed(words[2]));
+        say(QStringLiteral("fault %1 on %2").arg(words[2], words[1]));
+    } else if (words[0] == u"clear") {
+        services.clearFaults();
+        say(QStringLiteral("faults cleared"));
+    } else if (words[0] == u"advance") {
+        services.advance();
+    } else if (words[0] == u"quit") {
+        QCoreApplication::quit();
+    } else {
+        say(QStringLiteral("commands: fault PATH KIND | clear | advance | quit; kinds: ") +
+            SimulatedServices::faultNames().join(u' '));
+    }
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Velmora's remote services, simulated on 127.0.0.1"));
+    parser.addHelpOption();
+    const QCommandLineOption hostsOption(QStringLiteral("hosts-ini"), QStringLiteral("Write hosts.ini here."),
+                                         QStringLiteral("path"));
+    const QCommandLineOption everyOption(QStringLiteral("change-every"),
+                                         QStringLiteral("Seconds between changes (default 60)."),
+                                         QStringLiteral("seconds"), QStringLiteral("60"));
+    const QCommandLineOption faultOption(QStringLiteral("fault"), QStringLiteral("PATH=KIND, repeatable."),
+                                         QStringLiteral("fault"));
+    parser.addOptions({hostsOption, everyOption, faultOption});
+    parser.process(app);
+
+    SimulatedServices services;
+    for (const QString& fault : parser.values(faultOption)) {
+        const qsizetype eq = fault.lastIndexOf(u'=');
+        if (eq > 0)
+            services.setFault(fault.left(eq), SimulatedServices::faultNamed(fault.mid(eq + 1)));
+    }
+    if (parser.isSet(hostsOption)) {
+        QFile ini(parser.value(hostsOption));
+        if (!ini.open(QIODevice::WriteOnly) || ini.write(services.hostsIni().toUtf8()) < 0) {
+            std::fprintf(stderr, "velmora_sim: cannot write %s\n", qPrintable(parser.value(hostsOption)));
+            return 1;
+        }
+    }
+    services.startChanging(std::max(1, parser.value(everyOption).toInt()) * 1000);
+    QObject::connect(&services, &SimulatedServices::advanced, &app,
+                     [](int version) { say(QStringLiteral("change %1").arg(version)); });
+    say(QStringLiteral("velmora_sim serving on http://%1").arg(services.hostPort()));
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&services, &input] {
+        char buffer[1024];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            input.setEnabled(false); // no more commands; keep serving
+            return;
+        }
+        for (const QString& line : QString::fromUtf8(buffer, static_cast<qsizetype>(n)).split(u'\n'))
+            command(services, line);
+    });
+    return app.exec();
+}
