@@ -1,7 +1,6 @@
 // A simulated day: the real window with all four channels monitored at short periods against the local
 // stand-in for the remote services, faults injected along the way, on a clock that crosses midnight.
 #include "SimulatedServices.h"
-
 #include "alerts/SoundOutput.h"
 #include "alerts/TrayBalloon.h"
 #include "app/Form1.h"
@@ -118,9 +117,7 @@ private Q_SLOTS:
         sinceTick.start();
         qint64 longestGap = 0;
         QTimer pulse;
-        connect(&pulse, &QTimer::timeout, this, [&] {
-            longestGap = std::max(longestGap, sinceTick.restart());
-        });
+        connect(&pulse, &QTimer::timeout, this, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
         pulse.start(20);
 
         // The faults, at their moments of real time.
@@ -143,8 +140,8 @@ private Q_SLOTS:
         QTimer::singleShot(9000, this, [&] { sim->setFault(irisProbe, Fault::NotFound404); });
         QTimer::singleShot(10500, this, [&] {
             station1StoppedAtItsProbeFailure = !form->station[0].monitor->isChecked() &&
-                                              !form->station[0].timer->isActive() &&
-                                              form->station[0].timer->interval() == 0;
+                                               !form->station[0].timer->isActive() &&
+                                               form->station[0].timer->interval() == 0;
             sim->setFault(irisProbe, Fault::None);
             form->station[0].monitor->setChecked(true); // the user switches it on again
         });
@@ -173,7 +170,8 @@ private Q_SLOTS:
         const char* voices[3] = {"YuYin_1.wav", "YuYin_2.wav", "YuYin_3.wav"};
         for (int station = 1; station <= 3; ++station) {
             const QList<ArchivedMap> maps = archive(station);
-            QVERIFY2(maps.size() >= 24, qPrintable(QStringLiteral("station %1: %2 maps").arg(station).arg(maps.size())));
+            QVERIFY2(maps.size() >= 24,
+                     qPrintable(QStringLiteral("station %1: %2 maps").arg(station).arg(maps.size())));
             // Both days, each numbered 1, 2, 3, … without gaps.
             QSet<QString> days;
             QHash<QString, int> expectedNext;
@@ -212,16 +210,21 @@ private Q_SLOTS:
         const int changes = logCount(QStringLiteral("[3]中国地震数据发生变化 时间:"));
         QVERIFY2(changes >= 12, qPrintable(QString::number(changes)));
         QCOMPARE(sounds.played.value(QStringLiteral("YuYin_Info.wav")), changes);
-        QVERIFY2(logCount(QStringLiteral("[3]数据保存失败...")) >= 1, qPrintable(QStringLiteral("%1 refreshes, %2 saved, monitor %3").arg(logCount(QStringLiteral("[3]正在加载数据..."))).arg(logCount(QStringLiteral("[3]数据保存成功..."))).arg(balloons.size())));
+        QVERIFY2(logCount(QStringLiteral("[3]数据保存失败...")) >= 1,
+                 qPrintable(QStringLiteral("%1 refreshes, %2 saved, monitor %3")
+                                .arg(logCount(QStringLiteral("[3]正在加载数据...")))
+                                .arg(logCount(QStringLiteral("[3]数据保存成功...")))
+                                .arg(balloons.size())));
         QVERIFY(balloonsSaying(QStringLiteral("国内数据服务器繁忙暂时不能访问...")) >= 1);
 
         // The window kept working through the stalls, and memory did not grow with the run.
         QVERIFY(clockTickedDuringStall);
         QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
         QVERIFY2(endKb - warmKb < 30 * 1024, qPrintable(QStringLiteral("%1 kB -> %2 kB").arg(warmKb).arg(endKb)));
-        qInfo("station maps archived: %lld %lld %lld; quick-report alarms %d; longest gap %lld ms; memory %ld -> %ld kB",
-              static_cast<long long>(archive(1).size()), static_cast<long long>(archive(2).size()),
-              static_cast<long long>(archive(3).size()), changes, static_cast<long long>(longestGap), warmKb, endKb);
+        qInfo(
+            "station maps archived: %lld %lld %lld; quick-report alarms %d; longest gap %lld ms; memory %ld -> %ld kB",
+            static_cast<long long>(archive(1).size()), static_cast<long long>(archive(2).size()),
+            static_cast<long long>(archive(3).size()), changes, static_cast<long long>(longestGap), warmKb, endKb);
     }
 
     void cleanupTestCase() {

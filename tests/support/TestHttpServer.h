@@ -24,8 +24,8 @@ struct TestResponse {
                                     // (chunked: the terminating 0-chunk is never sent)
     qint64 stallAfter = -1;         // after this many body bytes pause for stallMs, then continue
     int stallMs = 0;
-    int dripIntervalMs = 0; // if > 0: send the body one byte every dripIntervalMs
-    QByteArray redirectTo;  // if set: adds "Location: <redirectTo>" (path or absolute URL)
+    int dripIntervalMs = 0;      // if > 0: send the body one byte every dripIntervalMs
+    QByteArray redirectTo;       // if set: adds "Location: <redirectTo>" (path or absolute URL)
     bool dropConnection = false; // close the connection at once, answering nothing (a service that is down)
 };
 

@@ -35,23 +35,26 @@ void putWord(QByteArray& out, int value) {
 }
 } // namespace
 
-QByteArray sampleGif(int width, int height, int seed) {
+QByteArray encodeGif(const QImage& picture) {
+    const QImage indexed = picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    const QList<QRgb> colours = indexed.colorTable();
     QByteArray gif("GIF89a");
-    putWord(gif, width);
-    putWord(gif, height);
+    putWord(gif, indexed.width());
+    putWord(gif, indexed.height());
     gif.append(static_cast<char>(0xF7)); // global colour table of 256 entries
     gif.append('\0');
     gif.append('\0');
     for (int i = 0; i < 256; ++i) {
-        gif.append(static_cast<char>(i));
-        gif.append(static_cast<char>((i * 7 + seed) & 0xFF));
-        gif.append(static_cast<char>(255 - i));
+        const QRgb colour = i < colours.size() ? colours[i] : qRgb(0, 0, 0);
+        gif.append(static_cast<char>(qRed(colour)));
+        gif.append(static_cast<char>(qGreen(colour)));
+        gif.append(static_cast<char>(qBlue(colour)));
     }
     gif.append(',');
     putWord(gif, 0);
     putWord(gif, 0);
-    putWord(gif, width);
-    putWord(gif, height);
+    putWord(gif, indexed.width());
+    putWord(gif, indexed.height());
     gif.append('\0');
     gif.append('\x08'); // LZW minimum code size
 
@@ -60,13 +63,14 @@ QByteArray sampleGif(int width, int height, int seed) {
     CodeWriter codes;
     codes.put(clear);
     int sinceClear = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < indexed.height(); ++y) {
+        const uchar* line = indexed.constScanLine(y);
+        for (int x = 0; x < indexed.width(); ++x) {
             if (sinceClear == 250) { // before the table would need 10-bit codes
                 codes.put(clear);
                 sinceClear = 0;
             }
-            codes.put((x * 3 + y * 5 + seed * 11 + (x * y) % 7) & 0xFF);
+            codes.put(line[x]);
             ++sinceClear;
         }
     }
@@ -80,6 +84,20 @@ QByteArray sampleGif(int width, int height, int seed) {
     gif.append('\0');
     gif.append(';');
     return gif;
+}
+
+QByteArray sampleGif(int width, int height, int seed) {
+    QImage image(width, height, QImage::Format_Indexed8);
+    QList<QRgb> colours;
+    for (int i = 0; i < 256; ++i)
+        colours << qRgb(i, (i * 7 + seed) & 0xFF, 255 - i);
+    image.setColorTable(colours);
+    for (int y = 0; y < height; ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            line[x] = static_cast<uchar>((x * 3 + y * 5 + seed * 11 + (x * y) % 7) & 0xFF);
+    }
+    return encodeGif(image);
 }
 
 QByteArray sampleJpeg(int width, int height, int seed) {

@@ -2,11 +2,16 @@
 
 #include <QByteArray>
 
+class QImage;
+
 namespace velmora::test {
 
 // A valid GIF of the given size whose pixels follow the seed. Qt reads GIF but cannot write it, so this
 // encodes one itself: 8-bit codes with a clear code often enough that no compression is ever needed.
 QByteArray sampleGif(int width, int height, int seed = 0);
+
+// The picture as a GIF (at most 256 colours; more are reduced by Qt's conversion to 8-bit indices).
+QByteArray encodeGif(const QImage& picture);
 
 // A valid JPEG of the given size.
 QByteArray sampleJpeg(int width, int height, int seed = 0);

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Draws the six learning pictures of Velmora from public data.
 
     python3 tools/learning_pictures/make_pictures.py [--out DIR] [--data DIR]
@@ -347,7 +347,8 @@ def save(fig, out_dir, name, w, h):
         raise SystemExit("%s: drawn %dx%d, expected %dx%d" % (name, img.size[0], img.size[1], w, h))
     path = os.path.join(out_dir, name)
     img.save(path, format="JPEG", quality=90, subsampling=0, optimize=True)
-    print("wrote %s (%dx%d, %d bytes)" % (os.path.relpath(path), w, h, os.path.getsize(path)))
+    shown = os.path.relpath(path, REPO) if os.path.abspath(path).startswith(REPO + os.sep) else path
+    print("wrote %s (%dx%d, %d bytes)" % (shown, w, h, os.path.getsize(path)))
 
 
 # --- projections -------------------------------------------------------------------------------
@@ -424,7 +425,7 @@ def polygons_of(g):
 
 
 def world_polygons(geoms, proj, union=True):
-    """Cuts lon/lat polygons at the projection's frame edge, moves the western part by 360 degrees
+    """Cuts lon/lat polygons at the projection's frame edge, moves the western piece by 360 degrees
     and joins the pieces again (so nothing shows a seam at 180 degrees)."""
     from shapely.geometry import box
     from shapely.affinity import translate
@@ -738,7 +739,7 @@ def wrap(fig, text, size_px, max_px):
     lines, line = [], ""
     for tok in tokens:
         trial = line + tok
-        if line and text_width(fig, trial.rstrip(), size_px) > max_px and tok.strip() not in "，；。、）":
+        if line and text_width(fig, trial.rstrip(), size_px) > max_px and tok.strip() not in "，；：。、）":
             lines.append(line.rstrip())
             line = tok.lstrip()
         else:
@@ -1267,19 +1268,19 @@ def pic_volcanoes(data, out):
                linewidths=pt(0.45), zorder=8)
     belt = "#6b1a0e"
     place(ax, proj, -165, 35, "环太平洋火山地震带", 12, belt, "bold")
-    place(ax, proj, 68, 60, "地中海—喜马拉雅", 11.5, belt, "bold")
-    place(ax, proj, 68, 54, "火山地震带", 11.5, belt, "bold")
+    place(ax, proj, 62, 54, "地中海—喜马拉雅", 11.5, belt, "bold")
+    place(ax, proj, 62, 48, "火山地震带", 11.5, belt, "bold")
     finish_world(ax)
     ybottom = 30 + 592 * (ax.get_ylim()[1] - ax.get_ylim()[0]) / (ax.get_xlim()[1] - ax.get_xlim()[0])
 
     fig_text(fig, 8, 5, "世界火山和地震带分布", 17, w, h, weight="bold")
     handles = [dot("#d7261e", 7.5, edge="#5a0a05", marker="^"), dot("#f39a3c", 6.5, edge="#8a4a10", marker="^"),
                dot("#3f79b5", 4.0)]
-    labels = ["1900年以来喷发过的火山", "其他全新世火山", "地震震中（M≥6，1900—2023年）"]
-    attribution(fig, [ATTR_VOLCANO + "；" + ATTR_USGS + "；底图：" + ATTR_NE], w, h, size_px=9, strip=False)
-    legend_box(fig, handles, labels, w / 2, ybottom + 3, w, h, size_px=11, loc="upper center", ncol=3,
+    labels = ["1900年以来喷发过的火山", "其他火山", "地震震中（M≥6，1900—2023年）"]
+    attribution(fig, [ATTR_VOLCANO + "；", ATTR_USGS + "；底图：" + ATTR_NE], w, h, size_px=9, strip=False)
+    legend_box(fig, handles, labels, w / 2, ybottom + 9, w, h, size_px=11, loc="upper center", ncol=3,
                frame=False, handlelength=1.2, columnspacing=1.0)
-    fig_text(fig, w / 2, ybottom + 25, "火山和地震大多分布在板块边界附近，集中在环太平洋带和地中海—喜马拉雅带。", 11.5,
+    fig_text(fig, w / 2, ybottom + 33, "火山和地震大多分布在板块边界附近，集中在环太平洋带和地中海—喜马拉雅带。", 11.5,
              w, h, ha="center")
     save(fig, out, "volcanoes_and_belts.jpg", w, h)
 

@@ -18,9 +18,8 @@ const char* bigMap = "/seismon/views/eveday_big/imgs/topMap.eveday_big.gif";
 const char* charts[3] = {"/pics/last_7_days.png", "/pics/ssn.png", "/pics/f107.png"};
 const char* chartProbes[3] = {"/Dst.jsp", "/ssn.jsp", "/F107-month.jsp"};
 
-const char* faultTable[] = {"none",         "down",         "slow",      "stalled",
-                            "cut-short",    "301",          "302",       "404",
-                            "500",          "not-an-image", "huge",      "invalid-utf8"};
+const char* faultTable[] = {"none", "down", "slow", "stalled",      "cut-short", "301",
+                            "302",  "404",  "500",  "not-an-image", "huge",      "invalid-utf8"};
 
 // Every version of a map is one byte longer than the one before: the program sees each change.
 QByteArray grownTo(const QByteArray& picture, qsizetype base, int atVersion) {
@@ -47,7 +46,49 @@ TestResponse page(const QByteArray& body) {
     response.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/html; charset=utf-8")});
     return response;
 }
+// A plain world map: sea, a graticule, rough continents, and one quake dot for every version so far.
+QImage worldMap(int station, int atVersion) {
+    QImage map(360, 180, QImage::Format_RGB32);
+    map.fill(station == 2 ? QColor(225, 235, 245) : QColor(20, 50, 100));
+    QPainter painter(&map);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(120, 140, 170));
+    for (int x = 0; x <= 360; x += 30)
+        painter.drawLine(x, 0, x, 180);
+    for (int y = 0; y <= 180; y += 30)
+        painter.drawLine(0, y, 360, y);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(station == 2 ? QColor(200, 200, 180) : QColor(90, 130, 80));
+    const QRect land[] = {
+        {20, 30, 90, 50}, {70, 95, 40, 60}, {160, 25, 140, 60}, {170, 80, 45, 55}, {280, 110, 50, 30}};
+    for (const QRect& r : land)
+        painter.drawEllipse(r);
+    for (int n = 1; n <= atVersion; ++n) {
+        const QPoint at((n * 97) % 360, 20 + (n * 53) % 140);
+        const bool newest = n == atVersion;
+        painter.setBrush(newest ? QColor(255, 40, 40) : QColor(255, 200, 0));
+        const int radius = 2 + (n * 7) % 4;
+        painter.drawEllipse(at, radius, radius);
+    }
+    painter.end();
+    return map;
+}
+
+QByteArray jpeg(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPG", 85);
+    return bytes;
+}
+
 } // namespace
+
+QByteArray SimulatedServices::stationMap(int station, int atVersion) const {
+    const QImage map = worldMap(station, atVersion);
+    const QByteArray picture = station == 3 ? jpeg(map) : test::encodeGif(map);
+    return grownTo(picture, station == 3 ? 60'000 : 80'000, atVersion);
+}
 
 SimulatedServices::SimulatedServices(QObject* parent) : QObject(parent) {
     connect(&changes, &QTimer::timeout, this, &SimulatedServices::advance);
@@ -93,13 +134,6 @@ QString SimulatedServices::hostsIni() const {
     return ini;
 }
 
-QByteArray SimulatedServices::stationMap(int station, int atVersion) const {
-    // The pattern follows the version: a quake dot more on every change.
-    const QByteArray picture =
-        station == 3 ? test::sampleJpeg(360, 180, atVersion) : test::sampleGif(360, 180, atVersion + station);
-    return grownTo(picture, station == 3 ? 60'000 : 80'000, atVersion);
-}
-
 QByteArray SimulatedServices::homePage(int atVersion) const {
     QString rows;
     QString quakes;
@@ -123,8 +157,7 @@ QByteArray SimulatedServices::homePage(int atVersion) const {
             quakes +
             QStringLiteral("}\nfunction initialize(){showMap();}</script></head><body>"
                            "<form><input type=\"hidden\" name=\"eqDetailId\" id=\"eqDetailId\" /><table>") +
-            rows +
-            QStringLiteral("</table></form><ul class=\"detailListNote\"><li>更多</li></ul></body></html>"))
+            rows + QStringLiteral("</table></form><ul class=\"detailListNote\"><li>更多</li></ul></body></html>"))
         .toUtf8();
 }
 

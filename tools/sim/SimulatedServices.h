@@ -16,8 +16,20 @@ namespace velmora::sim {
 class SimulatedServices : public QObject {
     Q_OBJECT
 public:
-    enum class Fault { None, Down, Slow, Stalled, CutShort, Moved301, Found302, NotFound404, ServerError500,
-                       NotAnImage, Huge, InvalidUtf8 };
+    enum class Fault {
+        None,
+        Down,
+        Slow,
+        Stalled,
+        CutShort,
+        Moved301,
+        Found302,
+        NotFound404,
+        ServerError500,
+        NotAnImage,
+        Huge,
+        InvalidUtf8
+    };
 
     explicit SimulatedServices(QObject* parent = nullptr);
 
