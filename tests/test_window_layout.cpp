@@ -441,6 +441,23 @@ private Q_SLOTS:
         QVERIFY2(qAbs(all.size() - lines) <= lines / 5, qPrintable(QString::number(all.size())));
     }
 
+    void learningPicturesAtTheirSizes() {
+        const struct {
+            PictureView* view;
+            QSize size;
+        } pictures[] = {{form->learning.Image9, {800, 428}}, {form->learning.Image10, {480, 442}},
+                        {form->learning.Image5, {591, 410}}, {form->learning.Image4, {1223, 640}},
+                        {form->learning.Image6, {700, 530}}, {form->learning.Image7, {600, 380}}};
+        for (const auto& picture : pictures) {
+            QVERIFY2(picture.view->hasPicture(), qPrintable(picture.view->objectName()));
+            QCOMPARE(picture.view->pixmap().size(), picture.size);
+        }
+        QVERIFY(!form->learning.Image5->hasScaledContents()); // shown at its own size
+        QVERIFY(!form->learning.Image7->hasScaledContents());
+        QVERIFY(form->learning.Image9->hasScaledContents());
+        QCOMPARE(form->learning.Image6->size(), QSize(615, 410));
+    }
+
     void theIntensityTableHasTwelveDegrees() {
         const QString table = form->learning.Memo2->toPlainText();
         const QStringList degrees = {QStringLiteral("Ⅰ"), QStringLiteral("Ⅱ"), QStringLiteral("Ⅲ"),

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -53,8 +54,10 @@ QPlainTextEdit* learningText(const char* objectName, const QString& accessibleNa
     return text;
 }
 
-PictureView* learningPicture(const char* objectName, const QString& accessibleName, bool stretched) {
+// A learning picture, compiled in from resources/learning/.
+PictureView* learningPicture(const char* objectName, const char* file, const QString& accessibleName, bool stretched) {
     auto* picture = new PictureView(QString::fromLatin1(objectName), nullptr, stretched);
+    picture->setPicture(QImage(QStringLiteral(":/velmora/learning/") + QLatin1String(file)));
     picture->setAccessibleName(accessibleName);
     return picture;
 }
@@ -166,12 +169,12 @@ QWidget* Form1::buildLearningPage() {
     l.Memo8 = learningText("Memo8", QStringLiteral("中国地震带的分布"));
     l.Memo9 = learningText("Memo9", QStringLiteral("断裂带"));
     l.Memo3 = learningText("Memo3", QStringLiteral("板块构造"));
-    l.Image9 = learningPicture("Image9", QStringLiteral("世界地震带分布图"), true);
-    l.Image10 = learningPicture("Image10", QStringLiteral("中国地震分布图"), true);
-    l.Image5 = learningPicture("Image5", QStringLiteral("中国地壳断裂带分布图"), false);
-    l.Image4 = learningPicture("Image4", QStringLiteral("全球板块构造图"), true);
-    l.Image6 = learningPicture("Image6", QStringLiteral("全球板块构造运动图"), true);
-    l.Image7 = learningPicture("Image7", QStringLiteral("世界火山和地震带分布图"), false);
+    l.Image9 = learningPicture("Image9", "world_seismic_belts.jpg", QStringLiteral("世界地震带分布图"), true);
+    l.Image10 = learningPicture("Image10", "china_earthquakes.jpg", QStringLiteral("中国地震分布图"), true);
+    l.Image5 = learningPicture("Image5", "china_faults.jpg", QStringLiteral("中国地壳断裂带分布图"), false);
+    l.Image4 = learningPicture("Image4", "plate_tectonics.jpg", QStringLiteral("全球板块构造图"), true);
+    l.Image6 = learningPicture("Image6", "plate_motion.jpg", QStringLiteral("全球板块构造运动图"), true);
+    l.Image7 = learningPicture("Image7", "volcanoes_and_belts.jpg", QStringLiteral("世界火山和地震带分布图"), false);
 
     PageControl4 = tabs("PageControl4");
     QWidget* worldBelts = page("TabSheet19");
