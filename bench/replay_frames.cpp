@@ -1,5 +1,5 @@
 // The replay's costs beside its 100 ms frame time: filling and sorting a day of 10,000 archived names, and
-// decoding and showing one 1000 × 500 GIF or JPEG frame.
+// decoding and showing one 1000 × 500 GIF or JPEG frame, beside a plain decode of the same file.
 // Run: cmake --build build --target velmora_replay_bench && QT_QPA_PLATFORM=offscreen build/bench/velmora_replay_bench
 #include "app/PictureView.h"
 #include "replay/DayList.h"
@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -62,10 +63,20 @@ void decodeAndShowAFrame(benchmark::State& state) {
         view.setPicture(decodeArchivedMap(path, jpeg));
     state.SetLabel(jpeg ? "JPEG 1000x500" : "GIF 1000x500");
 }
+
+// The baseline: a plain decode of the same file, nothing shown.
+void plainDecode(benchmark::State& state) {
+    const bool jpeg = state.range(0) == 1;
+    const QString path = frameFile(jpeg);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QImage(path));
+    state.SetLabel(jpeg ? "JPEG 1000x500" : "GIF 1000x500");
+}
 } // namespace
 
 BENCHMARK(fillAndSortADay)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(decodeAndShowAFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(plainDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

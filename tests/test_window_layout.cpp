@@ -325,8 +325,9 @@ private Q_SLOTS:
         QCOMPARE(items, spaced("Aboutme=检测更新|-|ShowME=显示窗口|HideME=隐藏窗口|-|CloseMe=退出程序"));
         QCOMPARE(form->menus.pictureMenu->objectName(), QStringLiteral("PopupMenu_JieTu"));
         QCOMPARE(form->menus.saveAs->text(), QStringLiteral("图片另存为"));
-        QCOMPARE(form->SavePictureDialog1->windowTitle(), QStringLiteral("图片另存为"));
-        QVERIFY(!form->SavePictureDialog1->isVisible());
+        QCOMPARE(form->savePictureDialog()->windowTitle(), QStringLiteral("图片另存为"));
+        QCOMPARE(form->savePictureDialog()->objectName(), QStringLiteral("SavePictureDialog1"));
+        QVERIFY(!form->savePictureDialog()->isVisible());
     }
 
     void updateNotesHoldTheirNineteenLines() {

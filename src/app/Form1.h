@@ -124,7 +124,7 @@ public:
     // Non-visual components.
     MenuControls menus;
     SoundButtons sounds;
-    QFileDialog* SavePictureDialog1 = nullptr;
+    QFileDialog* savePictureDialog(); // SavePictureDialog1
     QSystemTrayIcon* CoolTrayIcon1 = nullptr;
     QTimer* Timer_SysTem = nullptr;
 
@@ -160,6 +160,7 @@ private:
     void FormCreate();
 
     QLabel* statusPanels[3] = {};
+    QFileDialog* SavePictureDialog1 = nullptr;
 };
 
 } // namespace velmora

@@ -135,14 +135,20 @@ void Form1::buildComponents() {
     CoolTrayIcon1->setObjectName(QStringLiteral("CoolTrayIcon1"));
     CoolTrayIcon1->setContextMenu(menus.trayMenu);
 
-    SavePictureDialog1 = new QFileDialog(this, QStringLiteral("图片另存为"));
-    SavePictureDialog1->setObjectName(QStringLiteral("SavePictureDialog1"));
-    SavePictureDialog1->setAcceptMode(QFileDialog::AcceptSave);
-
     const char* soundNames[] = {"Button_PlaySound1", "Button_PlaySound2", "Button_PlaySound3"};
     for (int i = 0; i < 3; ++i)
         sounds.station[i] = hiddenButton(soundNames[i], QStringLiteral("播放声音%1").arg(i + 1), centralWidget());
     sounds.quickReport = hiddenButton("Button_PlaySoundinfo", QStringLiteral("播放声音info"), centralWidget());
+}
+
+// Made when first needed: a file dialog is costly to build and most runs never save a picture.
+QFileDialog* Form1::savePictureDialog() {
+    if (!SavePictureDialog1) {
+        SavePictureDialog1 = new QFileDialog(this, QStringLiteral("图片另存为"));
+        SavePictureDialog1->setObjectName(QStringLiteral("SavePictureDialog1"));
+        SavePictureDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    }
+    return SavePictureDialog1;
 }
 
 // Buttons, check boxes, labels and groups are named by their captions; the controls without one were given

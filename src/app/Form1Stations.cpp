@@ -43,7 +43,7 @@ void Form1::Button_Button_1_BigMapClick() {
 }
 
 void Form1::N3Click() {
-    saveMapPictureAs(station[0].map, this, SavePictureDialog1);
+    saveMapPictureAs(station[0].map, this, savePictureDialog());
 }
 
 } // namespace velmora

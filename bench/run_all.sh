@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Every benchmark in one go, each printing its figures beside the baseline measured in the same run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh >/dev/null
+cmake --build build --target bench_probes velmora_refresh_bench velmora_replay_bench velmora_page_reduction_bench \
+    velmora_memory_bench >/dev/null
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+quiet() { "$@" 2> >(grep -v -E 'XDG_RUNTIME_DIR|Sandboxing|qt.webengine|^\s*\*|^$' >&2); }
+
+echo "== Start-up: launch to window shown, beside a bare Qt window"
+bench/startup.sh 9
+echo
+echo "== Memory after an hour of monitoring (simulated at speed), beside the memory after start-up"
+quiet build/bench/velmora_memory_bench
+echo
+echo "== Station refresh cycle, beside a plain download of the same map"
+quiet build/bench/velmora_refresh_bench
+echo
+echo "== Replay: list fill and sort; a frame decoded and shown, beside a plain decode"
+quiet build/bench/velmora_replay_bench
+echo
+echo "== Quick-report reduction on 1 MB and 10 MB pages"
+build/bench/velmora_page_reduction_bench
