@@ -5,6 +5,7 @@
 #include "alerts/TrayBalloon.h"
 #include "support/Clock.h"
 #include "support/Paths.h"
+#include "support/Recorders.h"
 #include "support/TestEnvironment.h"
 
 #include <QElapsedTimer>
@@ -17,22 +18,10 @@
 #include <memory>
 
 using namespace velmora;
+using velmora::test::RecordingSoundOutput;
 using velmora::test::TestEnvironment;
 
 namespace {
-struct Played {
-    QString path;
-    qint64 atMs;
-};
-
-class RecordingOutput : public SoundOutput {
-public:
-    RecordingOutput() { clock.start(); }
-    void play(const QString& path) override { played.append({path, clock.elapsed()}); }
-    QList<Played> played;
-    QElapsedTimer clock;
-};
-
 class CountingSystemOutput : public SystemSoundOutput {
 public:
     int alerts = 0;
@@ -74,7 +63,7 @@ private Q_SLOTS:
         QFETCH(int, pair);
         QFETCH(QString, first);
         QFETCH(QString, second);
-        RecordingOutput output;
+        RecordingSoundOutput output;
         setSoundOutputForTests(&output);
         int ticks = 0;
         QTimer other;

@@ -12,6 +12,7 @@
 #include "support/HostSettings.h"
 #include "support/Network.h"
 #include "support/Paths.h"
+#include "support/Recorders.h"
 #include "support/TestEnvironment.h"
 #include "support/TestHttpServer.h"
 
@@ -31,11 +32,6 @@ using namespace velmora;
 using namespace velmora::test;
 
 namespace {
-class RecordingOutput : public SoundOutput {
-public:
-    void play(const QString& path) override { events->append(QStringLiteral("sound ") + QFileInfo(path).fileName()); }
-    QStringList* events = nullptr;
-};
 
 // A home page of the centre with a list of the given rows.
 QByteArray homePage(const QString& rows) {
@@ -59,8 +55,8 @@ class TestQuickReports : public QObject {
     std::unique_ptr<TestHttpServer> server;
     RightClickFilter rightClicks;
     std::unique_ptr<Form1> form;
-    RecordingOutput sounds;
     QStringList events;
+    RecordingSoundOutput sounds{&events};
     QList<BalloonMessage> balloons;
     const QDateTime now = QDateTime(QDate(2011, 3, 20), QTime(10, 0, 0));
 
@@ -88,7 +84,6 @@ private Q_SLOTS:
         Clock::setTimeScaleForTests(0.001);
         events.clear();
         balloons.clear();
-        sounds.events = &events;
         setSoundOutputForTests(&sounds);
         setBalloonRecorderForTests([this](const BalloonMessage& m) { balloons.append(m); });
         serveProbe(200);
@@ -100,9 +95,7 @@ private Q_SLOTS:
                 [this] { events.append(QStringLiteral("log ") + log().value(log().size() - 1)); });
     }
     void cleanup() {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->objectName() == u"PopupNote")
-                delete widget;
+        closePopupNotes();
         form.reset();
         server.reset();
         env.reset();

@@ -7,6 +7,7 @@
 #include "app/RightClickFilter.h"
 #include "support/Clock.h"
 #include "support/HostSettings.h"
+#include "support/Recorders.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -19,15 +20,8 @@
 #include <memory>
 
 using namespace velmora;
+using velmora::test::RecordingSoundOutput;
 using velmora::test::TestEnvironment;
-
-namespace {
-class RecordingOutput : public SoundOutput {
-public:
-    void play(const QString& path) override { played << path; }
-    QStringList played;
-};
-} // namespace
 
 class TestShell : public QObject {
     Q_OBJECT
@@ -170,16 +164,16 @@ private Q_SLOTS:
 
     void alarmButtonsPlayTheirPairs() {
         Clock::setTimeScaleForTests(0.001);
-        RecordingOutput output;
+        RecordingSoundOutput output;
         setSoundOutputForTests(&output);
         form = start();
         form->sounds.station[1]->click();
         form->sounds.quickReport->click();
         QCOMPARE(output.played.size(), 4);
-        QVERIFY(output.played[0].endsWith(QStringLiteral("Sound/BaoJing.WAV")));
-        QVERIFY(output.played[1].endsWith(QStringLiteral("Sound/YuYin_2.wav")));
-        QVERIFY(output.played[2].endsWith(QStringLiteral("Sound/YuYin_BaoJing.wav")));
-        QVERIFY(output.played[3].endsWith(QStringLiteral("Sound/YuYin_Info.wav")));
+        QVERIFY(output.played[0].path.endsWith(QStringLiteral("Sound/BaoJing.WAV")));
+        QVERIFY(output.played[1].path.endsWith(QStringLiteral("Sound/YuYin_2.wav")));
+        QVERIFY(output.played[2].path.endsWith(QStringLiteral("Sound/YuYin_BaoJing.wav")));
+        QVERIFY(output.played[3].path.endsWith(QStringLiteral("Sound/YuYin_Info.wav")));
     }
 };
 

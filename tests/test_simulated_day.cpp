@@ -10,6 +10,7 @@
 #include "support/HostSettings.h"
 #include "support/HttpTransfer.h"
 #include "support/Paths.h"
+#include "support/Recorders.h"
 #include "support/TestEnvironment.h"
 
 #include <QCheckBox>
@@ -27,11 +28,6 @@ using velmora::sim::SimulatedServices;
 using Fault = SimulatedServices::Fault;
 
 namespace {
-class CountingOutput : public SoundOutput {
-public:
-    void play(const QString& path) override { ++played[QFileInfo(path).fileName()]; }
-    QHash<QString, int> played;
-};
 
 long residentKilobytes() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -57,7 +53,7 @@ class TestSimulatedDay : public QObject {
     std::unique_ptr<SimulatedServices> sim;
     RightClickFilter rightClicks;
     std::unique_ptr<Form1> form;
-    CountingOutput sounds;
+    test::RecordingSoundOutput sounds;
     QList<BalloonMessage> balloons;
 
     QList<ArchivedMap> archive(int station) const {
@@ -193,7 +189,7 @@ private Q_SLOTS:
             // Archived exactly once per save line; an alarm for every change after the first.
             const QString tag = QStringLiteral("[%1]").arg(station);
             QCOMPARE(logCount(tag + QStringLiteral("快照数据保存成功...")), maps.size());
-            QCOMPARE(sounds.played.value(QString::fromLatin1(voices[station - 1])), maps.size() - 1);
+            QCOMPARE(sounds.count(QString::fromLatin1(voices[station - 1])), maps.size() - 1);
             QCOMPARE(logCount(tag + QStringLiteral("国际地震")), maps.size() - 1);
         }
         // Station 2's non-image was archived and then reported; the huge body was refused.
@@ -209,7 +205,7 @@ private Q_SLOTS:
         // The quick reports: a baseline, then an alarm for every change; the broken page changed nothing.
         const int changes = logCount(QStringLiteral("[3]中国地震数据发生变化 时间:"));
         QVERIFY2(changes >= 12, qPrintable(QString::number(changes)));
-        QCOMPARE(sounds.played.value(QStringLiteral("YuYin_Info.wav")), changes);
+        QCOMPARE(sounds.count(QStringLiteral("YuYin_Info.wav")), changes);
         QVERIFY2(logCount(QStringLiteral("[3]数据保存失败...")) >= 1,
                  qPrintable(QStringLiteral("%1 refreshes, %2 saved, monitor %3")
                                 .arg(logCount(QStringLiteral("[3]正在加载数据...")))

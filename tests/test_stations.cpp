@@ -13,6 +13,7 @@
 #include "support/HostSettings.h"
 #include "support/Network.h"
 #include "support/Paths.h"
+#include "support/Recorders.h"
 #include "support/TestEnvironment.h"
 #include "support/TestHttpServer.h"
 #include "support/TestImages.h"
@@ -33,11 +34,6 @@ using namespace velmora;
 using namespace velmora::test;
 
 namespace {
-class RecordingOutput : public SoundOutput {
-public:
-    void play(const QString& path) override { events->append(QStringLiteral("sound ") + QFileInfo(path).fileName()); }
-    QStringList* events = nullptr;
-};
 
 const char* mapPaths[3] = {"/seismon/views/eveday/imgs/topMap.eveday.gif",
                            "/earthquakes/recenteqsww/Maps/world_moll/world_moll.gif", "/imgs/h_world.jpg"};
@@ -51,8 +47,8 @@ class TestStations : public QObject {
     std::unique_ptr<TestHttpServer> server;
     RightClickFilter rightClicks;
     std::unique_ptr<Form1> form;
-    RecordingOutput sounds;
-    QStringList events; // sounds, notes and log lines in the order they happened
+    QStringList events;
+    RecordingSoundOutput sounds{&events}; // sounds, notes and log lines in the order they happened
     QList<BalloonMessage> balloons;
     QDateTime now;
 
@@ -79,12 +75,6 @@ class TestStations : public QObject {
     }
     void tickClock() { form->Timer_SysTemTimer(); } // the status bar's clock, as its timer writes it
 
-    void closeNotes() {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<PopupNote*>(widget))
-                delete widget;
-    }
-
 private Q_SLOTS:
     void init() {
         env = std::make_unique<TestEnvironment>();
@@ -96,7 +86,6 @@ private Q_SLOTS:
         Clock::setTimeScaleForTests(0.001);
         events.clear();
         balloons.clear();
-        sounds.events = &events;
         setSoundOutputForTests(&sounds);
         setBalloonRecorderForTests([this](const BalloonMessage& m) { balloons.append(m); });
         for (int channel = 1; channel <= 3; ++channel) {
@@ -110,7 +99,7 @@ private Q_SLOTS:
                 [this] { events.append(QStringLiteral("log ") + log().value(log().size() - 1)); });
     }
     void cleanup() {
-        closeNotes();
+        closePopupNotes();
         form.reset();
         server.reset();
         env.reset();

@@ -1,9 +1,8 @@
 #include "replay/DayList.h"
 
-#include "support/Errors.h"
 #include "support/Files.h"
+#include "support/Pictures.h"
 
-#include <QImageReader>
 #include <algorithm>
 
 namespace velmora {
@@ -28,12 +27,7 @@ QStringList archivedMapNames(const QString& dayFolder, bool jpeg) {
 }
 
 QImage decodeArchivedMap(const QString& path, bool jpeg) {
-    QImageReader reader(path, jpeg ? "jpg" : "gif");
-    reader.setDecideFormatFromContent(false);
-    const QImage map = reader.read();
-    if (map.isNull())
-        throw VelmoraError(QStringLiteral("%1: %2").arg(path, reader.errorString()));
-    return map;
+    return decodePicture(path, jpeg ? "jpg" : "gif");
 }
 
 } // namespace velmora

@@ -2,16 +2,15 @@
 
 #include "app/Handlers.h"
 #include "app/PictureView.h"
-#include "support/Errors.h"
 #include "support/HostSettings.h"
 #include "support/Network.h"
 #include "support/Paths.h"
+#include "support/Pictures.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -104,12 +103,7 @@ void Form2::Button_ShuaXinClick() {
         return;
     if (!QFile::exists(tempFile))
         return;
-    QImageReader reader(tempFile, "gif");
-    reader.setDecideFormatFromContent(false);
-    const QImage map = reader.read();
-    if (map.isNull())
-        throw VelmoraError(reader.errorString());
-    Image1->setPicture(map);
+    Image1->setPicture(decodePicture(tempFile, "gif"));
     statusPanel->setText(QStringLiteral("全球地震实况大型图片加载完毕.."));
 }
 

@@ -9,17 +9,16 @@
 #include "app/PictureView.h"
 #include "stations/Archive.h"
 #include "support/Clock.h"
-#include "support/Errors.h"
 #include "support/Files.h"
 #include "support/HostSettings.h"
 #include "support/Network.h"
 #include "support/Paths.h"
+#include "support/Pictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -123,12 +122,7 @@ void StationChannel::stopMonitoringForBusyStation() {
 }
 
 void StationChannel::showMap(const QString& path) {
-    QImageReader reader(path, constants.imageFormat);
-    reader.setDecideFormatFromContent(false);
-    const QImage map = reader.read();
-    if (map.isNull())
-        throw VelmoraError(reader.errorString());
-    controls.map->setPicture(map);
+    controls.map->setPicture(decodePicture(path, constants.imageFormat));
 }
 
 void StationChannel::setOverlaysVisible(bool visible) {

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace velmora {
+
+// Decodes a picture file with the decoder of the given format ("gif", "jpg", "png"), whatever its content
+// claims. A file that is missing or does not decode throws VelmoraError with the decoder's text.
+QImage decodePicture(const QString& path, const char* format);
+
+} // namespace velmora
