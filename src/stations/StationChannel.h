@@ -42,9 +42,9 @@ public:
     void timerTick();      // Timer_N_RefreshTimer
 
     bool isRefreshing() const { return refreshing; }
-    QString tagged(const char* text) const;
 
 private:
+    QString tagged(const char* text) const; // the text behind the channel's tag, "[1]" …
     bool stationReachable();
     void stopMonitoringForBusyStation();
     void showMap(const QString& path);

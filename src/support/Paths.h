@@ -40,7 +40,6 @@ inline constexpr char16_t ChinaMapTemplate[] = u"Plugins/ChinaEarthquakeMap/MB.h
 inline constexpr char16_t ChinaMapPage[] = u"Plugins/ChinaEarthquakeMap/ChinaEarthquakeMap.htm";
 inline constexpr char16_t WeatherQueryPage[] = u"Plugins/weather/中国天气查询/Index.htm";
 inline constexpr char16_t CloudPicturePage[] = u"Plugins/weather/中国卫星云图/Index.htm";
-inline constexpr char16_t SoundFolder[] = u"Sound";
 inline constexpr char16_t AlarmTone[] = u"Sound/BaoJing.WAV";
 inline constexpr char16_t Voice1[] = u"Sound/YuYin_1.wav";
 inline constexpr char16_t Voice2[] = u"Sound/YuYin_2.wav";

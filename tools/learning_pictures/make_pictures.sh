@@ -7,19 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Install the packages only when missing.
-need=()
-for pkg in python3 python3-matplotlib python3-numpy python3-shapely python3-fonttools python3-pil fonts-noto-cjk; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-        need+=("$pkg")
-    fi
-done
-if ((${#need[@]})); then
-    sudo=()
-    if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
-    echo "Installing ${need[*]}..." >&2
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-fi
+"$here/../../scripts/ensure-packages.sh" python3 python3-matplotlib python3-numpy python3-shapely python3-fonttools python3-pil fonts-noto-cjk >/dev/null
 
 # Debian's Python, which sees the packages above (another python3 may come first on PATH).
 exec /usr/bin/python3 "$here/make_pictures.py" "$@"

@@ -8,19 +8,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 out=${1:-$here/../../Sound}
 
 # Install the tools only when missing.
-need=()
-for pkg in espeak-ng sox; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-        need+=("$pkg")
-    fi
-done
-if ((${#need[@]})); then
-    sudo=()
-    if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
-    echo "Installing ${need[*]}..." >&2
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-fi
+"$here/../../scripts/ensure-packages.sh" espeak-ng sox >/dev/null
 
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
