@@ -96,6 +96,29 @@ private Q_SLOTS:
         QVERIFY(form->isVisible());
     }
 
+    // A notification area that comes up after the program (a common order at login) gets the icon, and
+    // hiding is decided when the user hides, not at start-up.
+    void aTrayThatStartsLaterGetsTheIcon() {
+        setTrayAvailableForTests(false);
+        form = start();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(form->CoolTrayIcon1->isVisible()); // shown anyway: a tray docks it when it comes
+        QVERIFY(ShowTrayBalloon(form->CoolTrayIcon1, QStringLiteral("提示"), QStringLiteral("x"), 1, 1) !=
+                BalloonRoute::Tray);
+        form->Button1->click();
+        QVERIFY(form->isMinimized()); // no tray yet: hiding would lose the window
+
+        form->menus.showMe->trigger();
+        setTrayAvailableForTests(true); // the tray host starts
+        QVERIFY(form->CoolTrayIcon1->isVisible());
+        QCOMPARE(ShowTrayBalloon(form->CoolTrayIcon1, QStringLiteral("提示"), QStringLiteral("x"), 1, 1),
+                 BalloonRoute::Tray);
+        form->Button1->click();
+        QVERIFY(form->isHidden());
+        Q_EMIT form->CoolTrayIcon1->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(form->isVisible());
+    }
+
     void closeMeEndsTheProgram() {
         form = start();
         QTimer::singleShot(0, form.get(), [this] { form->menus.closeMe->trigger(); });

@@ -424,6 +424,24 @@ private Q_SLOTS:
         big->close();
     }
 
+    // The working folder removed while the program runs (by hand, by a cleaner): every writer puts it back.
+    void aRemovedWorkingFolderIsMadeAgain() {
+        QVERIFY(QDir(env->path(QStringLiteral("temp"))).removeRecursively());
+        station(1).refresh->click();
+        QVERIFY(station(1).map->hasPicture());
+
+        QVERIFY(QDir(env->path(QStringLiteral("temp"))).removeRecursively());
+        TestResponse big;
+        big.body = sampleGif(300, 200);
+        server->setRoute(QStringLiteral("/seismon/views/eveday_big/imgs/topMap.eveday_big.gif"), big);
+        server->setRoute(QStringLiteral("/"), TestResponse{}); // the probe
+        form->Button_Button_1_BigMap->click();
+        form->bigMap->Button_ShuaXin->click();
+        QVERIFY(form->bigMap->Image1->hasPicture());
+        QCOMPARE(MessageBoxes::shownTexts(), QStringList());
+        form->bigMap->close();
+    }
+
     void theMapPictureIsSavedAsAJpegOfTheArea() {
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         const QString chosen = env->path(QStringLiteral("saved/my map")); // no extension: none added

@@ -62,6 +62,12 @@ class TestWindowLayout : public QObject {
         return found;
     }
 
+    void showQuakeTab(const QString& sheet) {
+        auto* tabs = find<QTabWidget>(QStringLiteral("PageControl3"));
+        tabs->setCurrentWidget(find(sheet));
+        QCoreApplication::processEvents();
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         env = std::make_unique<TestEnvironment>();
@@ -457,6 +463,86 @@ private Q_SLOTS:
         QVERIFY(!form->learning.Image7->hasScaledContents());
         QVERIFY(form->learning.Image9->hasScaledContents());
         QCOMPARE(form->learning.Image6->size(), QSize(615, 410));
+    }
+
+    // Every picture and browser view, on every tab at the window's start size, is at least as large as the
+    // layout draws it, so that none collapses to a line. Sizes from the layout; "fills" sizes are the group's
+    // design size less its frame.
+    void everyViewHasItsDesignedSize() {
+        const QHash<QString, QSize> designed = {
+            {QStringLiteral("Image1"), {835, 97}},           {QStringLiteral("Image_1_Map"), {800, 420}},
+            {QStringLiteral("Image_2_Map"), {800, 420}},     {QStringLiteral("Image_3_Map"), {800, 420}},
+            {QStringLiteral("WebBrowser_Info"), {800, 440}}, {QStringLiteral("WebBrowser2"), {800, 420}},
+            {QStringLiteral("Image3"), {740, 420}},          {QStringLiteral("WebBrowser1"), {820, 440}},
+            {QStringLiteral("Image_DiCi"), {615, 443}},      {QStringLiteral("Image_HeiZi"), {671, 443}},
+            {QStringLiteral("Image_FuShe"), {673, 455}},     {QStringLiteral("WebBrowser3"), {800, 420}},
+            {QStringLiteral("Image9"), {790, 428}},          {QStringLiteral("Image10"), {480, 410}},
+            {QStringLiteral("Image5"), {591, 410}},          {QStringLiteral("Image4"), {600, 410}},
+            {QStringLiteral("Image6"), {615, 410}},          {QStringLiteral("Image7"), {599, 410}},
+        };
+        QSet<QString> seen;
+        const std::function<void(QTabWidget*)> walk = [&](QTabWidget* tabs) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                QWidget* page = tabs->widget(i);
+                QCoreApplication::processEvents();
+                const auto views = page->findChildren<QWidget*>();
+                for (QWidget* view : views) {
+                    if (!qobject_cast<PictureView*>(view) && !qobject_cast<LazyWebView*>(view))
+                        continue;
+                    if (!view->isVisibleTo(form.get()) || !designed.contains(view->objectName()))
+                        continue;
+                    const QSize want = designed.value(view->objectName());
+                    QVERIFY2(view->width() >= want.width() && view->height() >= want.height(),
+                             qPrintable(QStringLiteral("%1 is %2x%3, designed at least %4x%5")
+                                            .arg(view->objectName())
+                                            .arg(view->width())
+                                            .arg(view->height())
+                                            .arg(want.width())
+                                            .arg(want.height())));
+                    seen.insert(view->objectName());
+                }
+                for (QTabWidget* inner : page->findChildren<QTabWidget*>()) {
+                    QWidget* up = inner->parentWidget();
+                    while (up && !qobject_cast<QTabWidget*>(up))
+                        up = up->parentWidget();
+                    if (up == tabs) // the tab controls one level down; they walk their own
+                        walk(inner);
+                }
+            }
+            tabs->setCurrentIndex(0);
+        };
+        QCOMPARE(form->size(), QSize(843, 732));
+        walk(find<QTabWidget>(QStringLiteral("PageControl1")));
+        // The banner is outside the tabs.
+        QVERIFY(form->Image1->width() >= 835 && form->Image1->height() >= 97);
+        seen.insert(QStringLiteral("Image1"));
+        for (auto it = designed.cbegin(); it != designed.cend(); ++it)
+            QVERIFY2(seen.contains(it.key()), qPrintable(it.key() + QStringLiteral(" never seen")));
+    }
+
+    // The enabled states tell what runs, so a disabled caption must be drawn clearly lighter.
+    void disabledCaptionsLookDisabled() {
+        const auto darkestCaptionPixel = [](QWidget* button) {
+            const QImage picture = button->grab().toImage();
+            int darkest = 255;
+            // The middle band only: the caption, not the frame.
+            for (int y = picture.height() / 4; y < picture.height() * 3 / 4; ++y) {
+                for (int x = picture.width() / 5; x < picture.width() * 4 / 5; ++x)
+                    darkest = qMin(darkest, qGray(picture.pixel(x, y)));
+            }
+            return darkest;
+        };
+        showQuakeTab(QStringLiteral("TabSheet14"));
+        auto* stop = find<QPushButton>(QStringLiteral("Button_1_StopPlay"));
+        auto* play = find<QPushButton>(QStringLiteral("Button_1_RPlay"));
+        QVERIFY(!stop->isEnabled() && play->isEnabled());
+        const int enabledInk = darkestCaptionPixel(play);
+        const int disabledInk = darkestCaptionPixel(stop);
+        QVERIFY2(enabledInk < 80, qPrintable(QString::number(enabledInk)));
+        QVERIFY2(disabledInk > enabledInk + 60,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(disabledInk).arg(enabledInk)));
+        showQuakeTab(QStringLiteral("TabSheet12"));
     }
 
     void theIntensityTableHasTwelveDegrees() {

@@ -60,8 +60,9 @@ void Form1::FormCreate() {
 
     CoolTrayIcon1->setToolTip(windowTitle());
     CoolTrayIcon1->setIcon(windowIcon());
-    if (trayAvailable())
-        CoolTrayIcon1->show();
+    // Shown whether or not a notification area exists yet: one that starts after the program (a common
+    // order at login) docks the icon when it comes up.
+    CoolTrayIcon1->show();
 
     QDir().mkpath(TempDir());
     // The browser views are silent and filter right clicks from the moment each is made (LazyWebView).

@@ -120,9 +120,10 @@ QWidget* Form1::buildReferencePage(RightClickFilter* rightClicks) {
         ChartControls& chart = charts[i];
         chart.view = new PictureView(QString::fromLatin1(spec.image));
         chart.view->setAccessibleName(QString::fromUtf8(spec.caption) + QStringLiteral("图"));
+        // The view never takes its size from the picture, so the layout must give it one.
         chart.view->setFixedWidth(spec.imageSize.width());
         if (spec.imageSize.height())
-            chart.view->setMaximumHeight(spec.imageSize.height());
+            chart.view->setFixedHeight(spec.imageSize.height());
         chart.refresh = button(spec.button, QStringLiteral("刷新"));
         chart.explanation =
             label(spec.label, compiledText(QStringLiteral("texts/%1.txt").arg(QLatin1String(spec.label))));
@@ -137,7 +138,8 @@ QWidget* Form1::buildReferencePage(RightClickFilter* rightClicks) {
         QGroupBox* chartGroup = group(spec.group);
         auto* layout = new QHBoxLayout(chartGroup);
         layout->setContentsMargins(2, 2, 2, 2);
-        layout->addWidget(chart.view, 0, Qt::AlignTop);
+        // A chart without a height of its own runs the page's whole height along the left edge.
+        layout->addWidget(chart.view, 0, spec.imageSize.height() ? Qt::AlignTop : Qt::Alignment());
         layout->addStretch(1);
         layout->addLayout(column);
         QWidget* chartPage = page(spec.sheet);

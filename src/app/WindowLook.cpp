@@ -23,6 +23,25 @@ QFont windowFont() {
     return font;
 }
 
+QPalette windowPalette() {
+    QPalette palette = QApplication::style()->standardPalette();
+    palette.setColor(QPalette::Window, QColor(236, 233, 216)); // the classic button face
+    palette.setColor(QPalette::Button, QColor(236, 233, 216));
+    palette.setColor(QPalette::Base, Qt::white);
+    // Black text only where a control is enabled: a disabled button must look disabled, because the
+    // enabled states tell the user what is running.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, Qt::black);
+        palette.setColor(group, QPalette::ButtonText, Qt::black);
+        palette.setColor(group, QPalette::Text, Qt::black);
+    }
+    const QColor grayText(161, 161, 146); // the classic disabled text
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, grayText);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, grayText);
+    palette.setColor(QPalette::Disabled, QPalette::Text, grayText);
+    return palette;
+}
+
 void applyWindowLook() {
     static bool applied = false;
     if (applied || !qApp)
@@ -31,14 +50,7 @@ void applyWindowLook() {
     initialisePictures();
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
-    QPalette palette = QApplication::style()->standardPalette();
-    palette.setColor(QPalette::Window, QColor(236, 233, 216)); // the classic button face
-    palette.setColor(QPalette::Button, QColor(236, 233, 216));
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    palette.setColor(QPalette::ButtonText, Qt::black);
-    palette.setColor(QPalette::Text, Qt::black);
-    QApplication::setPalette(palette);
+    QApplication::setPalette(windowPalette());
     QApplication::setFont(windowFont());
 }
 

@@ -85,6 +85,7 @@ void QuickReportChannel::refresh() {
 
 // The page in the GBK code page, without byte-order mark; a page that cannot be written is no page.
 bool QuickReportChannel::writePage(const QString& page, const QString& path) {
+    CreateFolderFor(path);
     QSaveFile file(path);
     const QByteArray bytes = toGbk(page);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();

@@ -14,6 +14,6 @@ QRect mapCaptureArea(const QWidget* map, const QWidget* window);
 
 // Captures that area into "Screenshots1.jpg" and copies it to the file the user chooses in the dialog,
 // replacing a file of that name without a question. Nothing is shown when any step fails.
-void saveMapPictureAs(const QWidget* map, const QWidget* window, QFileDialog* dialog);
+void saveMapPictureAs(const QWidget* map, QWidget* window, QFileDialog* dialog);
 
 } // namespace velmora

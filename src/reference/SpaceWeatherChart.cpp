@@ -5,6 +5,7 @@
 #include "app/MonitorSchedule.h"
 #include "app/MonitorWindow.h"
 #include "reference/ChartCache.h"
+#include "support/Files.h"
 #include "support/HostSettings.h"
 #include "support/Network.h"
 #include "support/Paths.h"
@@ -46,6 +47,7 @@ void SpaceWeatherChart::refresh() {
         return;
     }
     const QString cache = inTempDir(constants.cacheFile);
+    CreateFolderFor(cache);
     if (DownloadFile(site + QString::fromLatin1(constants.imagePath), cache) && QFile::exists(cache))
         showCachedChart(constants.cacheFile, controls.view); // a chart that does not decode throws
     window.setStatusText(QStringLiteral("..."));

@@ -2,6 +2,7 @@
 
 #include "app/Handlers.h"
 #include "app/PictureView.h"
+#include "support/Files.h"
 #include "support/HostSettings.h"
 #include "support/Network.h"
 #include "support/Paths.h"
@@ -99,6 +100,7 @@ void Form2::Button_ShuaXinClick() {
         MessageBoxes::information(this, QStringLiteral("地震国际数据服务器繁忙请稍后再进行查询..."));
         return;
     }
+    CreateFolderFor(tempFile);
     if (!DownloadFile(host + QStringLiteral("/seismon/views/eveday_big/imgs/topMap.eveday_big.gif"), tempFile))
         return;
     if (!QFile::exists(tempFile))

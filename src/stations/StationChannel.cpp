@@ -85,6 +85,7 @@ void StationChannel::refresh() {
     const QString tempFile = inTempDir(constants.tempFile);
     QFile::remove(tempFile);
     const QString url = stationUrl(constants, constants.mapPath) + TimeStamp14(Clock::now());
+    CreateFolderFor(tempFile);
     if (!DownloadFile(url, tempFile))
         return;
     window.appendLog(tagged("特征码:") + TimeStamp14(Clock::now()));

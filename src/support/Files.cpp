@@ -17,6 +17,10 @@ void ReadUtf8Text(const QString& path, QString& text) {
     text = bytes.size() > 3 ? QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3) : QString();
 }
 
+void CreateFolderFor(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+}
+
 void WriteUtf8Text(const QString& text, const QString& path) {
     QSaveFile file(path);
     const QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();

@@ -9,6 +9,11 @@ namespace velmora {
 // A missing or unreadable file throws VelmoraError.
 void ReadUtf8Text(const QString& path, QString& text);
 
+// Creates the folder that is to hold the file, with every missing level. The working folder may have been
+// removed while the program runs: every writer under it calls this first (the support functions themselves
+// report a missing folder as a write error).
+void CreateFolderFor(const QString& path);
+
 // The bytes EF BB BF, then the text as UTF-8. A file that cannot be written throws VelmoraError.
 void WriteUtf8Text(const QString& text, const QString& path);
 

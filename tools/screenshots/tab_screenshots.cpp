@@ -63,6 +63,11 @@ int main(int argc, char** argv) {
         for (QWidget* overlay : station.overlays)
             overlay->show();
     }
+    // The charts as a cached chart fills them, so that a collapsed view shows.
+    QImage chart(600, 400, QImage::Format_RGB32);
+    chart.fill(QColor(250, 250, 235));
+    for (ChartControls& controls : form.charts)
+        controls.view->setPicture(chart);
     form.show();
     for (const QSize size : {QSize(843, 732), QSize(843, 718), QSize(1200, 900)}) {
         form.resize(size);
