@@ -16,11 +16,14 @@ QPointF lonLat(QPointF p) {
     return {70.0 + p.x() * 70.0 / 800.0, 55.0 - p.y() / 14.0};
 }
 
+// The shipped template without its comments (they name the elements too).
 QString shippedPage() {
     QFile file(QFINDTESTDATA("../Plugins/ChinaEarthquakeMap/MB.htm"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(file.readAll().mid(3));
+    static const QRegularExpression comment(QStringLiteral("<!--.*?-->"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    return QString::fromUtf8(file.readAll().mid(3)).remove(comment);
 }
 
 // The path data the page draws: "M x y" starts a part, "l dx dy ..." continues it, "z" closes it.

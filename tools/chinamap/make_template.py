@@ -57,8 +57,8 @@ MIN_AREA = 0.8           # drop rings smaller than this, px^2
 # Province labels: short names at Natural Earth's label points; some moved (px) off crowded places.
 # 北京 is left out because the capital has its own label.
 LABEL_SKIP = ("北京",)
-LABEL_SHIFT = {"天津": (9, 6), "香港": (6, 8), "澳门": (-9, 8), "河北": (-6, 8), "上海": (9, 2),
-               "内蒙古": (0, 0), "甘肃": (12, 14), "海南": (0, 1)}
+LABEL_SHIFT = {"天津": (21, 7), "香港": (6, 8), "澳门": (-9, 8), "河北": (-6, 8), "上海": (15, 2),
+               "甘肃": (12, 14)}
 
 PLACE_ABC = "<|--" + "ABC--|>"
 PLACE_TIME = "<|--" + "Time--|>"
