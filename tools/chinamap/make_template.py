@@ -43,6 +43,7 @@ KY = H / (LAT1 - LAT0)   # px per degree of latitude (14)
 INSET_LON0, INSET_LON1, INSET_LAT0, INSET_LAT1 = 105.5, 123.0, 2.8, 24.5
 INSET_SCALE = 0.6
 INSET_RIGHT, INSET_BOTTOM = 8, 30    # px from the map's right and bottom edges (the footer covers the bottom)
+DIAOYU_BOX = (123.3, 25.6, 124.7, 26.1)
 # Geometry is kept down to this latitude, so that the inset has it.
 SOUTH = 1.0
 
@@ -258,7 +259,7 @@ def load_json(data_dir, name):
 
 def load_map(data_dir):
     try:
-        from shapely.geometry import mapping, shape
+        from shapely.geometry import box, mapping, shape
         from shapely.ops import unary_union
     except ImportError:
         raise SystemExit("needs the Debian package python3-shapely (scripts/ensure-packages.sh python3-shapely)")
@@ -274,7 +275,10 @@ def load_map(data_dir):
                 others.append((code, d))
     others.sort()
     # One outline, so that Hong Kong's border with Guangdong is no national boundary.
-    union = mapping(unary_union(china))
+    joined = unary_union(china)
+    union = mapping(joined)
+    # 钓鱼岛 and its islets are far below a pixel too.
+    diaoyu = [(p.centroid.x, p.centroid.y) for p in joined.geoms if box(*DIAOYU_BOX).contains(p)]
     china_d = rings_path([r for poly in polygons(union) for r in poly], TOL_CHINA)
 
     province_lines = lines_path([part for f in load_json(data_dir, F_PROVINCE_LINES)["features"]
@@ -294,7 +298,7 @@ def load_map(data_dir):
             c = poly.centroid
             islands.append((f["properties"]["NAME_ZH"], c.x, c.y))
     return {"china": china_d, "others": others, "provinceLines": province_lines, "maritime": maritime,
-            "labels": labels, "islands": islands}
+            "labels": labels, "islands": islands, "diaoyu": diaoyu}
 
 
 def xy(lon, lat):
@@ -345,14 +349,16 @@ def place_labels():
     out.append('<path class="capital" d="M%s %sm0-5l1.2 3.4 3.6.1-2.9 2.2 1 3.5-2.9-2.1-2.9 2.1 1-3.5-2.9-2.2 3.6-.1z"/>'
                % (x, y))
     out.append('<text class="city" x="%s" y="%s" dx="6" dy="-4">北京</text>' % (x, y))
+    x, y = xy(123.53, 25.77)
+    out.append('<text class="isl-small" x="%s" y="%s" dx="-3" dy="-5" text-anchor="middle">钓鱼岛</text>' % (x, y))
     for name, lon, lat in (("黄海", 123.6, 35.2), ("东海", 125.2, 28.6), ("南海", 115.6, 18.2)):
         x, y = xy(lon, lat)
         out.append('<text class="sea" x="%s" y="%s" text-anchor="middle">%s</text>' % (x, y, name))
     return "\n".join(out)
 
 
-def island_dots(islands):
-    return "".join('<circle cx="%g" cy="%g" r="1.6"/>' % tuple(round(v, 1) for v in project(lon, lat))
+def island_dots(islands, r=1.6):
+    return "".join('<circle cx="%g" cy="%g" r="%g"/>' % (tuple(round(v, 1) for v in project(lon, lat)) + (r,))
                    for _, lon, lat in islands)
 
 
@@ -395,6 +401,7 @@ body{font-family:"Microsoft YaHei","PingFang SC","Noto Sans CJK SC","Source Han 
 #map .grid-label{font-size:10px;fill:#6d8aa3;}
 #map .province-label{font-size:9px;fill:#8d7c66;fill-opacity:.8;text-anchor:middle;}
 #map .isl{font-size:14px;fill:#7b2d1e;}
+#map .isl-small{font-size:9px;fill:#7b2d1e;fill-opacity:.8;}
 #map .inset-labels .sea{font-size:18px;}
 #map .inset-frame{fill:none;stroke:#7d8e9c;stroke-width:1;}
 #map .inset-title-bg{fill:#fff;fill-opacity:.85;}
@@ -677,6 +684,7 @@ def build_page(m):
         '<path id="provinceLines" fill="none" stroke="#c7ab8d" stroke-width=".6" d="%s"/>' % m["provinceLines"],
         '<path id="maritimeLine" fill="none" stroke="#b5472b" stroke-width="1.8" d="%s"/>' % m["maritime"],
         '<g id="islands" fill="#b5472b">%s</g>' % island_dots(m["islands"]),
+        '<g id="diaoyu" fill="#b5472b">%s</g>' % island_dots([(None, lon, lat) for lon, lat in m["diaoyu"]], 1.1),
         "</g>",
         '<g class="grid-label">',
         grid_labels,
