@@ -1,15 +1,20 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Makes Plugins/ChinaEarthquakeMap/MB.htm, the offline page template of the China earthquake map.
 
-Data: Natural Earth 4.0.0 (public domain), 1:50m admin-0 countries
-(50m/cultural/ne_50m_admin_0_countries.json) from /work/shared/data/natural-earth/.
-China, Taiwan, Hong Kong and Macao are drawn as China; other countries are a light background.
-Everything is clipped to 70-140 E, 15-55 N, projected (equirectangular), simplified and inlined
-as SVG paths. Python 3 standard library only; the output is the same on every run.
+Data: natural-earth-china-view/ (Natural Earth, public domain, with China's point of view applied: Taiwan,
+藏南, Aksai Chin and the South China Sea islands inside China), from the data folder: the countries, the
+South China Sea maritime line, the Paracel, Spratly and Scarborough islands, and the province lines and
+label points. How those files were made: natural-earth-china-view/SOURCES.md and SOURCES-provinces.md.
 
-Run from anywhere:
-    python3 tools/chinamap/make_template.py [OUTPUT] [--data NATURAL_EARTH_DIR]
-OUTPUT defaults to the repository's Plugins/ChinaEarthquakeMap/MB.htm.
+The map is projected (equirectangular, x = (lon - 70) * 800 / 70, y = (55 - lat) * 14), clipped,
+simplified and inlined as SVG paths. An inset in the lower right corner, "南海诸岛", shows the South
+China Sea at a smaller scale by reusing the same geometry (<use href="#baseMap">). Needs Debian's
+python3-shapely (for joining China's pieces); the output is the same on every run.
+
+Run from anywhere (make_template.sh installs python3-shapely first when missing):
+    tools/chinamap/make_template.sh [OUTPUT] [--data DATA_DIR]
+OUTPUT defaults to the repository's Plugins/ChinaEarthquakeMap/MB.htm; DATA_DIR, the folder holding
+natural-earth-china-view/, defaults to ../shared/data beside the repository.
 """
 
 import argparse
@@ -20,8 +25,13 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 DEFAULT_OUT = os.path.join(REPO, "Plugins", "ChinaEarthquakeMap", "MB.htm")
-DEFAULT_DATA = "/work/shared/data/natural-earth"
-COUNTRIES = os.path.join("50m", "cultural", "ne_50m_admin_0_countries.json")
+DEFAULT_DATA = os.path.join(os.path.dirname(REPO), "shared", "data")
+CHINA_VIEW = "natural-earth-china-view"
+F_COUNTRIES = "china_pov_countries.geojson"
+F_MARITIME = "china_pov_maritime_line.geojson"
+F_ISLANDS = "china_pov_small_islands.geojson"
+F_PROVINCES = "china_provinces.geojson"
+F_PROVINCE_LINES = "china_province_lines.geojson"
 
 # Map window and projection (must match lonLatToXY in the page script).
 LON0, LON1, LAT0, LAT1 = 70.0, 140.0, 15.0, 55.0
@@ -29,11 +39,27 @@ W, H = 800, 560
 KX = W / (LON1 - LON0)   # px per degree of longitude
 KY = H / (LAT1 - LAT0)   # px per degree of latitude (14)
 
-CHINA = ("CHN", "TWN", "HKG", "MAC")
+# The South China Sea inset: what it shows (lon/lat) and at what scale of the main map.
+INSET_LON0, INSET_LON1, INSET_LAT0, INSET_LAT1 = 105.5, 123.0, 2.8, 24.5
+INSET_SCALE = 0.6
+INSET_RIGHT, INSET_BOTTOM = 8, 30    # px from the map's right and bottom edges (the footer covers the bottom)
+DIAOYU_BOX = (123.3, 25.6, 124.7, 26.1)
+# Geometry is kept down to this latitude, so that the inset has it.
+SOUTH = 1.0
+
+# Drawn in China's colour: China (with Taiwan, 藏南, Aksai Chin), Hong Kong, Macao, 黄岩岛.
+CHINA = ("CHN", "HKG", "MAC", "SCR")
 MARGIN = 6.0             # clip a little outside the view so edge strokes stay hidden
 TOL_CHINA = 0.2          # simplification tolerance, px
 TOL_OTHER = 0.4
+TOL_LINES = 0.3
 MIN_AREA = 0.8           # drop rings smaller than this, px^2
+
+# Province labels: short names at Natural Earth's label points; some moved (px) off crowded places.
+# 北京 is left out because the capital has its own label.
+LABEL_SKIP = ("北京",)
+LABEL_SHIFT = {"天津": (21, 7), "香港": (6, 8), "澳门": (-9, 8), "河北": (-6, 8), "上海": (15, 2),
+               "甘肃": (12, 14)}
 
 PLACE_ABC = "<|--" + "ABC--|>"
 PLACE_TIME = "<|--" + "Time--|>"
@@ -177,42 +203,102 @@ def polygons(geom):
     return []
 
 
-def feature_path(geom, tol):
+CLIP = (-MARGIN, -MARGIN, W + MARGIN, (LAT1 - SOUTH) * KY + MARGIN)
+
+
+def rings_path(rings, tol):
+    """Closed lon/lat rings projected, clipped, simplified, as one SVG path."""
     parts = []
-    for poly in polygons(geom):
-        for ring in poly:
-            pr = [project(lon, lat) for lon, lat in ring]
-            if len(pr) > 1 and pr[0] == pr[-1]:
-                pr = pr[:-1]
-            pr = clip_ring(pr, -MARGIN, -MARGIN, W + MARGIN, H + MARGIN)
-            if len(pr) < 3 or area(pr) < MIN_AREA:
-                continue
-            pr = simplify_ring(pr, tol)
-            if len(pr) < 3 or area(pr) < MIN_AREA:
-                continue
-            d = ring_path(pr)
-            if d:
-                parts.append(d)
+    for ring in rings:
+        pr = [project(lon, lat) for lon, lat in ring]
+        if len(pr) > 1 and pr[0] == pr[-1]:
+            pr = pr[:-1]
+        pr = clip_ring(pr, *CLIP)
+        if len(pr) < 3 or area(pr) < MIN_AREA:
+            continue
+        pr = simplify_ring(pr, tol)
+        if len(pr) < 3 or area(pr) < MIN_AREA:
+            continue
+        d = ring_path(pr)
+        if d:
+            parts.append(d)
     return "".join(parts)
 
 
-def load_paths(data_dir):
-    path = os.path.join(data_dir, COUNTRIES)
-    with open(path, encoding="utf-8") as f:
-        data = json.load(f)
-    china, others = [], []
-    for feat in data["features"]:
-        code = feat["properties"].get("ADM0_A3")
-        geom = feat.get("geometry")
-        if not geom:
+def lines_path(lines, tol):
+    """Open lon/lat lines projected and simplified, as one SVG path (all lie inside the view)."""
+    parts = []
+    for line in lines:
+        pts = simplify([project(lon, lat) for lon, lat in line], tol)
+        q = []
+        for x, y in pts:
+            t = (int(round(x * 10)), int(round(y * 10)))
+            if not q or q[-1] != t:
+                q.append(t)
+        if len(q) < 2:
             continue
-        is_china = code in CHINA
-        d = feature_path(geom, TOL_CHINA if is_china else TOL_OTHER)
-        if d:
-            (china if is_china else others).append((code, d))
-    china.sort()
+        rel = []
+        for k in range(1, len(q)):
+            rel += [q[k][0] - q[k - 1][0], q[k][1] - q[k - 1][1]]
+        parts.append("M" + join_nums(q[0]) + "l" + join_nums(rel))
+    return "".join(parts)
+
+
+def line_parts(geom):
+    if geom["type"] == "LineString":
+        return [geom["coordinates"]]
+    if geom["type"] == "MultiLineString":
+        return geom["coordinates"]
+    return []
+
+
+def load_json(data_dir, name):
+    with open(os.path.join(data_dir, CHINA_VIEW, name), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def load_map(data_dir):
+    try:
+        from shapely.geometry import box, mapping, shape
+        from shapely.ops import unary_union
+    except ImportError:
+        raise SystemExit("needs the Debian package python3-shapely (scripts/ensure-packages.sh python3-shapely)")
+    countries = load_json(data_dir, F_COUNTRIES)["features"]
+    china, others = [], []
+    for feat in countries:
+        code = feat["properties"]["ADM0_A3"]
+        if code in CHINA:
+            china.append(shape(feat["geometry"]))
+        else:
+            d = rings_path([r for poly in polygons(feat["geometry"]) for r in poly], TOL_OTHER)
+            if d:
+                others.append((code, d))
     others.sort()
-    return china, others
+    # One outline, so that Hong Kong's border with Guangdong is no national boundary.
+    joined = unary_union(china)
+    union = mapping(joined)
+    # 钓鱼岛 and its islets are far below a pixel too.
+    diaoyu = [(p.centroid.x, p.centroid.y) for p in joined.geoms if box(*DIAOYU_BOX).contains(p)]
+    china_d = rings_path([r for poly in polygons(union) for r in poly], TOL_CHINA)
+
+    province_lines = lines_path([part for f in load_json(data_dir, F_PROVINCE_LINES)["features"]
+                                 for part in line_parts(f["geometry"])], TOL_LINES)
+    maritime = lines_path([part for f in load_json(data_dir, F_MARITIME)["features"]
+                           for part in line_parts(f["geometry"])], 0.1)
+    labels = []
+    for f in load_json(data_dir, F_PROVINCES)["features"]:
+        p = f["properties"]
+        if p["name_zh_short"] not in LABEL_SKIP:
+            labels.append((p["gb2260"], p["name_zh_short"], p["label_lon"], p["label_lat"]))
+    labels.sort()
+    # The island groups are far below a pixel: one dot a piece, at the piece's centre.
+    islands = []
+    for f in load_json(data_dir, F_ISLANDS)["features"]:
+        for poly in shape(f["geometry"]).geoms if f["geometry"]["type"] == "MultiPolygon" else [shape(f["geometry"])]:
+            c = poly.centroid
+            islands.append((f["properties"]["NAME_ZH"], c.x, c.y))
+    return {"china": china_d, "others": others, "provinceLines": province_lines, "maritime": maritime,
+            "labels": labels, "islands": islands, "diaoyu": diaoyu}
 
 
 def xy(lon, lat):
@@ -220,8 +306,18 @@ def xy(lon, lat):
     return "%g" % round(x, 1), "%g" % round(y, 1)
 
 
+def inset_box():
+    """(x, y, width, height) of the inset on the map, and its view box in map units."""
+    vx, vy = project(INSET_LON0, INSET_LAT1)
+    vx1, vy1 = project(INSET_LON1, INSET_LAT0)
+    vw, vh = vx1 - vx, vy1 - vy
+    w, h = vw * INSET_SCALE, vh * INSET_SCALE
+    return (W - INSET_RIGHT - w, H - INSET_BOTTOM - h, w, h), (vx, vy, vw, vh)
+
+
 def graticule():
     lines, labels = [], []
+    (ix, iy, iw, ih), _ = inset_box()
     for lon in range(75, 140, 5):
         x, _ = xy(lon, LAT0)
         lines.append("M%s 0V%d" % (x, H))
@@ -230,11 +326,21 @@ def graticule():
         lines.append("M0 %sH%d" % (y, W))
     for lon in range(80, 140, 10):
         x, _ = xy(lon, LAT0)
-        labels.append('<text x="%s" y="%d" text-anchor="middle">%d°E</text>' % (x, H - 26, lon))
+        if float(x) + 16 < ix:   # not under the inset
+            labels.append('<text x="%s" y="%d" text-anchor="middle">%d°E</text>' % (x, H - 26, lon))
     for lat in range(20, 55, 10):
         _, y = xy(LON0, lat)
         labels.append('<text x="4" y="%s" dy="11">%d°N</text>' % (y, lat))
     return "".join(lines), "\n".join(labels)
+
+
+def province_labels(labels):
+    out = []
+    for _, name, lon, lat in labels:
+        x, y = project(lon, lat)
+        dx, dy = LABEL_SHIFT.get(name, (0, 0))
+        out.append('<text x="%g" y="%g">%s</text>' % (round(x + dx, 1), round(y + dy + 3, 1), name))
+    return "\n".join(out)
 
 
 def place_labels():
@@ -243,12 +349,46 @@ def place_labels():
     out.append('<path class="capital" d="M%s %sm0-5l1.2 3.4 3.6.1-2.9 2.2 1 3.5-2.9-2.1-2.9 2.1 1-3.5-2.9-2.2 3.6-.1z"/>'
                % (x, y))
     out.append('<text class="city" x="%s" y="%s" dx="6" dy="-4">北京</text>' % (x, y))
-    x, y = xy(97.5, 35.5)
-    out.append('<text class="country" x="%s" y="%s" text-anchor="middle">中 国</text>' % (x, y))
-    for name, lon, lat in (("黄海", 123.6, 35.2), ("东海", 125.2, 28.6), ("南海", 115.6, 19.2)):
+    x, y = xy(123.53, 25.77)
+    out.append('<text class="isl-small" x="%s" y="%s" dx="-3" dy="-5" text-anchor="middle">钓鱼岛</text>' % (x, y))
+    for name, lon, lat in (("黄海", 123.6, 35.2), ("东海", 125.2, 28.6), ("南海", 115.6, 18.2)):
         x, y = xy(lon, lat)
         out.append('<text class="sea" x="%s" y="%s" text-anchor="middle">%s</text>' % (x, y, name))
     return "\n".join(out)
+
+
+def island_dots(islands, r=1.6):
+    return "".join('<circle cx="%g" cy="%g" r="%g"/>' % (tuple(round(v, 1) for v in project(lon, lat)) + (r,))
+                   for _, lon, lat in islands)
+
+
+def inset(islands):
+    """The South China Sea inset: its own frame, the base map and the quake markers again, at a smaller scale."""
+    (x, y, w, h), (vx, vy, vw, vh) = inset_box()
+    labels = []
+    for text, lon, lat, anchor in (("西沙群岛", 112.0, 17.6, "middle"), ("南沙群岛", 114.2, 7.0, "middle"),
+                                   ("黄岩岛", 117.2, 15.9, "end"), ("海南", 109.7, 19.2, "middle"),
+                                   ("南海", 114.0, 13.0, "middle")):
+        px, py = xy(lon, lat)
+        cls = "sea" if text == "南海" else "isl"
+        labels.append('<text class="%s" x="%s" y="%s" text-anchor="%s">%s</text>' % (cls, px, py, anchor, text))
+    r = lambda v: "%g" % round(v, 1)
+    return "\n".join([
+        '<g id="scsInset">',
+        '<rect class="sea-bg" x="%s" y="%s" width="%s" height="%s"/>' % (r(x), r(y), r(w), r(h)),
+        '<svg id="scsInsetView" x="%s" y="%s" width="%s" height="%s" viewBox="%s %s %s %s">'
+        % (r(x), r(y), r(w), r(h), r(vx), r(vy), r(vw), r(vh)),
+        '<use href="#baseMap"/>',
+        '<g class="inset-labels">',
+        "\n".join(labels),
+        "</g>",
+        '<use href="#quakes"/>',
+        "</svg>",
+        '<rect class="inset-frame" x="%s" y="%s" width="%s" height="%s"/>' % (r(x), r(y), r(w), r(h)),
+        '<rect class="inset-title-bg" x="%s" y="%s" width="52" height="17"/>' % (r(x + w - 53), r(y + h - 18)),
+        '<text class="inset-title" x="%s" y="%s" text-anchor="end">南海诸岛</text>' % (r(x + w - 4), r(y + h - 5)),
+        "</g>",
+    ])
 
 
 STYLE = """
@@ -259,15 +399,17 @@ body{font-family:"Microsoft YaHei","PingFang SC","Noto Sans CJK SC","Source Han 
 #map .frame{fill:none;stroke:#b7c2cc;stroke-width:1;}
 #map .grid{fill:none;stroke:#a9c4da;stroke-width:.6;stroke-dasharray:3 3;}
 #map .grid-label{font-size:10px;fill:#6d8aa3;}
-#map .land path{fill:#f3f1ea;stroke:#b8b2a4;stroke-width:.6;stroke-linejoin:round;}
-#map .china path{fill:#fff6dc;stroke:#b5472b;stroke-width:1.3;stroke-linejoin:round;}
+#map .province-label{font-size:9px;fill:#8d7c66;fill-opacity:.8;text-anchor:middle;}
+#map .isl{font-size:14px;fill:#7b2d1e;}
+#map .isl-small{font-size:9px;fill:#7b2d1e;fill-opacity:.8;}
+#map .inset-labels .sea{font-size:18px;}
+#map .inset-frame{fill:none;stroke:#7d8e9c;stroke-width:1;}
+#map .inset-title-bg{fill:#fff;fill-opacity:.85;}
+#map .inset-title{font-size:11px;fill:#333;}
 #map .capital{fill:#c0392b;}
 #map .city{font-size:12px;fill:#7b2d1e;font-weight:bold;}
-#map .country{font-size:34px;fill:#b5472b;fill-opacity:.16;font-weight:bold;letter-spacing:12px;}
 #map .sea{font-size:13px;fill:#5f86a8;fill-opacity:.8;letter-spacing:4px;}
-#map .quake circle.ring{fill:#e02020;fill-opacity:.55;stroke:#8b0000;stroke-width:1.2;}
-#map .quake circle.dot{fill:#8b0000;}
-#map .quake.pulse circle.halo{fill:none;stroke:#e02020;stroke-width:2;animation:halo 1.6s ease-out infinite;transform-box:fill-box;transform-origin:center;}
+#map .quake.pulse circle.halo{animation:halo 1.6s ease-out infinite;transform-box:fill-box;transform-origin:center;}
 @keyframes halo{from{transform:scale(1);opacity:.9;}to{transform:scale(2.4);opacity:0;}}
 #map .quake{cursor:pointer;}
 #map .quake:hover circle.ring{fill-opacity:.85;}
@@ -288,7 +430,9 @@ body{font-family:"Microsoft YaHei","PingFang SC","Noto Sans CJK SC","Source Han 
 
 API_DOC = """<!--
   中国地震动态图 (Velmora) - generated by tools/chinamap/make_template.py; edit the generator, not this file.
-  Base map: Natural Earth 4.0.0 1:50m countries (public domain), clipped to 70-140 E / 15-55 N.
+  Base map: Natural Earth (public domain) with China's point of view (natural-earth-china-view: countries,
+  South China Sea maritime line, island groups, province lines), clipped to 70-140 E / 15-55 N, and an inset
+  "南海诸岛" (105.5-123 E, 2.8-24.5 N) that shows the same geometry and the quake markers at a smaller scale.
 
   The program puts the China Earthquake Networks Center's showMap() script (and any helper
   functions that follow it) into the empty script element near the end of <body>, and the page
@@ -306,8 +450,11 @@ API_DOC = """<!--
     setNote(text)              note under the title ("" hides it)
     quakeRadius(magnitude)     marker radius in map units
     MAP_BOUNDS                 {west:70, east:140, south:15, north:55, width:800, height:560}
-  Elements: <svg id="map">, marker layer <g id="quakes">, label layer <g id="userLabels">.
-  Projection: x = (lon - 70) * 800 / 70, y = (55 - lat) * 14.
+  Elements: <svg id="map">, marker layer <g id="quakes">, label layer <g id="userLabels">,
+  base map <g id="baseMap"> (China: <path id="chinaOutline">, neighbours: <path data-c="ISO3">,
+  <path id="provinceLines">, <path id="maritimeLine">, <g id="islands">), inset <g id="scsInset">
+  whose <svg id="scsInsetView"> has a viewBox in map units.
+  Projection (all paths are in map units): x = (lon - 70) * 800 / 70, y = (55 - lat) * 14.
 -->"""
 
 SCRIPT = r"""
@@ -354,10 +501,13 @@ var MAP_BOUNDS = {west: 70, east: 140, south: 15, north: 55, width: 800, height:
     var cx = p.x.toFixed(1), cy = p.y.toFixed(1);
     if (options && options.pulse) {
       g.setAttribute("class", "quake pulse");
-      g.appendChild(svgEl("circle", {"class": "halo", cx: cx, cy: cy, r: r.toFixed(1)}));
+      g.appendChild(svgEl("circle", {"class": "halo", cx: cx, cy: cy, r: r.toFixed(1), fill: "none",
+                                     stroke: "#e02020", "stroke-width": 2}));
     }
-    g.appendChild(svgEl("circle", {"class": "ring", cx: cx, cy: cy, r: r.toFixed(1)}));
-    g.appendChild(svgEl("circle", {"class": "dot", cx: cx, cy: cy, r: 1.5}));
+    // Colours as attributes: the inset's <use> copy of the layer does not see the style sheet.
+    g.appendChild(svgEl("circle", {"class": "ring", cx: cx, cy: cy, r: r.toFixed(1), fill: "#e02020",
+                                   "fill-opacity": 0.55, stroke: "#8b0000", "stroke-width": 1.2}));
+    g.appendChild(svgEl("circle", {"class": "dot", cx: cx, cy: cy, r: 1.5, fill: "#8b0000"}));
     // Bigger circles go underneath smaller ones.
     var before = null;
     for (var c = layer.firstChild; c; c = c.nextSibling) {
@@ -504,10 +654,9 @@ function initialize() {
 """
 
 
-def build_page(china, others):
+def build_page(m):
     grid_d, grid_labels = graticule()
-    land = "\n".join('<path data-c="%s" d="%s"/>' % (c, d) for c, d in others)
-    cn = "\n".join('<path data-c="%s" d="%s"/>' % (c, d) for c, d in china)
+    land = "\n".join('<path data-c="%s" d="%s"/>' % (c, d) for c, d in m["others"])
     parts = [
         "<!DOCTYPE html>",
         '<html lang="zh-CN">',
@@ -526,14 +675,22 @@ def build_page(china, others):
         '<g clip-path="url(#frameClip)">',
         '<rect class="sea-bg" width="%d" height="%d"/>' % (W, H),
         '<path class="grid" d="%s"/>' % grid_d,
-        '<g class="land">',
+        # Styled by attributes, not by the style sheet, so that the inset's <use> copy looks the same.
+        '<g id="baseMap" stroke-linejoin="round">',
+        '<g class="land" fill="#f3f1ea" stroke="#b8b2a4" stroke-width=".6">',
         land,
         "</g>",
-        '<g class="china">',
-        cn,
+        '<path id="chinaOutline" fill="#fff6dc" stroke="#b5472b" stroke-width="1.3" d="%s"/>' % m["china"],
+        '<path id="provinceLines" fill="none" stroke="#c7ab8d" stroke-width=".6" d="%s"/>' % m["provinceLines"],
+        '<path id="maritimeLine" fill="none" stroke="#b5472b" stroke-width="1.8" d="%s"/>' % m["maritime"],
+        '<g id="islands" fill="#b5472b">%s</g>' % island_dots(m["islands"]),
+        '<g id="diaoyu" fill="#b5472b">%s</g>' % island_dots([(None, lon, lat) for lon, lat in m["diaoyu"]], 1.1),
         "</g>",
         '<g class="grid-label">',
         grid_labels,
+        "</g>",
+        '<g class="province-label">',
+        province_labels(m["labels"]),
         "</g>",
         '<g class="places">',
         place_labels(),
@@ -541,6 +698,7 @@ def build_page(china, others):
         '<g id="userLabels"></g>',
         '<g id="quakes"></g>',
         "</g>",
+        inset(m["islands"]),
         '<rect class="frame" width="%d" height="%d"/>' % (W, H),
         "</svg>",
         '<div id="title" class="panel">中国地震动态图</div>',
@@ -565,10 +723,10 @@ def build_page(china, others):
 def main(argv):
     ap = argparse.ArgumentParser(description="Write the China earthquake map page template (MB.htm).")
     ap.add_argument("output", nargs="?", default=DEFAULT_OUT, help="output file (default: %(default)s)")
-    ap.add_argument("--data", default=DEFAULT_DATA, help="Natural Earth GeoJSON folder (default: %(default)s)")
+    ap.add_argument("--data", default=DEFAULT_DATA,
+                    help="folder holding %s/ (default: ../shared/data beside the repository)" % CHINA_VIEW)
     args = ap.parse_args(argv)
-    china, others = load_paths(args.data)
-    page = build_page(china, others)
+    page = build_page(load_map(args.data))
     assert page.count(PLACE_ABC) == 1 and page.count(PLACE_TIME) == 1
     data = b"\xef\xbb\xbf" + page.encode("utf-8")
     os.makedirs(os.path.dirname(os.path.abspath(args.output)), exist_ok=True)

@@ -45,6 +45,10 @@ DEFAULT_OUT = os.path.join(REPO, "resources", "learning")
 CHINA_WINDOW = (70.0, 15.0, 140.0, 55.0)
 # Natural Earth countries are kept a little wider so the conic China maps have no empty corners.
 EAST_ASIA_BOX = (50.0, -2.0, 165.0, 65.0)
+# The window of the China-view countries: inside it the China maps draw these, outside it the ones above.
+CHINA_VIEW_BOX = (60.0, 0.0, 150.0, 60.0)
+# Drawn as China: China with Taiwan, 藏南 and Aksai Chin; Hong Kong; Macao; 黄岩岛.
+CHINA_VIEW_CHINA = ("CHN", "HKG", "MAC", "SCR")
 
 # Files in data/ (all made by trim_data()).
 F_LAND = "natural-earth/ne_110m_land.json"
@@ -56,6 +60,9 @@ F_USGS = "earthquakes-usgs-m6/usgs_earthquakes_m6_1900-2023.csv"
 F_NOAA = "earthquakes-noaa-significant/noaa_china_window_before1900_m7.csv"
 F_FAULTS = "gem-global-active-faults-2017/gem_active_faults_china_window.geojson"
 F_VOLCANOES = "volcanoes-noaa/volcanoes.csv"
+F_CV_COUNTRIES = "natural-earth-china-view/china_pov_countries.json"
+F_CV_MARITIME = "natural-earth-china-view/china_pov_maritime_line.geojson"
+F_CV_ISLANDS = "natural-earth-china-view/china_pov_small_islands.geojson"
 
 
 def rnd(v, nd=2):
@@ -139,6 +146,32 @@ def trim_data(src, dst):
     feats.sort(key=lambda f: f["properties"]["ADM0_A3"])
     write_json(os.path.join(dst, F_COUNTRIES), {"features": feats})
     copy("natural-earth/licence", "natural-earth/licence")
+
+    # Natural Earth with China's point of view (public domain), 60-150 E, 0-60 N: China (Taiwan, 藏南, Aksai
+    # Chin, Hong Kong, Macao and 黄岩岛 joined into one outline, "CHN") and its neighbours, simplified by
+    # 0.02 degree, pieces under 0.002 square degrees left out, only ADM0_A3 kept, 0.01 degree. The maritime
+    # line and the island groups unchanged, with the sources files of the folder.
+    from shapely.ops import unary_union
+    cv = "natural-earth-china-view"
+    countries = json.load(open(os.path.join(src, cv, "china_pov_countries.geojson"), encoding="utf-8"))
+    china, parts = [], {}
+    for f in countries["features"]:
+        code = f["properties"]["ADM0_A3"]
+        if code in CHINA_VIEW_CHINA:
+            china.append(shape(f["geometry"]))
+        else:
+            parts[code] = shape(f["geometry"])
+    parts["CHN"] = unary_union(china)
+    feats = []
+    for code, g in sorted(parts.items()):
+        g = g.simplify(0.02, preserve_topology=True)
+        g = unary_union([p for p in polygons_of(g) if p.area >= 0.002])
+        if not g.is_empty:
+            feats.append({"type": "Feature", "properties": {"ADM0_A3": code}, "geometry": geom_json(g)})
+    write_json(os.path.join(dst, F_CV_COUNTRIES), {"features": feats})
+    for name in ("china_pov_maritime_line.geojson", "china_pov_small_islands.geojson", "SOURCES.md",
+                 "SOURCES-provinces.md"):
+        copy(os.path.join(cv, name), os.path.join(cv, name))
 
     # PB2002 plates: code and outline only, 0.01 degree.
     plates = json.load(open(os.path.join(src, "pb2002-tectonicplates/GeoJSON/PB2002_plates.json"), encoding="utf-8"))
@@ -557,6 +590,29 @@ class Data:
         from shapely.geometry import shape
         return [shape(f["geometry"]) for f in self.json(F_LAND)["features"]]
 
+    def china_view(self):
+        """China's outline and its neighbours [(code, geometry)], as China draws them."""
+        from shapely.geometry import shape
+        china, others = None, []
+        for f in self.json(F_CV_COUNTRIES)["features"]:
+            g = shape(f["geometry"])
+            if not g.is_valid:
+                g = g.buffer(0)
+            if f["properties"]["ADM0_A3"] == "CHN":
+                china = g
+            else:
+                others.append((f["properties"]["ADM0_A3"], g))
+        return china, others
+
+    def maritime_line(self):
+        return [f["geometry"]["coordinates"] for f in self.json(F_CV_MARITIME)["features"]]
+
+    def islands(self):
+        """One point a piece of the South China Sea island groups: (name, lon, lat)."""
+        from shapely.geometry import shape
+        return [(f["properties"]["NAME_ZH"], p.centroid.x, p.centroid.y) for f in self.json(F_CV_ISLANDS)["features"]
+                for p in polygons_of(shape(f["geometry"]))]
+
     def countries(self):
         from shapely.geometry import shape
         return [(f["properties"]["ADM0_A3"], shape(f["geometry"])) for f in self.json(F_COUNTRIES)["features"]]
@@ -808,30 +864,39 @@ def pic_world_seismic_belts(data, out):
 # China maps (pictures 2 and 3)
 # ---------------------------------------------------------------------------------------------
 
-CHINA_CODES = ("CHN", "HKG", "MAC")   # drawn as one outline; Taiwan (TWN) is an island of its own
+def china_base(ax, data, proj, lw_px=1.0):
+    """Countries as China draws them: the China-view countries inside their window, Natural Earth's
+    ordinary countries beyond it (no border is drawn along the window's edge). Returns China's polygons."""
+    from shapely.geometry import box
+    from shapely.ops import unary_union
+    window = box(*CHINA_VIEW_BOX)
+    seam = window.exterior.buffer(1e-6)
+    china, others = data.china_view()
+    fills = [g for _, g in others]
+    fills += [g.difference(window) for code, g in data.countries() if code not in ("CHN", "TWN", "HKG", "MAC")]
+    fills = [p for g in fills for p in polygons_of(g)]
+    add_polygons(ax, fills, proj, facecolor=OTHER_FILL, edgecolor="none", zorder=1)
+    edges = []
+    for p in fills:
+        e = p.exterior.difference(seam)
+        for part in ([e] if e.geom_type == "LineString" else getattr(e, "geoms", [])):
+            if len(part.coords) > 1:
+                x, y = line_xy(list(part.coords), proj)
+                edges.append((None, None, x, y))
+    add_lines(ax, edges, colors=OTHER_EDGE, linewidths=pt(0.6 * lw_px), zorder=1.5)
+    polys = polygons_of(unary_union(china))
+    add_polygons(ax, polys, proj, facecolor=CHINA_FILL, edgecolor="none", zorder=2)
+    return polys
 
 
 def china_map(fig, w, h, data, x0, x1, y0):
     """A China map on the Albers projection showing x0..x1 (projected) from y0 up, filling the picture."""
-    from shapely.ops import unary_union
     proj = Albers()
     s = w / (x1 - x0)
     y1 = y0 + h / s
     ax = map_axes(fig, w, h, 0, 0, w, (x0, x1, y0, y1))
     ax.add_patch(mpatches.Rectangle((x0, y0), x1 - x0, y1 - y0, facecolor=OCEAN, edgecolor="none", zorder=0))
-    china, others = [], []
-    for code, g in data.countries():
-        if code in CHINA_CODES:
-            china.append(g)
-        elif code == "TWN":
-            taiwan = g
-        else:
-            others.append(g)
-    add_polygons(ax, [p for g in others for p in polygons_of(g)], proj, facecolor=OTHER_FILL,
-                 edgecolor=OTHER_EDGE, lw=pt(0.6), zorder=1)
-    mainland = unary_union([g.buffer(0.03) for g in china]).buffer(-0.03)
-    ax.china_polys = polygons_of(mainland) + polygons_of(taiwan)
-    add_polygons(ax, ax.china_polys, proj, facecolor=CHINA_FILL, edgecolor="none", zorder=2)
+    ax.china_polys = china_base(ax, data, proj)
     # graticule every 10 degrees
     for lat in range(10, 61, 10):
         x, y = line_xy([(40, lat), (170, lat)], proj)
@@ -843,8 +908,46 @@ def china_map(fig, w, h, data, x0, x1, y0):
     return ax
 
 
-def china_outline(ax, zorder=8):
-    add_polygons(ax, ax.china_polys, ax.proj, facecolor="none", edgecolor=CHINA_EDGE, lw=pt(1.5), zorder=zorder)
+def china_outline(ax, zorder=8, lw_px=1.5):
+    add_polygons(ax, ax.china_polys, ax.proj, facecolor="none", edgecolor=CHINA_EDGE, lw=pt(lw_px), zorder=zorder)
+
+
+def south_china_sea(ax, data, dot_px=2.2, lw_px=1.4, zorder=9):
+    """The maritime line (九段线) and a dot for every piece of the island groups."""
+    lines = []
+    for coords in data.maritime_line():
+        x, y = line_xy(coords, ax.proj, 0.2)
+        lines.append((None, None, x, y))
+    add_lines(ax, lines, colors=CHINA_EDGE, linewidths=pt(lw_px), zorder=zorder, capstyle="butt")
+    pts = data.islands()
+    x, y = ax.proj([p[1] for p in pts], [p[2] for p in pts])
+    scatter_px(ax, x, y, dot_px, c=CHINA_EDGE, edgecolors="none", zorder=zorder)
+
+
+SCS_BOX = (107.0, 3.0, 122.6, 24.2)   # what the 南海诸岛 inset shows, lon/lat
+
+
+def scs_inset(fig, w, h, data, right_px, bottom_px, width_px):
+    """The 南海诸岛 inset, its lower right corner at (right_px, bottom_px) of the picture."""
+    proj = Albers()
+    lon0, lat0, lon1, lat1 = SCS_BOX
+    ring = densify([(lon0, lat0), (lon1, lat0), (lon1, lat1), (lon0, lat1), (lon0, lat0)], 0.5)
+    bx, by = proj(*zip(*ring))
+    x0, x1, y0, y1 = float(np.min(bx)), float(np.max(bx)), float(np.min(by)), float(np.max(by))
+    height_px = width_px * (y1 - y0) / (x1 - x0)
+    ax = map_axes(fig, w, h, right_px - width_px, bottom_px - height_px, width_px, (x0, x1, y0, y1))
+    ax.set_zorder(20)
+    ax.proj = proj
+    ax.add_patch(mpatches.Rectangle((x0, y0), x1 - x0, y1 - y0, facecolor=OCEAN, edgecolor="none", zorder=0))
+    ax.china_polys = china_base(ax, data, proj, lw_px=0.6)
+    china_outline(ax, lw_px=0.9)
+    south_china_sea(ax, data, dot_px=1.6, lw_px=1.1)
+    ax.add_patch(mpatches.Rectangle((0, 0), 1, 1, transform=ax.transAxes, facecolor="none", edgecolor="#5f6f7c",
+                                    lw=pt(1.0), zorder=30, clip_on=False))
+    ax.text(0.97, 0.025, "南海诸岛", transform=ax.transAxes, ha="right", va="bottom", fontsize=pt(9.5),
+            color=TEXT, zorder=31, bbox=dict(boxstyle="square,pad=0.18", facecolor="white", edgecolor="none",
+                                              alpha=0.9))
+    return ax
 
 
 def callout(ax, lon, lat, text, dx_px, dy_px, size_px=11, color=TEXT, weight="normal", line_color="#444444",
@@ -888,6 +991,7 @@ def pic_china_earthquakes(data, out):
     hs = np.where(hist["mag"] >= 8, 10.0, 6.0)
     scatter_px(ax, hx, hy, hs, facecolors="none", edgecolors="#4b2d8f", linewidths=pt(1.2), zorder=17)
     china_outline(ax)
+    south_china_sea(ax, data)
 
     def usgs(date):
         for i, d in enumerate(q["date"]):
@@ -908,7 +1012,7 @@ def pic_china_earthquakes(data, out):
         (noaa(1556, 109.7, 34.5), "华县 1556", 30, -8),
         (noaa(1668, 118.6, 35.3), "郯城 1668", 26, -14),
         (usgs("1950-08-15"), "察隅 1950", 14, -24),
-        (usgs("1999-09-20"), "集集 1999", 22, -10),
+        (usgs("1999-09-20"), "集集 1999", 22, 18),
     ]
     for pos, text, dx, dy in labels:
         if pos is not None:
@@ -925,6 +1029,7 @@ def pic_china_earthquakes(data, out):
                             "1900年以前：NOAA NCEI/WDS Global Significant Earthquake Database, "
                             "doi:10.7289/V5TD9V7K；底图：" + ATTR_NE], w, h, size_px=9)
     legend_box(fig, handles, labels, 6, h - top - 4, w, h, size_px=10.5, loc="lower left", handlelength=1.2)
+    scs_inset(fig, w, h, data, w - 4, h - top - 4, 68)
     save(fig, out, "china_earthquakes.jpg", w, h)
 
 
@@ -988,6 +1093,7 @@ def pic_china_faults(data, out):
             coords = f["geometry"]["coordinates"]
             by_zone.setdefault(name, []).append(coords)
     china_outline(ax, zorder=6)
+    south_china_sea(ax, data, zorder=7)
     for name, zh, near, dx, dy in FAULT_NAMES:
         if name not in by_zone:
             continue
@@ -1002,9 +1108,10 @@ def pic_china_faults(data, out):
     labels.append("中国")
     top = attribution(fig, [ATTR_GEM + "；底图：" + ATTR_NE], w, h, size_px=9)
     legend_box(fig, handles, labels, 6, h - top - 4, w, h, size_px=10.5, loc="lower left", handlelength=1.5)
-    fig_text(fig, w - 8, h - top - 34, "注：数据主要收录青藏高原及周边的活动断层，", 10, w, h, color=NOTE,
-             ha="right", path_effects=halo(2.5))
-    fig_text(fig, w - 8, h - top - 20, "中国东部（如郯庐断裂带）和台湾未收录。", 10, w, h, color=NOTE, ha="right",
+    scs_inset(fig, w, h, data, w - 4, h - top - 4, 104)
+    fig_text(fig, w - 8, 8, "注：数据主要收录青藏高原及周边的活动断层，", 10, w, h, color=NOTE, ha="right",
+             path_effects=halo(2.5))
+    fig_text(fig, w - 8, 22, "中国东部（如郯庐断裂带）和台湾未收录。", 10, w, h, color=NOTE, ha="right",
              path_effects=halo(2.5))
     save(fig, out, "china_faults.jpg", w, h)
 
