@@ -9,7 +9,7 @@ packages=(
     qt6-webengine-dev qt6-multimedia-dev libqt6multimedia6
     libcurl4-openssl-dev libbenchmark-dev
     fonts-arphic-uming fonts-noto-cjk
-    xvfb xauth dbus-daemon trayer
+    xvfb xauth dbus-daemon trayer desktop-file-utils
 )
 
 exec "$(dirname "$0")/ensure-packages.sh" "${packages[@]}"

@@ -69,6 +69,7 @@ class TestDesktop : public QObject {
 
     QString makeProgram(const QString& name) {
         env->writeFile(name, "#!/bin/sh\n");
+        QFile::setPermissions(env->path(name), QFile::permissions(env->path(name)) | QFile::ExeOwner);
         return env->path(name);
     }
 
@@ -107,6 +108,31 @@ private Q_SLOTS:
         QCOMPARE(unquoteArgument(exec), program);
         QCOMPARE(unescapeString(entryValue(entry, QStringLiteral("Path"))), env->path(folder));
         QVERIFY(!entry.contains(QStringLiteral("%f")) || entry.contains(QStringLiteral("%%f")));
+    }
+
+    // An installed program's launcher starts the command on the PATH, when that command is this program.
+    void launcherTargetIsTheCommandOnThePathWhenItIsThisProgram_data() {
+        QTest::addColumn<QString>("onPath"); // what bin/velmora is: a link to the program, another program, nothing
+        QTest::addColumn<bool>("command");
+        QTest::newRow("link to this program") << QStringLiteral("link") << true;
+        QTest::newRow("another program") << QStringLiteral("other") << false;
+        QTest::newRow("none") << QString() << false;
+    }
+    void launcherTargetIsTheCommandOnThePathWhenItIsThisProgram() {
+        QFETCH(QString, onPath);
+        QFETCH(bool, command);
+        const QString program = makeProgram(QStringLiteral("opt/velmora"));
+        QDir().mkpath(env->path(QStringLiteral("bin")));
+        const QString onPathFile = env->path(QStringLiteral("bin/velmora"));
+        if (onPath == u"link")
+            QVERIFY(QFile::link(QStringLiteral("../opt/velmora"), onPathFile));
+        else if (onPath == u"other")
+            QVERIFY(QFile::copy(program, onPathFile));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(env->path(QStringLiteral("bin"))) + ':' + path);
+        const QString target = launcherTarget(program);
+        qputenv("PATH", path);
+        QCOMPARE(target, command ? onPathFile : program);
     }
 
     void launcherIsReplacedAndNamedAfterTheTarget() {

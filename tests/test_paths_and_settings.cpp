@@ -3,7 +3,9 @@
 #include "support/HostSettings.h"
 #include "support/Paths.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace velmora;
@@ -49,6 +51,67 @@ private Q_SLOTS:
         QCOMPARE(StationArchiveDir(3, QDate(2011, 3, 20)), QStringLiteral("/opt/velmora/temp/3/20110320/"));
         QCOMPARE(inTempDir(FileNames::HeiZiChart), QStringLiteral("/opt/velmora/temp/HeiZi.png"));
         QCOMPARE(inBaseDir(FileNames::AlarmTone), QStringLiteral("/opt/velmora/Sound/BaoJing.WAV"));
+    }
+
+    // Beside an installed program the working folder links what the program reads, file by file.
+    void linkInstalledDataIntoTheWorkingFolder() {
+        QTemporaryDir root;
+        const QString installed = root.filePath(QStringLiteral("opt/"));
+        const QString working = root.filePath(QStringLiteral("home/"));
+        auto write = [](const QString& path, const QByteArray& bytes) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        for (const char* name : {"Plugins/ChinaEarthquakeMap/MB.htm", "Plugins/ChinaEarthquakeMap/map.js",
+                                 "Plugins/ChinaEarthquakeMap/ChinaEarthquakeMap.htm", "Plugins/weather/w/Index.htm",
+                                 "Sound/BaoJing.WAV", "Sound/YuYin_1.wav"})
+            write(installed + QString::fromLatin1(name), name);
+        write(working + QStringLiteral("Sound/YuYin_1.wav"), "the user's own"); // kept
+        QDir().mkpath(working + QStringLiteral("Plugins/weather/w"));
+        QVERIFY(QFile::link(root.filePath(QStringLiteral("gone/Index.htm")),
+                            working + QStringLiteral("Plugins/weather/w/Index.htm"))); // a former installation
+
+        linkInstalledData(installed, working);
+        linkInstalledData(installed, working); // the next start changes nothing
+
+        for (const char* name : {"Plugins/ChinaEarthquakeMap/MB.htm", "Plugins/ChinaEarthquakeMap/map.js",
+                                 "Plugins/weather/w/Index.htm", "Sound/BaoJing.WAV"}) {
+            const QFileInfo link(working + QString::fromLatin1(name));
+            QVERIFY2(link.isSymLink(), name);
+            QCOMPARE(link.symLinkTarget(), installed + QString::fromLatin1(name));
+        }
+        const QFileInfo pageFolder(working + QStringLiteral("Plugins/ChinaEarthquakeMap"));
+        QVERIFY(pageFolder.isDir() && !pageFolder.isSymLink()); // the page is written there, beside its script
+        QVERIFY(!QFileInfo::exists(working + QStringLiteral("Plugins/ChinaEarthquakeMap/ChinaEarthquakeMap.htm")));
+        QFile own(working + QStringLiteral("Sound/YuYin_1.wav"));
+        QVERIFY(own.open(QIODevice::ReadOnly));
+        QCOMPARE(own.readAll(), "the user's own");
+    }
+
+    void theWorkingFolderIsTheUsersDataFolderWhenTheProgramsIsNotWritable() {
+        QTemporaryDir root;
+        const bool dataHomeSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("share"))));
+        QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+        setProgramFolderForTests(root.filePath(QStringLiteral("opt")));
+        const QString program = root.filePath(QStringLiteral("opt/"));
+        const QString user = root.filePath(QStringLiteral("share/Velmora/"));
+
+        setProgramFolderWritableForTests(true);
+        QCOMPARE(workingFolder(), program);
+        QCOMPARE(hostSettingsFolders(), QStringList{program});
+        setProgramFolderWritableForTests(false);
+        QCOMPARE(workingFolder(), user);
+        QCOMPARE(hostSettingsFolders(), (QStringList{program, user})); // the user's hosts.ini last, so it wins
+        QCOMPARE(prepareWorkingFolder(), user);
+        QVERIFY(QFileInfo(user).isDir());
+
+        setProgramFolderWritableForTests(std::nullopt);
+        setProgramFolderForTests(QString());
+        dataHomeSet ? qputenv("XDG_DATA_HOME", dataHome) : qunsetenv("XDG_DATA_HOME");
     }
 
     void hostValidation_data() {

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QWebEngineView>
 #include <QtTest>
 #include <memory>
@@ -86,6 +87,30 @@ private Q_SLOTS:
         QFile::remove(launcher);
         auto again = start(); // the next start puts it back
         QVERIFY(QFile::exists(launcher));
+    }
+
+    // Installed, the program's folder belongs to the system: what it writes goes to the user's data folder, and
+    // what it reads is still found below BaseDir.
+    void anInstalledProgramWorksInItsUsersDataFolder() {
+        QTemporaryDir home;
+        const bool dataHomeSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+        const QString appName = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+        env->writeFile(QStringLiteral("Plugins/ChinaEarthquakeMap/MB.htm"), "\xEF\xBB\xBF<html><|--ABC--|></html>");
+        setProgramFolderWritableForTests(false);
+        {
+            auto form = start();
+            const QString user = home.filePath(QStringLiteral("Velmora/"));
+            QCOMPARE(BaseDir(), user);
+            QVERIFY(QDir(user + QStringLiteral("temp")).exists());
+            QVERIFY(!QDir(env->path(QStringLiteral("temp"))).exists());
+            QCOMPARE(form->chinaMap.pageTemplate->toPlainText(), QStringLiteral("<html><|--ABC--|></html>"));
+            QVERIFY(QFileInfo(user + QStringLiteral("Plugins/ChinaEarthquakeMap/MB.htm")).isSymLink());
+        }
+        QCoreApplication::setApplicationName(appName);
+        dataHomeSet ? qputenv("XDG_DATA_HOME", dataHome) : qunsetenv("XDG_DATA_HOME");
     }
 
     void theClockTicksInPanelTwo() {

@@ -35,10 +35,12 @@ int runApplication(int argc, char** argv, const StartOptions& options) {
     // The browser engine needs this before the application exists; it starts nothing by itself.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setQuitOnLastWindowClosed(false); // the window hides to the tray; closing it quits
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora")); // also the window class under X11
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));  // the menu entry, for Wayland
+    QApplication::setQuitOnLastWindowClosed(false);                  // the window hides to the tray; closing it quits
 
-    HostSettings::loadFrom(programFolder());
+    for (const QString& folder : hostSettingsFolders())
+        HostSettings::loadFrom(folder);
 
     RightClickFilter rightClicks;
     app.installEventFilter(&rightClicks);

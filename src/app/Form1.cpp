@@ -56,7 +56,7 @@ Form1::~Form1() {
 void Form1::FormCreate() {
     replay.day->setDate(Clock::today());
     setWindowTitle(windowTitle() + Edit_Ver->text());
-    setBaseDir(programFolder());
+    setBaseDir(prepareWorkingFolder());
 
     CoolTrayIcon1->setToolTip(windowTitle());
     CoolTrayIcon1->setIcon(windowIcon());
@@ -74,7 +74,7 @@ void Form1::FormCreate() {
     runHandler([this] { showCachedChart(FileNames::HeiZiChart, charts[1].view); });
     runHandler([this] { showCachedChart(FileNames::FuSheChart, charts[2].view); });
 
-    CreateShortcut(QCoreApplication::applicationFilePath(), QStringLiteral("Velmora"), QString(), -1);
+    CreateShortcut(launcherTarget(QCoreApplication::applicationFilePath()), QStringLiteral("Velmora"), QString(), -1);
     setStatusText(QStringLiteral("Velmora不是预测软件仅供参考和学习."));
 }
 

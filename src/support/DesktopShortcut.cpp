@@ -71,6 +71,14 @@ QString desktopEntryText(const QString& fileName, const QString& linkName) {
         .arg(escapeString(linkName), quoteExecArgument(target.absoluteFilePath()), escapeString(target.absolutePath()));
 }
 
+QString launcherTarget(const QString& programFile) {
+    const QFileInfo program(programFile);
+    const QString command = QStandardPaths::findExecutable(program.fileName());
+    if (!command.isEmpty() && QFileInfo(command).canonicalFilePath() == program.canonicalFilePath())
+        return command;
+    return program.absoluteFilePath();
+}
+
 bool CreateShortcut(const QString& fileName, const QString& linkName, const QString& folder, int specialFolder) {
     const QFileInfo target(fileName);
     if (!target.exists() || !target.isFile())

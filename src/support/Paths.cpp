@@ -1,6 +1,10 @@
 #include "support/Paths.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace velmora {
 
@@ -8,6 +12,10 @@ namespace {
 QString& programFolderOverride() {
     static QString folder;
     return folder;
+}
+std::optional<bool>& writableOverride() {
+    static std::optional<bool> writable;
+    return writable;
 }
 QString& baseDir() {
     static QString folder;
@@ -28,6 +36,56 @@ QString programFolder() {
 
 void setProgramFolderForTests(const QString& folder) {
     programFolderOverride() = withTrailingSlash(folder);
+}
+
+void setProgramFolderWritableForTests(std::optional<bool> writable) {
+    writableOverride() = writable;
+}
+
+QString workingFolder() {
+    const QString program = programFolder();
+    // QFileInfo asks access(2): what this user may do, not what the mode bits say.
+    if (writableOverride().value_or(QFileInfo(program).isWritable()))
+        return program;
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return userData.isEmpty() ? program : withTrailingSlash(userData);
+}
+
+QString prepareWorkingFolder() {
+    const QString folder = workingFolder();
+    QDir().mkpath(folder);
+    if (folder != programFolder())
+        linkInstalledData(programFolder(), folder);
+    return folder;
+}
+
+void linkInstalledData(const QString& fromFolder, const QString& toFolder) {
+    const QString from = withTrailingSlash(fromFolder);
+    const QString to = withTrailingSlash(toFolder);
+    for (const char16_t* data : {u"Plugins", u"Sound"}) {
+        QDirIterator it(from + QString::fromUtf16(data), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString source = it.next();
+            const QString relative = source.mid(from.size());
+            if (relative == QString::fromUtf16(FileNames::ChinaMapPage))
+                continue; // written by the program, never linked
+            const QString link = to + relative;
+            const QFileInfo existing(link);
+            if (!existing.isSymLink() && existing.exists())
+                continue; // the user's own file
+            if (existing.isSymLink() && existing.symLinkTarget() == source)
+                continue;
+            QFile::remove(link); // a link to a former installation
+            QDir().mkpath(existing.absolutePath());
+            QFile::link(source, link);
+        }
+    }
+}
+
+QStringList hostSettingsFolders() {
+    const QString program = programFolder();
+    const QString working = workingFolder();
+    return working == program ? QStringList{program} : QStringList{program, working};
 }
 
 QString BaseDir() {

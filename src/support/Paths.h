@@ -3,15 +3,35 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace velmora {
 
-// Every file the program reads or writes lies below the program's folder. Paths use '/' and always end
-// folders with one trailing '/'.
+// Every file the program reads or writes lies below BaseDir. Paths use '/' and always end folders with one
+// trailing '/'.
 
-// The program's folder. Tests point it at a folder of their own before the main window is made.
+// The program's folder, with the data installed beside it (Plugins/, Sound/). Tests point it at a folder of
+// their own before the main window is made.
 QString programFolder();
 void setProgramFolderForTests(const QString& folder);
+// Tests decide whether the program's folder counts as writable; std::nullopt asks the file system again.
+void setProgramFolderWritableForTests(std::optional<bool> writable);
+
+// The folder for everything the program writes, which becomes BaseDir: the program's folder when this user
+// can write it (a build tree, an unpacked folder), else the user's data folder (~/.local/share/Velmora), as
+// for an installed program whose folder belongs to the system.
+QString workingFolder();
+
+// Creates the working folder and returns it. Beside an installed program the files of Plugins/ and Sound/
+// are linked into it one by one (their folders made as real ones), so every name below BaseDir resolves and
+// the China map page written there finds what its template finds beside itself. A file the user put there
+// in place of a link is kept.
+QString prepareWorkingFolder();
+void linkInstalledData(const QString& fromFolder, const QString& toFolder);
+
+// The folders whose hosts.ini is read, in order: a later one overrides an earlier one, key by key.
+QStringList hostSettingsFolders();
 
 QString BaseDir();
 void setBaseDir(const QString& folder); // adds the trailing separator; an empty text clears it

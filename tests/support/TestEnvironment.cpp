@@ -32,6 +32,7 @@ TestEnvironment::TestEnvironment() {
 
 TestEnvironment::~TestEnvironment() {
     setProgramFolderForTests(QString());
+    setProgramFolderWritableForTests(std::nullopt);
     setBaseDir(QString());
     setDesktopFolderForTests(QString());
     MessageBoxes::setTestMode(false);

@@ -1,4 +1,5 @@
-// Draws the pictures the main window ships with: the banner, the three map legends and the window icon.
+// Draws the pictures the program ships with: the banner, the three map legends, the window icon and the menu
+// icon at the sizes desktops look for (icons/hicolor/<n>x<n>/apps/velmora.png).
 // Build the target velmora_make_pictures and run it with the output folder, normally resources/:
 //   cmake --build build --target velmora_make_pictures && QT_QPA_PLATFORM=offscreen build/velmora_make_pictures
 //   resources
@@ -58,11 +59,13 @@ void drawQuake(QPainter& p, QPointF centre, double radius, double lineWidth) {
     p.drawEllipse(centre + QPointF(radius * 0.4, -radius * 0.45), radius * 0.16, radius * 0.16);
 }
 
-QImage icon() {
-    QImage image(64, 64, QImage::Format_ARGB32);
+// Drawn on a 64 by 64 grid and scaled, so every size shows the same picture.
+QImage icon(int size = 64) {
+    QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0);
     drawGlobe(p, {32, 32}, 28, 1.2);
     drawQuake(p, {32, 32}, 28, 1.2);
     return image;
@@ -195,9 +198,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    const bool ok = save(icon(), folder, "icon.png", "PNG", -1) && save(banner(), folder, "banner.jpg", "JPG", 92) &&
-                    save(legendStation1(), folder, "legend_station1.jpg", "JPG", 95) &&
-                    save(legendStation2Age(), folder, "legend_station2_age.jpg", "JPG", 95) &&
-                    save(legendStation2Magnitude(), folder, "legend_station2_magnitude.jpg", "JPG", 95);
+    bool ok = true;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString sized = QStringLiteral("icons/hicolor/%1x%1/apps").arg(size);
+        ok = ok && QDir(folder).mkpath(sized) &&
+             save(icon(size), QDir(folder).filePath(sized), "velmora.png", "PNG", -1);
+    }
+    ok = ok && save(icon(), folder, "icon.png", "PNG", -1) && save(banner(), folder, "banner.jpg", "JPG", 92) &&
+         save(legendStation1(), folder, "legend_station1.jpg", "JPG", 95) &&
+         save(legendStation2Age(), folder, "legend_station2_age.jpg", "JPG", 95) &&
+         save(legendStation2Magnitude(), folder, "legend_station2_magnitude.jpg", "JPG", 95);
     return ok ? 0 : 1;
 }

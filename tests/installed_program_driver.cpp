@@ -1,0 +1,46 @@
+// The whole program, started as the installed one is, for the install test: copied beside the installed
+// program, it runs runApplication, switches station 1's monitoring on (its first refresh archives the map at
+// once) and off again, refreshes the sunspot chart, and ends. Modal boxes are recorded instead of shown; a
+// box, a missing template or an unresolved sound ends it with a failure and a line on stderr.
+#include "app/Application.h"
+#include "app/Form1.h"
+#include "app/MessageBoxes.h"
+#include "support/Network.h"
+#include "support/Paths.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <cstdio>
+
+using namespace velmora;
+
+namespace {
+int failures = 0;
+void check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "driver: %s\n", what);
+        ++failures;
+    }
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    MessageBoxes::setTestMode(true);
+    setNetConnectedForTests(true); // the test server is on the loopback, which does not count as a network
+    StartOptions options;
+    options.whenShown = [](Form1& form) {
+        check(!form.chinaMap.pageTemplate->toPlainText().isEmpty(), "the China map template was not loaded");
+        check(QFile::exists(inBaseDir(FileNames::AlarmTone)), "the alarm tone is not found below BaseDir");
+        form.station[0].monitor->setChecked(true);
+        form.station[0].monitor->setChecked(false);
+        form.charts[1].refresh->click();
+        for (const QString& text : MessageBoxes::shownTexts())
+            check(false, qPrintable(QStringLiteral("box: ") + text));
+        std::printf("BaseDir=%s\n", qPrintable(BaseDir()));
+        QCoreApplication::exit(failures == 0 ? 0 : 1);
+    };
+    return runApplication(argc, argv, options);
+}
