@@ -3,6 +3,7 @@
 #include "support/Delay.h"
 #include "support/Errors.h"
 #include "support/Files.h"
+#include "support/NamedPipe.h"
 #include "support/Paths.h"
 #include "support/ScreenCapture.h"
 #include "support/TestEnvironment.h"
@@ -14,8 +15,10 @@
 #include <QWidget>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace velmora;
+using velmora::test::NamedPipe;
 using velmora::test::TestEnvironment;
 
 class TestFiles : public QObject {
@@ -50,6 +53,60 @@ private Q_SLOTS:
     void readMissingFileThrows() {
         QString text;
         QVERIFY_THROWS_EXCEPTION(VelmoraError, ReadUtf8Text(env->path(QStringLiteral("none.htm")), text));
+    }
+
+    // What a file the program reads but did not write may turn out to be.
+    void onlyRegularFilesAreOpened_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("regular");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("file") << QStringLiteral("file") << true << true;
+        QTest::newRow("link to a file") << QStringLiteral("link") << true << true;
+        QTest::newRow("pipe") << QStringLiteral("pipe") << false << true;
+        QTest::newRow("folder") << QStringLiteral("folder") << false << true;
+        QTest::newRow("dangling link") << QStringLiteral("dangling link") << false << true;
+        QTest::newRow("nothing") << QStringLiteral("nothing") << false << false;
+        QTest::newRow("device") << QStringLiteral("device") << false << true;
+    }
+    void onlyRegularFilesAreOpened() {
+        QFETCH(QString, kind);
+        QFETCH(bool, regular);
+        QFETCH(bool, exists);
+        const QByteArray page = QByteArrayLiteral("\xEF\xBB\xBFpage");
+        env->writeFile(QStringLiteral("real.htm"), page);
+        QString path = env->path(QStringLiteral("page.htm"));
+        std::unique_ptr<NamedPipe> pipe;
+        if (kind == u"file")
+            env->writeFile(QStringLiteral("page.htm"), page);
+        if (kind == u"link")
+            QVERIFY(QFile::link(env->path(QStringLiteral("real.htm")), path));
+        if (kind == u"pipe")
+            pipe = std::make_unique<NamedPipe>(path, page);
+        if (kind == u"folder")
+            QVERIFY(QDir().mkpath(path));
+        if (kind == u"dangling link")
+            QVERIFY(QFile::link(env->path(QStringLiteral("gone.htm")), path));
+        if (kind == u"device")
+            path = QStringLiteral("/dev/zero");
+
+        QCOMPARE(isRegularFile(path), regular);
+        QCOMPARE(entryExists(path), exists);
+        QFile file(path);
+        QString error;
+        QCOMPARE(openRegularFile(file, error), regular);
+        QCOMPARE(error.isEmpty(), regular);
+        if (regular)
+            QCOMPARE(file.readAll(), page);
+        file.close();
+        QString text;
+        if (regular) {
+            ReadUtf8Text(path, text);
+            QCOMPARE(text, QStringLiteral("page"));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(VelmoraError, ReadUtf8Text(path, text));
+        }
+        if (pipe)
+            QVERIFY(!pipe->wasRead());
     }
 
     void writeUtf8IsMarkThenText() {
@@ -166,6 +223,19 @@ private Q_SLOTS:
         QImageReader reader(path);
         QCOMPARE(reader.format(), QByteArray("jpeg"));
         QCOMPARE(reader.size(), QSize(100, 60));
+    }
+
+    void captureScreenAreaReplacesAPipeInItsPlace() {
+        QWidget window;
+        window.setGeometry(0, 0, 200, 120);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString path = inBaseDir(FileNames::Screenshot);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (!CaptureScreenArea(0, 0, 100, 60))
+            QSKIP("this platform cannot read screen pixels");
+        QVERIFY(isRegularFile(path)); // written beside and renamed over it, never into the pipe
+        QCOMPARE(QImageReader(path).size(), QSize(100, 60));
     }
 
     void captureScreenAreaRefusesAnEmptyRectangle() {

@@ -1,5 +1,6 @@
 // The three network functions against the project's own HTTP server on 127.0.0.1.
 #include "support/Errors.h"
+#include "support/HostSettings.h"
 #include "support/HttpTransfer.h"
 #include "support/Network.h"
 #include "support/TestEnvironment.h"
@@ -143,6 +144,9 @@ private Q_SLOTS:
         stalled.stallMs = 200;
         QTest::newRow("short stall") << stalled;
         QTest::newRow("empty") << answer(200);
+        TestResponse sameLengthTwice = plain;
+        sameLengthTwice.headers.append({QByteArrayLiteral("Content-Length"), QByteArray::number(plain.body.size())});
+        QTest::newRow("one length sent twice") << sameLengthTwice;
     }
     void downloadWritesTheBodyByteForByte() {
         QFETCH(TestResponse, response);
@@ -184,6 +188,21 @@ private Q_SLOTS:
         TestResponse announcedHuge = answer(200, "small");
         announcedHuge.declaredLength = 200LL << 20;
         QTest::newRow("content-length over the cap") << announcedHuge;
+        // The whole map with a second, shorter length after the first: half of it looked complete.
+        TestResponse twoLengths = answer(200, binaryBody(20'000));
+        twoLengths.headers.append({QByteArrayLiteral("Content-Length"), QByteArrayLiteral("10000")});
+        QTest::newRow("two content-lengths, the second shorter") << twoLengths;
+        TestResponse twoLengthsLonger = answer(200, binaryBody(20'000));
+        twoLengthsLonger.declaredLength = 10'000;
+        twoLengthsLonger.headers.append({QByteArrayLiteral("Content-Length"), QByteArrayLiteral("20000")});
+        QTest::newRow("two content-lengths, the second longer") << twoLengthsLonger;
+        TestResponse listOfLengths = answer(200, binaryBody(20'000));
+        listOfLengths.omitContentLength = true;
+        listOfLengths.headers.append({QByteArrayLiteral("Content-Length"), QByteArrayLiteral("20000, 10000")});
+        QTest::newRow("two lengths in one header") << listOfLengths;
+        QTest::newRow("206 partial content, never asked for") << answer(206, binaryBody(20'000));
+        TestResponse redirectedToPart = redirect(302, "/part");
+        QTest::newRow("redirect to a 206") << redirectedToPart;
         TestResponse huge = answer(200, QByteArray((1 << 20) + 10, 'h'));
         huge.omitContentLength = true;
         QTest::newRow("body over the cap") << huge;
@@ -193,8 +212,44 @@ private Q_SLOTS:
         setDefaultTransferLimitsForTests({400, 1500, 1 << 20});
         env->writeFile(QStringLiteral("temp.gif"), "earlier");
         server->setRoute(QStringLiteral("/map"), response);
+        server->setRoute(QStringLiteral("/part"), answer(206, binaryBody(1000)));
         QVERIFY(!DownloadFile(server->url(QStringLiteral("/map")), target()));
         QCOMPARE(env->readFile(QStringLiteral("temp.gif")), QByteArray("earlier"));
+        QVERIFY(FetchBody(server->url(QStringLiteral("/map"))).isEmpty());
+    }
+
+    void malformedFramingIsSaidInTheError() {
+        TestResponse twoLengths = answer(200, binaryBody(20'000));
+        twoLengths.headers.append({QByteArrayLiteral("content-length"), QByteArrayLiteral("10000")});
+        server->setRoute(QStringLiteral("/two"), twoLengths);
+        server->setRoute(QStringLiteral("/part"), answer(206, binaryBody(1000)));
+        TransferRequest request;
+        request.url = server->url(QStringLiteral("/two"));
+        TransferResult result = performTransfer(request);
+        QVERIFY(!result.complete);
+        QVERIFY(result.body.isEmpty());
+        QVERIFY2(result.error.contains(QStringLiteral("Content-Length")), qPrintable(result.error));
+        request.url = server->url(QStringLiteral("/part"));
+        result = performTransfer(request);
+        QVERIFY(!result.complete);
+        QCOMPARE(result.status, 206L);
+        QVERIFY2(result.error.contains(QStringLiteral("206")), qPrintable(result.error));
+    }
+
+    void anIpv6HostSettingDownloads() {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHostIPv6))
+            QSKIP("no IPv6 loopback here");
+        probe.close();
+        TestHttpServer server6(QHostAddress::LocalHostIPv6);
+        server6.setRoute(QStringLiteral("/map.gif"), answer(200, "GIF89a over IPv6"));
+        QVERIFY(HostSettings::applyIni(QStringLiteral("IrisHost=[::1]:%1").arg(server6.port())).isEmpty());
+        QCOMPARE(server6.hostPort(), HostSettings::value(QStringLiteral("IrisHost")));
+        const QString url =
+            QStringLiteral("http://") + HostSettings::value(QStringLiteral("IrisHost")) + QStringLiteral("/map.gif");
+        QVERIFY(UrlReachable(url));
+        QVERIFY(DownloadFile(url, target()));
+        QCOMPARE(env->readFile(QStringLiteral("temp.gif")), QByteArray("GIF89a over IPv6"));
     }
 
     void incompleteBodiesFailEveryTime() {

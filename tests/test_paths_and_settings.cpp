@@ -1,6 +1,7 @@
 // Day keys, time stamps, working paths and host settings: pure logic, checked with tables of cases.
 #include "support/Clock.h"
 #include "support/HostSettings.h"
+#include "support/NamedPipe.h"
 #include "support/Paths.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 using namespace velmora;
+using velmora::test::NamedPipe;
 
 class TestPathsAndSettings : public QObject {
     Q_OBJECT
@@ -133,6 +135,32 @@ private Q_SLOTS:
         QTest::newRow("empty port") << QStringLiteral("a.b:") << false;
         QTest::newRow("two ports") << QStringLiteral("a.b:1:2") << false;
         QTest::newRow("non-ascii") << QStringLiteral("地震.cn") << false;
+        // IPv6 literals: in brackets, with an optional port, nothing else.
+        QTest::newRow("IPv6 loopback") << QStringLiteral("[::1]") << true;
+        QTest::newRow("IPv6 with port") << QStringLiteral("[::1]:8080") << true;
+        QTest::newRow("IPv6 documentation") << QStringLiteral("[2001:db8::1]") << true;
+        QTest::newRow("IPv6 upper case, port") << QStringLiteral("[2001:DB8:0:0:0:0:0:1]:443") << true;
+        QTest::newRow("IPv6 mapped IPv4") << QStringLiteral("[::ffff:192.0.2.1]") << true;
+        QTest::newRow("IPv6 without brackets") << QStringLiteral("::1") << false;
+        QTest::newRow("IPv6 without brackets, port") << QStringLiteral("2001:db8::1:80") << false;
+        QTest::newRow("IPv6 open bracket") << QStringLiteral("[::1") << false;
+        QTest::newRow("IPv6 close bracket") << QStringLiteral("::1]") << false;
+        QTest::newRow("IPv6 empty brackets") << QStringLiteral("[]") << false;
+        QTest::newRow("IPv6 double brackets") << QStringLiteral("[[::1]]") << false;
+        QTest::newRow("IPv6 empty port") << QStringLiteral("[::1]:") << false;
+        QTest::newRow("IPv6 port zero") << QStringLiteral("[::1]:0") << false;
+        QTest::newRow("IPv6 port too big") << QStringLiteral("[::1]:65536") << false;
+        QTest::newRow("IPv6 two ports") << QStringLiteral("[::1]:80:90") << false;
+        QTest::newRow("IPv6 path") << QStringLiteral("[::1]/x") << false;
+        QTest::newRow("IPv6 zone") << QStringLiteral("[fe80::1%eth0]") << false;
+        QTest::newRow("IPv6 zone, encoded") << QStringLiteral("[fe80::1%25eth0]") << false;
+        QTest::newRow("IPv6 too many groups") << QStringLiteral("[1:2:3:4:5:6:7:8:9]") << false;
+        QTest::newRow("IPv6 two gaps") << QStringLiteral("[1::2::3]") << false;
+        QTest::newRow("IPv6 not hex") << QStringLiteral("[g::1]") << false;
+        QTest::newRow("IPv4 in brackets") << QStringLiteral("[127.0.0.1]") << false;
+        QTest::newRow("name in brackets") << QStringLiteral("[localhost]") << false;
+        QTest::newRow("name before brackets") << QStringLiteral("a.b[::1]") << false;
+        QTest::newRow("user info before brackets") << QStringLiteral("u@[::1]") << false;
     }
     void hostValidation() {
         QFETCH(QString, value);
@@ -162,6 +190,22 @@ private Q_SLOTS:
         QVERIFY(warnings[1].contains(QStringLiteral("NoSuchHost")));
         for (const QString& warning : warnings)
             QVERIFY(!warning.contains(u'\n'));
+    }
+
+    void aHostsIniThatIsNoFileIsNeverOpened() {
+        QTemporaryDir folder;
+        const NamedPipe pipe(folder.filePath(QStringLiteral("hosts.ini")), "IrisHost=fed.example\n");
+        HostSettings::loadFrom(folder.path() + u'/'); // returns at once, the defaults stay
+        QCOMPARE(HostSettings::value(QStringLiteral("IrisHost")), QStringLiteral("ds.iris.edu"));
+        QVERIFY(!pipe.wasRead());
+
+        QTemporaryDir other; // a regular file is read as before, an IPv6 literal with it
+        QFile ini(other.filePath(QStringLiteral("hosts.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("IrisHost=[::1]:8080\n");
+        ini.close();
+        HostSettings::loadFrom(other.path() + u'/');
+        QCOMPARE(HostSettings::value(QStringLiteral("IrisHost")), QStringLiteral("[::1]:8080"));
     }
 
     void clockScalesWaitsAndCanBeSet() {

@@ -5,6 +5,7 @@
 #include "app/RightClickFilter.h"
 #include "replay/DayList.h"
 #include "support/Clock.h"
+#include "support/NamedPipe.h"
 #include "support/Paths.h"
 #include "support/TestEnvironment.h"
 #include "support/TestImages.h"
@@ -73,8 +74,33 @@ private Q_SLOTS:
         QCOMPARE(names, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                      QStringLiteral("10"), QStringLiteral("11")}));
         QVERIFY(isArchiveNumber(QStringLiteral("12")));
-        for (const char* name : {"", "a", "5.GIF", "-1", "1e3", " 1", "1234567890"})
+        for (const char* name : {"", "a", "5.GIF", "-1", "+1", "1e3", " 1", "9223372036854775808"})
             QVERIFY2(!isArchiveNumber(QString::fromLatin1(name)), name);
+    }
+
+    void numbersPastThirtyTwoBitsAreListedInOrder() {
+        // The numbering goes past 2147483647 with 64 bits; names past 64 bits are no numbers.
+        writeDay(1, today, {1, 2});
+        for (const char* name : {"2147483647", "2147483648", "9223372036854775807", "9223372036854775808"})
+            env->writeFile(QStringLiteral("temp/1/20110320/%1.gif").arg(QLatin1String(name)), sampleGif(90, 20));
+        form->replay.listToday->click();
+        QCOMPARE(listed(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2147483647"),
+                                        QStringLiteral("2147483648"), QStringLiteral("9223372036854775807")}));
+        form->replay.images->setCurrentRow(3);
+        QCOMPARE(shownWidth(), 90);
+        QVERIFY(MessageBoxes::shown().isEmpty());
+    }
+
+    void aPipeInADayIsNeverOpened() {
+        writeDay(1, today, {1, 3});
+        const NamedPipe pipe(env->path(QStringLiteral("temp/1/20110320/2.gif")), sampleGif(102, 20));
+        form->replay.listToday->click();
+        QCOMPARE(listed(), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+        form->replay.playToday->click();
+        QCOMPARE(shownWidth(), 103);
+        QVERIFY(idle());
+        QVERIFY(MessageBoxes::shown().isEmpty());
+        QVERIFY(!pipe.wasRead());
     }
 
     void aDayIsListedInNumericOrder() {

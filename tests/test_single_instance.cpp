@@ -1,5 +1,6 @@
 // The real program, started as a user would: one copy per user, a second start ends at once and silently,
 // a crashed copy leaves nothing behind that blocks the next start, and no display gives one clear line.
+// The lock lives in a runtime folder of the test's own, never the user's real one.
 #include "app/SingleInstanceLock.h"
 
 #include <QDirIterator>
@@ -8,6 +9,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using velmora::SingleInstanceLock;
 
 namespace {
 // Every file and folder below the root, with sizes, to see whether anything was touched.
@@ -31,6 +39,7 @@ class TestSingleInstance : public QObject {
     QTemporaryDir root;
     QString program;
     QString launcher;
+    QString runtime;
 
     QProcessEnvironment environment(bool withDisplay) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -38,6 +47,7 @@ class TestSingleInstance : public QObject {
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("home/.config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("home/.local/share")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath(QStringLiteral("home/.cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         if (withDisplay)
@@ -58,11 +68,10 @@ class TestSingleInstance : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        {
-            velmora::SingleInstanceLock probe(QStringLiteral("VelmoraInfo"));
-            if (!probe.acquire())
-                QFAIL("a copy of Velmora is running for this user: close it before this test");
-        }
+        runtime = root.filePath(QStringLiteral("runtime"));
+        QVERIFY(QDir().mkpath(runtime));
+        QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         QVERIFY(QDir(root.path()).mkpath(QStringLiteral("home/Desktop")));
         QVERIFY(QDir(root.path()).mkpath(QStringLiteral("program")));
         // A copy of the program, so that its working folder lands in the test's own folder.
@@ -72,6 +81,118 @@ private Q_SLOTS:
         QFile hosts(root.filePath(QStringLiteral("program/hosts.ini")));
         QVERIFY(hosts.open(QIODevice::WriteOnly));
         hosts.write("IrisHost=127.0.0.1:9\nUsgsHost=evil.example/x?y\nNoSuchHost=a.b\n");
+    }
+
+    void theLockIsAFileOnlyOneHolds() {
+        auto first = std::make_unique<SingleInstanceLock>(QStringLiteral("VelmoraTest"));
+        QCOMPARE(first->acquire(), SingleInstanceLock::Outcome::Acquired);
+        QVERIFY(QFile::exists(runtime + QStringLiteral("/VelmoraTest.lock")));
+        SingleInstanceLock second(QStringLiteral("VelmoraTest"));
+        QCOMPARE(second.acquire(), SingleInstanceLock::Outcome::HeldElsewhere);
+        first.reset(); // as the system drops it when a copy ends, however it ends
+        SingleInstanceLock third(QStringLiteral("VelmoraTest"));
+        QCOMPARE(third.acquire(), SingleInstanceLock::Outcome::Acquired);
+    }
+
+    // Which folder the lock goes in: the runtime folder when it is private, else a private one of our own
+    // under the temporary folder, else none.
+    void lockFolder_data() {
+        QTest::addColumn<QString>("runtimeSetting"); // "private", "open", "relative" or "" (unset)
+        QTest::addColumn<QString>("ownFolder");      // the fallback as found: "", "private", "open" or "link"
+        QTest::addColumn<QString>("expected");       // "runtime", "own" or ""
+        QTest::newRow("private runtime folder")
+            << QStringLiteral("private") << QStringLiteral("") << QStringLiteral("runtime");
+        QTest::newRow("unset: our own, made") << QStringLiteral("") << QStringLiteral("") << QStringLiteral("own");
+        QTest::newRow("unset: our own, from before")
+            << QStringLiteral("") << QStringLiteral("private") << QStringLiteral("own");
+        QTest::newRow("runtime folder open to others")
+            << QStringLiteral("open") << QStringLiteral("") << QStringLiteral("own");
+        QTest::newRow("relative runtime folder")
+            << QStringLiteral("relative") << QStringLiteral("") << QStringLiteral("own");
+        QTest::newRow("our own open to others") << QStringLiteral("") << QStringLiteral("open") << QStringLiteral("");
+        QTest::newRow("our own is a link") << QStringLiteral("") << QStringLiteral("link") << QStringLiteral("");
+    }
+    void lockFolder() {
+        QFETCH(QString, runtimeSetting);
+        QFETCH(QString, ownFolder);
+        QFETCH(QString, expected);
+        QTemporaryDir temp;
+        const QString own = temp.filePath(QStringLiteral("velmora-%1").arg(::getuid()));
+        const QString elsewhere = temp.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QCOMPARE(::chmod(QFile::encodeName(elsewhere).constData(), 0700), 0);
+        if (ownFolder == u"private" || ownFolder == u"open") {
+            QVERIFY(QDir().mkpath(own));
+            QCOMPARE(::chmod(QFile::encodeName(own).constData(), ownFolder == u"open" ? 0755 : 0700), 0);
+        }
+        if (ownFolder == u"link")
+            QVERIFY(QFile::link(elsewhere, own));
+        const QString openRuntime = temp.filePath(QStringLiteral("open"));
+        QVERIFY(QDir().mkpath(openRuntime));
+        QCOMPARE(::chmod(QFile::encodeName(openRuntime).constData(), 0755), 0);
+
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray savedTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        if (runtimeSetting.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        if (runtimeSetting == u"open")
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(openRuntime));
+        if (runtimeSetting == u"relative")
+            qputenv("XDG_RUNTIME_DIR", "runtime");
+        const QString folder = SingleInstanceLock::lockFolder();
+        SingleInstanceLock lock(QStringLiteral("VelmoraTest"));
+        const SingleInstanceLock::Outcome outcome = lock.acquire();
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        qputenv("TMPDIR", savedTemp);
+
+        const QString wanted = expected == u"runtime" ? runtime : expected == u"own" ? own : QString();
+        QCOMPARE(folder, wanted);
+        QCOMPARE(outcome,
+                 wanted.isEmpty() ? SingleInstanceLock::Outcome::Unavailable : SingleInstanceLock::Outcome::Acquired);
+        if (expected == u"own") {
+            struct stat info {};
+            QCOMPARE(::lstat(QFile::encodeName(own).constData(), &info), 0);
+            QCOMPARE(info.st_mode & 07777, 0700u);
+            QVERIFY(QFile::exists(own + QStringLiteral("/VelmoraTest.lock")));
+        }
+        QVERIFY(!QFile::exists(elsewhere + QStringLiteral("/VelmoraTest.lock"))); // never through a link
+    }
+
+    void aSquatterOnTheOldAbstractNameDoesNotStopIt() {
+        // Any local process could bind the abstract socket name the lock once was.
+        const int squatter = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(squatter >= 0);
+        const QByteArray name = "VelmoraInfo-" + QByteArray::number(::getuid());
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, name.constData(), static_cast<size_t>(name.size()));
+        const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        QCOMPARE(::bind(squatter, reinterpret_cast<sockaddr*>(&address), size), 0);
+
+        QProcess copy;
+        startFirst(copy);
+        QCOMPARE(copy.state(), QProcess::Running);
+        copy.kill();
+        QVERIFY(copy.waitForFinished());
+        ::close(squatter);
+    }
+
+    void withoutAPrivateFolderItStartsAndSaysSo() {
+        QTemporaryDir temp;
+        QVERIFY(QFile::link(root.path(), temp.filePath(QStringLiteral("velmora-%1").arg(::getuid()))));
+        QProcess copy;
+        QProcessEnvironment env = environment(true);
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("TMPDIR"), temp.path());
+        QFile::remove(launcher);
+        copy.setProcessEnvironment(env);
+        copy.start(program, {});
+        QVERIFY(copy.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(launcher), 20'000);
+        copy.kill();
+        QVERIFY(copy.waitForFinished());
+        QVERIFY(QString::fromLocal8Bit(copy.readAllStandardError()).contains(QStringLiteral("single-instance lock")));
     }
 
     void aSecondStartEndsAtOnceAndTouchesNothing() {

@@ -6,6 +6,7 @@
 #include "app/PictureView.h"
 #include "app/RightClickFilter.h"
 #include "support/Clock.h"
+#include "support/NamedPipe.h"
 #include "support/Paths.h"
 #include "support/TestEnvironment.h"
 
@@ -23,6 +24,7 @@
 #include <memory>
 
 using namespace velmora;
+using velmora::test::NamedPipe;
 using velmora::test::samplePng;
 using velmora::test::TestEnvironment;
 
@@ -151,6 +153,23 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(env->desktopFolder() + QStringLiteral("/Velmora.desktop")));
         QCOMPARE(form->statusText(0), QStringLiteral("Velmora不是预测软件仅供参考和学习."));
         QVERIFY(QFile::exists(env->path(QStringLiteral("temp/DiCi.png")))); // the cache keeps the file
+    }
+
+    void pipesWhereFilesAreExpectedAreReportedAndStartUpGoesOn() {
+        QVERIFY(QDir().mkpath(env->path(QStringLiteral("temp"))));
+        QVERIFY(QDir().mkpath(env->path(QStringLiteral("Plugins/ChinaEarthquakeMap"))));
+        const NamedPipe chart(env->path(QStringLiteral("temp/DiCi.png")), samplePng());
+        const NamedPipe page(env->path(QStringLiteral("Plugins/ChinaEarthquakeMap/MB.htm")), "\xEF\xBB\xBF<html>");
+        auto form = start();
+        QVERIFY(!chart.wasRead());
+        QVERIFY(!page.wasRead());
+        QVERIFY(!form->charts[0].view->hasPicture());
+        QVERIFY(form->chinaMap.pageTemplate->toPlainText().isEmpty());
+        const QStringList boxes = MessageBoxes::shownTexts();
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY2(boxes.filter(QStringLiteral("MB.htm")).size() == 1, qPrintable(boxes.join(u'\n')));
+        QVERIFY2(boxes.filter(QStringLiteral("DiCi.png")).size() == 1, qPrintable(boxes.join(u'\n')));
+        QVERIFY(QFile::exists(env->desktopFolder() + QStringLiteral("/Velmora.desktop")));
     }
 
     void rightClicksAreFilteredInThreeBrowserViewsOnly() {

@@ -27,8 +27,17 @@ bool displayAvailable() {
 int runApplication(int argc, char** argv, const StartOptions& options) {
     // A second copy ends here, before it creates or touches anything.
     SingleInstanceLock lock(QStringLiteral("VelmoraInfo"));
-    if (!lock.acquire())
+    switch (lock.acquire()) {
+    case SingleInstanceLock::Outcome::Acquired:
+        break;
+    case SingleInstanceLock::Outcome::HeldElsewhere:
         return 0;
+    case SingleInstanceLock::Outcome::Unavailable:
+        // Better two copies than none: monitoring matters more than the lock.
+        std::fprintf(stderr, "Velmora: no private folder for the single-instance lock (set XDG_RUNTIME_DIR); "
+                             "starting without it.\n");
+        break;
+    }
     if (!displayAvailable())
         return 1;
 

@@ -1,53 +1,55 @@
 #include "app/SingleInstanceLock.h"
 
 #include <QDir>
-#include <QLockFile>
-#include <QStandardPaths>
-
-#ifdef Q_OS_LINUX
-#include <cstring>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace velmora {
+
+namespace {
+// The user's own folder, not a link, closed to everyone else.
+bool isPrivateFolder(const QByteArray& path) {
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+           (info.st_mode & 077) == 0;
+}
+} // namespace
 
 SingleInstanceLock::SingleInstanceLock(const QString& name) : name(name) {}
 
 SingleInstanceLock::~SingleInstanceLock() {
-#ifdef Q_OS_LINUX
-    if (socketFd >= 0)
-        ::close(socketFd);
-#endif
+    if (fd >= 0)
+        ::close(fd);
 }
 
-bool SingleInstanceLock::acquire() {
-#ifdef Q_OS_LINUX
-    // Abstract socket names live in the kernel, per network namespace; the user id makes them per user.
-    socketFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socketFd < 0)
-        return false;
-    const QByteArray key = name.toUtf8() + '-' + QByteArray::number(::getuid());
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const size_t length = std::min(static_cast<size_t>(key.size()), sizeof(address.sun_path) - 1);
-    std::memcpy(address.sun_path + 1, key.constData(), length); // sun_path[0] == 0: the abstract namespace
-    const auto addressSize = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
-    if (::bind(socketFd, reinterpret_cast<sockaddr*>(&address), addressSize) != 0) {
-        ::close(socketFd);
-        socketFd = -1;
-        return false;
-    }
-    return true;
-#else
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+QString SingleInstanceLock::lockFolder() {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/') && isPrivateFolder(runtime))
+        return QFile::decodeName(runtime);
+    const QByteArray own = QFile::encodeName(QDir::tempPath() + QStringLiteral("/velmora-%1").arg(::getuid()));
+    ::mkdir(own.constData(), 0700); // may exist from an earlier start; checked like a new one
+    return isPrivateFolder(own) ? QFile::decodeName(own) : QString();
+}
+
+SingleInstanceLock::Outcome SingleInstanceLock::acquire() {
+    const QString folder = lockFolder();
     if (folder.isEmpty())
-        folder = QDir::tempPath();
-    lockFile = std::make_unique<QLockFile>(QDir(folder).filePath(name + QStringLiteral(".lock")));
-    lockFile->setStaleLockTime(0);
-    return lockFile->tryLock(0);
-#endif
+        return Outcome::Unavailable;
+    // Opening an existing lock file changes nothing on disk; O_NONBLOCK keeps a pipe in its place from waiting.
+    const QByteArray path = QFile::encodeName(folder + u'/' + name + QStringLiteral(".lock"));
+    fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Outcome::Unavailable;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return Outcome::Acquired;
+    const int error = errno;
+    ::close(fd);
+    fd = -1;
+    return error == EWOULDBLOCK ? Outcome::HeldElsewhere : Outcome::Unavailable;
 }
 
 } // namespace velmora

@@ -2,11 +2,11 @@
 
 #include "app/LazyWebView.h"
 #include "app/MessageBoxes.h"
+#include "support/Files.h"
 #include "support/HostSettings.h"
 #include "support/Network.h"
 #include "support/Paths.h"
 
-#include <QFile>
 #include <QUrl>
 
 namespace velmora {
@@ -23,7 +23,7 @@ void showWeatherPage(LazyWebView* view, const char16_t* page, QWidget* boxParent
         return;
     }
     const QString path = inBaseDir(page);
-    if (QFile::exists(path))
+    if (isRegularFile(path)) // a pipe in its place would hold the page's load for ever
         view->navigate(QUrl::fromLocalFile(path));
 }
 

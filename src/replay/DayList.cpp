@@ -8,20 +8,25 @@
 namespace velmora {
 
 bool isArchiveNumber(const QString& name) {
-    if (name.isEmpty() || name.size() > 9)
+    if (name.isEmpty() || !std::all_of(name.begin(), name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return false;
-    return std::all_of(name.begin(), name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    bool fits = false;
+    name.toLongLong(&fits);
+    return fits;
 }
 
 void sortNumerically(QStringList& names) {
     std::stable_sort(names.begin(), names.end(),
-                     [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+                     [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
 }
 
 QStringList archivedMapNames(const QString& dayFolder, bool jpeg) {
     QStringList names;
-    ListImageFiles(dayFolder, names, jpeg ? QStringLiteral("*.jpg") : QStringLiteral("*.gif"));
-    names.removeIf([](const QString& name) { return !isArchiveNumber(name); });
+    const QString extension = jpeg ? QStringLiteral(".jpg") : QStringLiteral(".gif");
+    ListImageFiles(dayFolder, names, u'*' + extension);
+    // A pipe or a device under a map's name is no map: reading it could wait for ever.
+    names.removeIf(
+        [&](const QString& name) { return !isArchiveNumber(name) || !isRegularFile(dayFolder + name + extension); });
     sortNumerically(names);
     return names;
 }

@@ -6,14 +6,14 @@
 
 namespace velmora {
 
-// True for the names the archive gives its maps: a decimal number.
+// True for the names the archive gives its maps: a decimal number that fits 64 bits.
 bool isArchiveNumber(const QString& name);
 
 // Sorts archive numbers by value (1, 2, …, 10, 11; never alphabetically), in O(n log n).
 void sortNumerically(QStringList& names);
 
-// The archived maps of a day folder as the day list shows them: the station's type only, names that are
-// no decimal number left out, in numeric order.
+// The archived maps of a day folder as the day list shows them: regular files of the station's type only,
+// names that are no decimal number left out, in numeric order.
 QStringList archivedMapNames(const QString& dayFolder, bool jpeg);
 
 // Decodes an archived map: JPEG for station 3 (by its extension), GIF for the others. A file that is

@@ -5,24 +5,28 @@
 
 #include <QDir>
 #include <QFile>
+#include <limits>
 
 namespace velmora {
 
-int nextArchiveNumber(const QString& dayFolder, const QString& mask, const QString& extension) {
+qint64 nextArchiveNumber(const QString& dayFolder, const QString& mask, const QString& extension) {
     QStringList names;
     ListImageFiles(dayFolder, names, mask);
-    const int counted = static_cast<int>(names.size()) + 1;
-    if (!QFile::exists(dayFolder + QString::number(counted) + extension))
+    // Any entry takes a name: a folder, a pipe or a link, dangling or not, is never written through.
+    const auto taken = [&](qint64 number) { return entryExists(dayFolder + QString::number(number) + extension); };
+    const qint64 counted = names.size() + 1;
+    if (!taken(counted))
         return counted;
-    int highest = 0;
+    qint64 highest = 0;
     for (const QString& name : std::as_const(names)) {
         bool isNumber = false;
-        const int number = name.toInt(&isNumber);
-        if (isNumber && number > highest)
-            highest = number;
+        const qint64 number = name.toLongLong(&isNumber); // names past the range are not numbers
+        if (isNumber)
+            highest = std::max(highest, number);
     }
-    int next = highest + 1;
-    while (QFile::exists(dayFolder + QString::number(next) + extension)) // e.g. "05.gif" beside "5.gif"
+    // After the last possible number, the first free one after the count.
+    qint64 next = highest < std::numeric_limits<qint64>::max() ? highest + 1 : counted + 1;
+    while (taken(next)) // e.g. "05.gif" beside "5.gif"
         ++next;
     return next;
 }

@@ -6,9 +6,9 @@
 namespace velmora {
 
 // The number the next archive copy takes in a day folder: the count of the files matching the mask, plus
-// one; when a file of that number exists already (a gap left by a removed map), one past the highest
-// number, so that no archived map is ever overwritten.
-int nextArchiveNumber(const QString& dayFolder, const QString& mask, const QString& extension);
+// one; when an entry of that name exists already (a gap left by a removed map, a folder, a link), one past
+// the highest number, so that no archived map is ever overwritten. Numbers are 64-bit.
+qint64 nextArchiveNumber(const QString& dayFolder, const QString& mask, const QString& extension);
 
 struct ArchiveCopy {
     QString path; // the archive file

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFile;
+
 namespace velmora {
 
 // The whole file after its first three bytes (the byte-order mark, not examined), decoded as UTF-8.
@@ -21,6 +23,18 @@ void WriteUtf8Text(const QString& text, const QString& path);
 // the archive's first home did), each with every ".gif" and then every ".jpg" removed (letter case kept).
 // A missing folder appends nothing.
 void ListImageFiles(const QString& folder, QStringList& list, const QString& mask);
+
+// Opens, for reading, a file the program did not just write. Only a regular file (or a link to one) is
+// opened, and never with a wait: a named pipe, a device or a folder in its place fails like a missing file.
+// On failure, `error` says why.
+bool openRegularFile(QFile& file, QString& error);
+
+// True when the path names a regular file (or a link to one).
+bool isRegularFile(const QString& path);
+
+// True when the folder holds an entry of that name in any form: a file, a folder, a pipe or a link, dangling
+// links included.
+bool entryExists(const QString& path);
 
 // The size in bytes of what the path names (its first match, for a pattern), or -1 when nothing is there.
 qint64 FileSizeOf(const QString& path);

@@ -1,6 +1,9 @@
 #include "support/HostSettings.h"
 
+#include "support/Files.h"
+
 #include <QFile>
+#include <QHostAddress>
 #include <QRegularExpression>
 #include <cstdio>
 
@@ -33,6 +36,9 @@ QHash<QString, QString> defaultValues() {
     return values;
 }
 
+// A dozen lines are all it can hold; more is not read.
+constexpr qint64 maxIniBytes = 64 * 1024;
+
 QHash<QString, QString>& current() {
     static QHash<QString, QString> values = defaultValues();
     return values;
@@ -51,13 +57,17 @@ QStringList HostSettings::keys() {
 }
 
 bool HostSettings::isValidHost(const QString& value) {
-    // Labels of letters, digits and '-', separated by single dots; an optional port of 1 to 65535.
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)*(:(\\d{1,5}))?$"));
+    // Labels of letters, digits and '-' separated by single dots, or an IPv6 address in brackets (hex digits,
+    // ':' and '.', no zone); then an optional port of 1 to 65535.
+    static const QRegularExpression pattern(
+        QStringLiteral("^(?:[A-Za-z0-9-]+(?:\\.[A-Za-z0-9-]+)*|\\[([0-9A-Fa-f:.]+)\\])(?::(\\d{1,5}))?$"));
     const QRegularExpressionMatch match = pattern.match(value);
     if (!match.hasMatch())
         return false;
-    if (match.hasCaptured(3)) {
-        const int port = match.captured(3).toInt();
+    if (match.hasCaptured(1) && QHostAddress(match.captured(1)).protocol() != QAbstractSocket::IPv6Protocol)
+        return false;
+    if (match.hasCaptured(2)) {
+        const int port = match.captured(2).toInt();
         return port >= 1 && port <= 65535;
     }
     return true;
@@ -93,9 +103,15 @@ QStringList HostSettings::applyIni(const QString& iniText) {
 
 void HostSettings::loadFrom(const QString& folder) {
     QFile file(folder + QStringLiteral("hosts.ini"));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!entryExists(file.fileName()))
         return;
-    for (const QString& warning : applyIni(QString::fromUtf8(file.readAll())))
+    QStringList warnings;
+    QString error;
+    if (openRegularFile(file, error))
+        warnings = applyIni(QString::fromUtf8(file.read(maxIniBytes)));
+    else
+        warnings << QStringLiteral("hosts.ini: not read (%1); the defaults stay").arg(error);
+    for (const QString& warning : std::as_const(warnings))
         std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
 }
 

@@ -7,8 +7,9 @@
 namespace velmora {
 
 // The hosts of the remote services. Built-in defaults are the services' real hosts; an optional hosts.ini
-// beside the program overrides any of them with one "Name=value" a line. Values must be a host name or
-// host:port and nothing else, so that a setting can never change a path, a query or the scheme.
+// beside the program overrides any of them with one "Name=value" a line. Values must be a host name or a
+// bracketed IPv6 address ("[::1]"), with an optional ":port", and nothing else, so that a setting can never
+// change a path, a query or the scheme.
 class HostSettings {
 public:
     static QString value(const QString& key); // empty for an unknown key

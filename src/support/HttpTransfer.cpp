@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <curl/curl.h>
+#include <optional>
 
 namespace velmora {
 
@@ -100,10 +101,39 @@ private:
         curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
     }
 
-    static size_t onHeader(char*, size_t size, size_t count, void* self) {
-        static_cast<CurlDriver*>(self)->noProgressTimer.start(
-            static_cast<CurlDriver*>(self)->request.limits.noProgressMs);
-        return size * count;
+    static size_t onHeader(char* data, size_t size, size_t count, void* selfPtr) {
+        auto* self = static_cast<CurlDriver*>(selfPtr);
+        const size_t bytes = size * count;
+        self->noProgressTimer.start(self->request.limits.noProgressMs);
+        if (!self->acceptHeader(QByteArray(data, static_cast<qsizetype>(bytes)).trimmed()))
+            return 0; // ends the transfer
+        return bytes;
+    }
+
+    // Framing no client can trust: an answer in pieces that was never asked for, or two lengths for one body
+    // (curl would believe the last one and take part of a map for all of it).
+    bool acceptHeader(const QByteArray& line) {
+        if (line.startsWith("HTTP/")) { // the status line of a new answer: a redirect's target, or after a 1xx
+            announcedLength.reset();
+            if (line.split(' ').value(1) == "206") {
+                framingError = QStringLiteral("206 Partial Content that was not asked for");
+                return false;
+            }
+            return true;
+        }
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0 || line.left(colon).trimmed().compare("Content-Length", Qt::CaseInsensitive) != 0)
+            return true;
+        for (const QByteArray& value : line.mid(colon + 1).split(',')) {
+            bool isNumber = false;
+            const qint64 length = value.trimmed().toLongLong(&isNumber);
+            if (!isNumber || (announcedLength && *announcedLength != length)) {
+                framingError = QStringLiteral("conflicting Content-Length headers");
+                return false;
+            }
+            announcedLength = length;
+        }
+        return true;
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* selfPtr) {
@@ -192,7 +222,10 @@ private:
     void finish(CURLcode code) {
         if (finished)
             return;
-        if (code == CURLE_OK) {
+        if (!framingError.isEmpty()) {
+            result.complete = false;
+            result.error = framingError;
+        } else if (code == CURLE_OK) {
             result.complete = true;
         } else if (code == CURLE_WRITE_ERROR && stoppedAfterHeaders) {
             result.complete = true;
@@ -236,6 +269,8 @@ private:
     bool finished = false;
     bool tooLarge = false;
     bool stoppedAfterHeaders = false;
+    std::optional<qint64> announcedLength; // Content-Length of the current answer
+    QString framingError;
 };
 
 } // namespace

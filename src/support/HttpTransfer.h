@@ -32,7 +32,8 @@ struct TransferResult {
 // One HTTP GET with a client of its own, driven by the Qt event loop: the calling thread keeps processing
 // the events named in the request while it waits, so handlers may run (and start their own transfers)
 // inside it. Redirects are followed (http and https only). A body shorter than announced, a chunked body
-// without its last chunk, a stall, an overlong transfer or an oversized body all count as incomplete.
+// without its last chunk, a stall, an overlong transfer, an oversized body, two different Content-Length
+// values and a 206 answer (no range is ever asked for) all count as incomplete.
 TransferResult performTransfer(const TransferRequest& request);
 
 // The limits every transfer starts from; tests lower them.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QSaveFile>
 #include <QScreen>
 
 namespace velmora {
@@ -23,8 +24,10 @@ bool CaptureScreenArea(int left, int top, int right, int bottom) {
     const QPixmap picture = screen->grabWindow(0, left - area.x(), top - area.y(), width, height);
     if (picture.isNull())
         return false;
+    // Written beside and renamed into place: a pipe in its place would hold a direct write for ever.
     const QString path = inBaseDir(FileNames::Screenshot);
-    if (!picture.save(path, "JPG", 60))
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "JPG", 60) || !file.commit())
         return false;
     return QFile::exists(path);
 }

@@ -107,6 +107,7 @@ struct TestHttpServer::Impl {
     QHash<QString, TestResponse> routes;
     QList<RecordedRequest> requests;
     quint16 port = 0;
+    QHostAddress address;
 
     QThread thread;
     QObject* context = nullptr; // lives in the server thread; target of cross-thread calls
@@ -365,7 +366,7 @@ void TestHttpServer::Impl::Connection::send(const char* data, qint64 size) {
 void TestHttpServer::Impl::startListening() {
     server = new QTcpServer(context);
     QObject::connect(server, &QTcpServer::newConnection, context, [this] { acceptPending(); });
-    if (!server->listen(QHostAddress::LocalHost, 0))
+    if (!server->listen(address, 0))
         return;
     QMutexLocker lock(&mutex);
     port = server->serverPort();
@@ -398,7 +399,8 @@ TestResponse TestHttpServer::Impl::record(RecordedRequest request) {
     return notFound;
 }
 
-TestHttpServer::TestHttpServer() : d(std::make_unique<Impl>()) {
+TestHttpServer::TestHttpServer(const QHostAddress& address) : d(std::make_unique<Impl>()) {
+    d->address = address;
     d->thread.setObjectName(QStringLiteral("TestHttpServer"));
     d->context = new QObject;
     d->context->moveToThread(&d->thread);
@@ -408,7 +410,7 @@ TestHttpServer::TestHttpServer() : d(std::make_unique<Impl>()) {
     QMetaObject::invokeMethod(
         d->context, [this] { d->startListening(); }, Qt::BlockingQueuedConnection);
     if (port() == 0)
-        qFatal("TestHttpServer: cannot listen on 127.0.0.1");
+        qFatal("TestHttpServer: cannot listen on %s", qPrintable(address.toString()));
 }
 
 TestHttpServer::~TestHttpServer() {
@@ -424,7 +426,9 @@ quint16 TestHttpServer::port() const {
 }
 
 QString TestHttpServer::hostPort() const {
-    return QStringLiteral("127.0.0.1:%1").arg(port());
+    const QString host = d->address.toString();
+    return (d->address.protocol() == QAbstractSocket::IPv6Protocol ? u'[' + host + u']' : host) +
+           QStringLiteral(":%1").arg(port());
 }
 
 QString TestHttpServer::url(const QString& pathAndQuery) const {

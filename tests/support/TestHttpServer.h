@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -37,15 +38,16 @@ struct RecordedRequest {
     QByteArray header(const QByteArray& name) const; // case-insensitive, empty if absent
 };
 
-// Scriptable HTTP/1.1 server on 127.0.0.1 for tests. It runs in a thread of its own so that code
+// Scriptable HTTP/1.1 server on the loopback for tests. It runs in a thread of its own so that code
 // which blocks the test thread while waiting for an answer still gets served.
 class TestHttpServer {
 public:
-    TestHttpServer();  // listens on 127.0.0.1, ephemeral port, in a QThread of its own
+    // Listens on the address (127.0.0.1 unless told), ephemeral port, in a QThread of its own.
+    explicit TestHttpServer(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
     ~TestHttpServer(); // stops the thread cleanly, closes every connection
     quint16 port() const;
-    QString hostPort() const;                                         // "127.0.0.1:<port>"
-    QString url(const QString& pathAndQuery) const;                   // "http://127.0.0.1:<port>" + path
+    QString hostPort() const;                                         // "127.0.0.1:<port>", "[::1]:<port>"
+    QString url(const QString& pathAndQuery) const;                   // "http://" + hostPort() + path
     void setRoute(const QString& path, const TestResponse& response); // matched on path without query
     void clearRoutes();
     QList<RecordedRequest> requests() const;
