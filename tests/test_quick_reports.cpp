@@ -15,12 +15,14 @@
 #include "support/Recorders.h"
 #include "support/TestEnvironment.h"
 #include "support/TestHttpServer.h"
+#include "support/WebViews.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -33,19 +35,22 @@ using namespace velmora::test;
 
 namespace {
 
-// A home page of the centre with a list of the given rows.
-QByteArray homePage(const QString& rows) {
+const QString mapScript = QStringLiteral("function showMap(){addQuake(103.8,31.0,5.1,'四川');}");
+
+// A home page of the centre with a list of the given rows and the given map script.
+QByteArray homePage(const QString& rows, const QString& map = mapScript) {
     return (QStringLiteral("<html><head><title>中国地震台网</title>"
                            "<input type=\"hidden\" name=\"eqDetailId\" id=\"eqDetailId\" /><table>") +
             rows +
             QStringLiteral("</table></form><ul class=\"detailListNote\"><li>more</li></ul>"
-                           "<script>function showMap(){addQuake(103.8,31.0,5.1,'四川');}"
-                           "function initialize(){showMap();}</script></head><body></body></html>"))
+                           "<script>") +
+            map + QStringLiteral("function initialize(){showMap();}</script></head><body></body></html>"))
         .toUtf8();
 }
 const QString row1 = QStringLiteral(
     "<tr><td>四川汶川</td><td width=\"40px\" onclick=\"window.location='eq_detail2.jsp?id=1'\">地图</td></tr>");
 const QString row2 = QStringLiteral("<tr><td>云南大理州漾濞县</td><td>5.1</td></tr>");
+const QString busyText = QStringLiteral("国内数据服务器繁忙暂时不能访问...");
 } // namespace
 
 class TestQuickReports : public QObject {
@@ -58,7 +63,7 @@ class TestQuickReports : public QObject {
     QStringList events;
     RecordingSoundOutput sounds{&events};
     QList<BalloonMessage> balloons;
-    const QDateTime now = QDateTime(QDate(2011, 3, 20), QTime(10, 0, 0));
+    QDateTime now;
 
     QString clock() const { return Clock::clockText(now); }
     QStringList log() const { return form->Memo_MonitorLog->toPlainText().split(u'\n', Qt::SkipEmptyParts); }
@@ -75,9 +80,38 @@ class TestQuickReports : public QObject {
         server->setRoute(QStringLiteral("/m/list.jsp"), response);
     }
 
+    // The view of the quick reports or of the China map, its button and its status once loaded.
+    struct RemoteView {
+        LazyWebView* browser;
+        QPushButton* refresh;
+        QString loaded;
+    };
+    RemoteView remoteView(bool chinaMap) const {
+        if (chinaMap)
+            return {form->chinaMap.browser, form->chinaMap.refresh, QStringLiteral("...")};
+        return {form->info.browser, form->info.refresh, QStringLiteral("数据加载成功...")};
+    }
+    // Refreshes the view with a page holding the extra list rows (quick reports) or map script (China map).
+    RemoteView showRemotePage(bool chinaMap, const QString& extra = {}) {
+        serveHome(chinaMap ? homePage(row1, extra.isEmpty() ? mapScript : extra) : homePage(row1 + extra));
+        const RemoteView view = remoteView(chinaMap);
+        view.refresh->click();
+        return view;
+    }
+
+    static void addRemoteViewRows() {
+        QTest::addColumn<bool>("chinaMap");
+        QTest::newRow("quick reports") << false;
+        QTest::newRow("China map") << true;
+    }
+
 private Q_SLOTS:
     void init() {
+        now = QDateTime(QDate(2011, 3, 20), QTime(10, 0, 0));
         env = std::make_unique<TestEnvironment>();
+        env->writeFile(QStringLiteral("Plugins/ChinaEarthquakeMap/MB.htm"),
+                       "\xEF\xBB\xBF<html><head><title>map</title></head><body><script><|--ABC--|>showMap();"
+                       "</script></body></html>");
         server = std::make_unique<TestHttpServer>();
         HostSettings::set(QStringLiteral("CeicHost"), server->hostPort());
         Clock::setNowForTests([this] { return now; });
@@ -95,6 +129,7 @@ private Q_SLOTS:
                 [this] { events.append(QStringLiteral("log ") + log().value(log().size() - 1)); });
     }
     void cleanup() {
+        LazyWebView::setLoadTimeLimitForTests(0);
         closePopupNotes();
         form.reset();
         server.reset();
@@ -161,6 +196,7 @@ private Q_SLOTS:
         QTest::newRow("no <head>") << QByteArray("<html><HEAD></HEAD></html>") << 200;
         QTest::newRow("invalid UTF-8") << QByteArray("<html><head>\xFF\xFE") << 200;
         QTest::newRow("error status") << homePage(row1) << 500;
+        QTest::newRow("over 4 MiB") << homePage(row1) + QByteArray(5 * 1024 * 1024, ' ') << 200;
     }
     void noPageResults() {
         QFETCH(QByteArray, body);
@@ -232,7 +268,8 @@ private Q_SLOTS:
 
     void theChinaMapPage() {
         env->writeFile(QStringLiteral("Plugins/ChinaEarthquakeMap/MB.htm"),
-                       "\xEF\xBB\xBF<html><body><script><|--ABC--|></script><p><|--Time--|></p></body></html>");
+                       "\xEF\xBB\xBF<html><body><script><|--ABC--|></script><p><|--Time--|>\xC2\xA0|\xE2\x80\xA8|"
+                       "\xE2\x80\xA9</p></body></html>");
         form.reset();
         form = std::make_unique<Form1>(&rightClicks);
         form->show();
@@ -249,7 +286,7 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(bytes.mid(3)),
                  QStringLiteral("<html><body><script>function showMap(){addQuake(103.8,31.0,5.1,'四川');}</script>"
                                 "<p><B>页面加载时间:</B>") +
-                     clock() + QStringLiteral("</p></body></html>"));
+                     clock() + QStringLiteral("\u00A0|\u2028|\u2029</p></body></html>"));
         QCOMPARE(server->requests().last().target, QByteArray("/index.jsp"));
         QTRY_VERIFY_WITH_TIMEOUT(form->chinaMap.refresh->isEnabled(), 30'000);
         QCOMPARE(form->statusText(0), QStringLiteral("..."));
@@ -266,19 +303,94 @@ private Q_SLOTS:
         form->chinaMap.refresh->click();
         QCOMPARE(balloons.size(), 2);
         QVERIFY(form->chinaMap.refresh->isEnabled());
+        serveHome(homePage(row1) + QByteArray(5 * 1024 * 1024, ' '));
+        form->chinaMap.refresh->click();
+        QCOMPARE(balloons.size(), 3);
+        QCOMPARE(form->statusText(0), busyText);
+        QVERIFY(form->chinaMap.refresh->isEnabled());
     }
 
-    void windowsOpenedByThePageGoToTheUsersBrowser() {
+    void aScriptThatNeverEndsIsGivenUp_data() { addRemoteViewRows(); }
+    void aScriptThatNeverEndsIsGivenUp() {
+        QFETCH(bool, chinaMap);
+        LazyWebView::setLoadTimeLimitForTests(5000);
+        const RemoteView view = chinaMap ? showRemotePage(true, QStringLiteral("function showMap(){while(true){}}"))
+                                         : showRemotePage(false, QStringLiteral("<tr><td><script>while(true){}"
+                                                                                "</script></td></tr>"));
+        QWebEnginePage* stuck = view.browser->view()->page();
+        QTRY_VERIFY_WITH_TIMEOUT(stuck->renderProcessPid() > 0, 10'000);
+        const qint64 renderer = stuck->renderProcessPid();
+        QTRY_COMPARE_WITH_TIMEOUT(form->statusText(0), busyText, 30'000);
+        QVERIFY(view.refresh->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!processRunning(renderer), 30'000); // no core left spinning
+
+        showRemotePage(chinaMap);
+        QTRY_COMPARE_WITH_TIMEOUT(form->statusText(0), view.loaded, 30'000);
+        QVERIFY(view.refresh->isEnabled());
+    }
+
+    void onlyClicksOpenWindowsAndOnlyAFewAtATime() {
         QStringList opened;
         setLinkOpenerForTests([&opened](const QString& address) { opened << address; });
-        form->info.refresh->click();
-        QTRY_COMPARE_WITH_TIMEOUT(form->statusText(0), QStringLiteral("数据加载成功..."), 30'000);
-        form->info.browser->view()->page()->runJavaScript(
-            QStringLiteral("window.open('file:///etc/passwd'); window.open('http://ceic.test/eq_detail2.jsp?id=9');"));
-        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 10'000);
-        QCOMPARE(opened.first(), QStringLiteral("http://ceic.test/eq_detail2.jsp?id=9"));
-        QTest::qWait(200);
-        QCOMPARE(opened.size(), 1);
+        // A link over the whole page; each click counts itself in the title after the window was asked for.
+        const RemoteView view = showRemotePage(
+            false, QStringLiteral("<tr><td><a href=\"http://ceic.test/detail?id=7\" target=\"_blank\" "
+                                  "onclick=\"setTimeout(function(){document.title='clicks '+(++clicks);})\" "
+                                  "style=\"display:block;position:fixed;left:0;top:0;width:100%;"
+                                  "height:100%\">x</a></td></tr><script>var clicks=0;</script>"));
+        QTRY_COMPARE_WITH_TIMEOUT(form->statusText(0), view.loaded, 30'000);
+        QWebEngineView* engine = view.browser->view();
+        bringToFront(engine);
+
+        // A script opening windows from a timer sends none of them anywhere.
+        runScript(engine, QStringLiteral("var timed = 0; setInterval(function() {"
+                                         "window.open('http://ceic.test/timer'); ++timed; }, 1);"));
+        QTRY_VERIFY_WITH_TIMEOUT(runScript(engine, QStringLiteral("timed")).toInt() >= 30, 10'000);
+        QVERIFY(opened.isEmpty());
+
+        // The user's clicks do, a few within a short time.
+        for (int i = 0; i < 5; ++i)
+            clickMiddle(engine);
+        QTRY_COMPARE_WITH_TIMEOUT(engine->title(), QStringLiteral("clicks 5"), 10'000);
+        const QString detail = QStringLiteral("http://ceic.test/detail?id=7");
+        QCOMPARE(opened, QStringList(3, detail));
+        now = now.addSecs(11);
+        clickMiddle(engine);
+        QTRY_COMPARE_WITH_TIMEOUT(engine->title(), QStringLiteral("clicks 6"), 10'000);
+        QCOMPARE(opened, QStringList(4, detail));
+    }
+
+    void remotePagesStayInTheirFolder_data() { addRemoteViewRows(); }
+    void remotePagesStayInTheirFolder() {
+        QFETCH(bool, chinaMap);
+        const RemoteView view = showRemotePage(chinaMap);
+        QTRY_COMPARE_WITH_TIMEOUT(form->statusText(0), view.loaded, 30'000);
+        QWebEngineView* engine = view.browser->view();
+        const QUrl page = engine->url();
+        const qsizetype requestsBefore = server->requests().size();
+
+        // Every way out to the server fails in the page, and the server sees nothing.
+        const QString script = QStringLiteral(
+            "var ended = []; var target = '%1';"
+            "fetch(target + '/fetch').then(function() { ended.push('fetch'); }, function() { ended.push('fetch'); });"
+            "var xhr = new XMLHttpRequest(); xhr.onloadend = function() { ended.push('xhr'); };"
+            "xhr.open('GET', target + '/xhr'); xhr.send();"
+            "var img = new Image(); img.onload = img.onerror = function() { ended.push('img'); };"
+            "img.src = target + '/img.png';"
+            "var socket = new WebSocket('ws://%2/socket'); socket.onclose = function() { ended.push('socket'); };");
+        runScript(engine, script.arg(server->url(QString()), server->hostPort()));
+        QTRY_COMPARE_WITH_TIMEOUT(runScript(engine, QStringLiteral("ended.length")).toInt(), 4, 10'000);
+        QCOMPARE(server->requests().size(), requestsBefore);
+
+        // Navigation away is refused, to a local file as to the server; the page stays.
+        QSignalSpy refused(view.browser, &LazyWebView::loadFinished);
+        runScript(engine, QStringLiteral("location.href = 'file:///etc/passwd';"));
+        QTRY_VERIFY_WITH_TIMEOUT(!refused.isEmpty(), 10'000);
+        runScript(engine, QStringLiteral("location.href = '%1';").arg(server->url(QStringLiteral("/away"))));
+        QTRY_VERIFY_WITH_TIMEOUT(refused.size() >= 2, 10'000);
+        QCOMPARE(engine->url(), page);
+        QCOMPARE(runScript(engine, QStringLiteral("ended.length")).toInt(), 4); // the same document
+        QCOMPARE(server->requests().size(), requestsBefore);
     }
 
     void remotePagesCannotReadLocalFiles() {

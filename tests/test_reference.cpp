@@ -1,6 +1,7 @@
 // The space-weather charts and the browser pages against the test server.
 #include "app/Form1.h"
 #include "app/LazyWebView.h"
+#include "app/Links.h"
 #include "app/MessageBoxes.h"
 #include "app/PictureView.h"
 #include "app/RightClickFilter.h"
@@ -10,6 +11,7 @@
 #include "support/Network.h"
 #include "support/TestEnvironment.h"
 #include "support/TestHttpServer.h"
+#include "support/WebViews.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -159,6 +161,65 @@ private Q_SLOTS:
             server->requests().last().target,
             QByteArray("/ns?word=%B5%D8%D5%F0&tn=newstitle&from=news&ie=gb2312&bs=%B5%D8%D5%F0&sr=0&cl=2&rn=100&ct=0"
                        "&prevct=no"));
+    }
+
+    // The news view and the weather view show a page with a link to a new window over all of it.
+    void windowsAPageAsksForGoToTheUsersBrowser_data() {
+        QTest::addColumn<bool>("news");
+        QTest::newRow("news") << true;
+        QTest::newRow("weather") << false;
+    }
+    void windowsAPageAsksForGoToTheUsersBrowser() {
+        QFETCH(bool, news);
+        QStringList opened;
+        setLinkOpenerForTests([&opened](const QString& address) { opened << address; });
+        const QByteArray page = "<html><head><title>links</title></head><body style=\"margin:0\">"
+                                "<a href=\"http://example.test/blank?id=1\" target=\"_blank\" style=\"display:block;"
+                                "position:fixed;left:0;top:0;width:100%;height:100%\">new window</a></body></html>";
+        LazyWebView* browser = news ? form->news.browser : form->weather.browser;
+        if (news) {
+            TestResponse response;
+            response.body = page;
+            server->setRoute(QStringLiteral("/ns"), response);
+            HostSettings::set(QStringLiteral("BaiduNewsHost"), server->hostPort());
+            form->news.search->click();
+        } else {
+            env->writeFile(QStringLiteral("Plugins/weather/中国卫星云图/Index.htm"), page);
+            form->weather.cloudPictures->click();
+        }
+        bringToFront(browser);
+        QWebEngineView* view = browser->view();
+        QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("links"), 30'000);
+        QTRY_VERIFY(view->focusProxy());
+
+        clickMiddle(view);
+        QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList{QStringLiteral("http://example.test/blank?id=1")}, 10'000);
+        // Only web addresses leave; the last request is handled after the others.
+        view->page()->runJavaScript(
+            QStringLiteral("window.open('file:///etc/passwd'); window.open('ftp://example.test/');"
+                           "window.open('http://example.test/open?id=2');"));
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 2, 10'000);
+        QCOMPARE(opened.last(), QStringLiteral("http://example.test/open?id=2"));
+        QCOMPARE(view->title(), QStringLiteral("links")); // nothing opened inside the view
+    }
+
+    void aPageLoopingOnAlertsShowsOnlyTheFirstFew() {
+        TestResponse response;
+        response.body = "<html><head><title>start</title></head><body><script>"
+                        "for (let i = 0; i < 40; ++i) alert('alert ' + i); confirm('sure?'); prompt('name?');"
+                        "document.title = 'done';</script></body></html>";
+        server->setRoute(QStringLiteral("/ns"), response);
+        HostSettings::set(QStringLiteral("BaiduNewsHost"), server->hostPort());
+        form->news.search->click();
+        QTRY_COMPARE_WITH_TIMEOUT(form->news.browser->view()->title(), QStringLiteral("done"), 30'000);
+        const QStringList firstFew = {QStringLiteral("alert 0"), QStringLiteral("alert 1"), QStringLiteral("alert 2")};
+        QCOMPARE(MessageBoxes::shownTexts(), firstFew);
+        // A new search is a new page: it may show its first few again.
+        MessageBoxes::clearShown();
+        QSignalSpy titles(form->news.browser->view(), &QWebEngineView::titleChanged);
+        form->news.search->click();
+        QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{QStringLiteral("done")}), 30'000);
+        QCOMPARE(MessageBoxes::shownTexts(), firstFew);
     }
 
     void weatherPages() {

@@ -22,6 +22,7 @@ void Form1::wireReportHandlers() {
     onSignal(info.timer, &QTimer::timeout, reports, [reports] { reports->timerTick(); });
     onSignal(info.mapSize, &QLineEdit::textChanged, reports, [reports] { reports->sizeChanged(); });
     onSignal(info.browser, &LazyWebView::loadFinished, reports, [reports] { reports->viewLoaded(); });
+    onSignal(info.browser, &LazyWebView::loadTimedOut, reports, [reports] { reports->viewTimedOut(); });
 
     auto* page = new ChinaMapPage(chinaMap, *this, this);
     chinaMapPage = page;
@@ -29,6 +30,7 @@ void Form1::wireReportHandlers() {
     onSignal(chinaMap.loadTemplate, &QPushButton::clicked, page, [page] { page->loadTemplate(); });
     onSignal(chinaMap.refresh, &QPushButton::clicked, page, [page] { page->refresh(); });
     onSignal(chinaMap.browser, &LazyWebView::loadFinished, page, [page] { page->viewLoaded(); });
+    onSignal(chinaMap.browser, &LazyWebView::loadTimedOut, page, [page] { page->viewTimedOut(); });
 }
 
 } // namespace velmora

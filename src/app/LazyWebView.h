@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QDateTime>
+#include <QList>
 #include <QUrl>
 #include <QWidget>
 
+class QTimer;
+class QWebEngineNewWindowRequest;
+class QWebEnginePage;
 class QWebEngineView;
 
 namespace velmora {
@@ -11,14 +16,18 @@ class RightClickFilter;
 
 // A browser view that starts the browser engine only when it is first needed: its first navigation or the
 // first time it is shown. Until then it is an empty widget, so start-up costs no engine.
+//
+// A window a page asks for goes to the user's browser when it is a web address (a few at most in a short
+// time) and nowhere else; a page shows a few script dialogs at most.
 class LazyWebView : public QWidget {
     Q_OBJECT
 public:
     struct Options {
         bool silent = false;          // the page shows no dialogs of its own (script alerts, prompts)
         bool blockRightClick = false; // the page's own context menu never appears
-        // Local pages built from remote text: they may not read other local files, and a window they open
-        // goes to the user's browser, and only for http and https addresses.
+        // Local pages built from remote text. They stay on the page the program loaded, reach nothing but
+        // files in its folder, open a window only on the user's click, and a load that runs too long is
+        // given up (loadTimedOut).
         bool remoteContent = false;
         const char* defaultEncoding = nullptr; // for pages without a charset declaration
     };
@@ -30,16 +39,31 @@ public:
     void navigate(const QUrl& url);
 
     static int createdViewCount();
+    // How long a load of a remote-built page may take (30 s); 0 puts the default back.
+    static void setLoadTimeLimitForTests(int ms);
 
 Q_SIGNALS:
     void loadFinished(bool ok);
+    // A load of a remote-built page ran past its time limit: it was given up and the view got a fresh page.
+    void loadTimedOut();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend class GuardedPage;
+    QWebEnginePage* makePage();
+    void giveUpLoad();
+    bool acceptsNavigation(const QUrl& url, bool isMainFrame) const;
+    void newWindowRequested(QWebEngineNewWindowRequest& request);
+    bool mayShowDialog();
+
     Options options;
     QWebEngineView* engineView = nullptr;
+    QTimer* loadLimit = nullptr;
+    QUrl programPage;               // the page the program loaded last
+    QList<QDateTime> windowsOpened; // recent windows handed to the browser
+    int dialogsShown = 0;           // since the program loaded the page
 };
 
 // Run as root, the engine's sandbox cannot start and would end the whole program with the first view:

@@ -33,6 +33,7 @@ void ChinaMapPage::loadTemplate() {
         return;
     QString text;
     ReadUtf8Text(path, text);
+    pageTemplate = text;
     controls.pageTemplate->setPlainText(text);
 }
 
@@ -54,12 +55,12 @@ void ChinaMapPage::refresh() {
         return;
     }
     QCoreApplication::processEvents();
-    const QString text = strictUtf8(FetchBody(site + QStringLiteral("/index.jsp")));
+    const QString text = strictUtf8(FetchBody(site + QStringLiteral("/index.jsp"), ceicPageMaxBytes));
     if (!text.contains(QStringLiteral("<head>"))) {
         reportNoPage();
         return;
     }
-    const QString page = FillChinaMapTemplate(text, controls.pageTemplate->toPlainText(), window.clockText());
+    const QString page = FillChinaMapTemplate(text, pageTemplate, window.clockText());
     const QString path = inBaseDir(FileNames::ChinaMapPage);
     try {
         WriteUtf8Text(page, path);
@@ -73,6 +74,11 @@ void ChinaMapPage::refresh() {
 void ChinaMapPage::reportNoPage() {
     window.setStatusText(busyText);
     ShowTrayBalloon(window.trayIcon(), QStringLiteral("提示"), busyText, 1, 10);
+    controls.refresh->setEnabled(true);
+}
+
+void ChinaMapPage::viewTimedOut() {
+    window.setStatusText(busyText);
     controls.refresh->setEnabled(true);
 }
 

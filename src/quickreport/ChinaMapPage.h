@@ -17,12 +17,16 @@ public:
     void loadTemplate(); // Button_LoadMbClick
     void refresh();      // Button_CEM_RefreshClick
     void viewLoaded();   // WebBrowser2DownloadComplete
+    void viewTimedOut(); // the page's load was given up
 
 private:
     void reportNoPage();
 
     ChinaMapControls& controls;
     MonitorWindow& window;
+    // The template exactly as loaded: Memo_WebPageMb shows it, but a plain-text edit turns no-break spaces
+    // into spaces and line and paragraph separators into line feeds.
+    QString pageTemplate;
 };
 
 } // namespace velmora

@@ -4,6 +4,10 @@
 
 namespace velmora {
 
+// The most the centre's home page may hold: its list of quakes is tens of KB, and a page far larger only
+// stalls the window and the renderer.
+constexpr qint64 ceicPageMaxBytes = 4 * 1024 * 1024;
+
 // The characters between the first occurrences of two markers, counted as a first-occurrence search counts
 // them (from 1, 0 when absent): the (to − from) characters starting at from. A start below 1 counts as 1,
 // a negative count gives an empty text, a count past the end stops at the end.

@@ -67,7 +67,7 @@ void QuickReportChannel::refresh() {
     window.logWithClock(QStringLiteral("[3]正在下载数据..."));
     QCoreApplication::processEvents();
 
-    const QString text = strictUtf8(FetchBody(address));
+    const QString text = strictUtf8(FetchBody(address, ceicPageMaxBytes));
     if (text.contains(QStringLiteral("<head>"))) {
         const QString page = ReduceQuickReportPage(text, HostSettings::value(QStringLiteral("CeicHost")));
         controls.tempHtml->setPlainText(page);
@@ -119,6 +119,10 @@ void QuickReportChannel::sizeChanged() {
 
 void QuickReportChannel::viewLoaded() {
     window.setStatusText(QStringLiteral("数据加载成功..."));
+}
+
+void QuickReportChannel::viewTimedOut() {
+    window.setStatusText(busyText);
 }
 
 } // namespace velmora

@@ -22,6 +22,7 @@ public:
     void timerTick();      // Timer_Info_RefreshTimer
     void sizeChanged();    // Edit_Info_MapSizeChange
     void viewLoaded();     // WebBrowser_InfoDownloadComplete
+    void viewTimedOut();   // the page's load was given up
 
     bool isRefreshing() const { return refreshing; }
 

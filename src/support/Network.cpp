@@ -49,10 +49,12 @@ bool UrlReachable(const QString& url) {
 }
 
 namespace {
-std::optional<QByteArray> fetch(const QString& url) {
+std::optional<QByteArray> fetch(const QString& url, qint64 maxBytes = 0) {
     TransferRequest request;
     request.url = url;
     request.limits = defaultTransferLimits();
+    if (maxBytes > 0)
+        request.limits.maxBodyBytes = std::min(request.limits.maxBodyBytes, maxBytes);
     TransferResult result = performTransfer(request);
     if (!result.complete || result.status < 200 || result.status > 299)
         return std::nullopt;
@@ -60,8 +62,8 @@ std::optional<QByteArray> fetch(const QString& url) {
 }
 } // namespace
 
-QByteArray FetchBody(const QString& url) {
-    return fetch(url).value_or(QByteArray());
+QByteArray FetchBody(const QString& url, qint64 maxBytes) {
+    return fetch(url, maxBytes).value_or(QByteArray());
 }
 
 bool DownloadFile(const QString& url, const QString& path) {

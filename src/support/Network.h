@@ -20,8 +20,9 @@ bool UrlReachable(const QString& url);
 // as it was. A file that cannot be written throws VelmoraError. The window keeps working meanwhile.
 bool DownloadFile(const QString& url, const QString& path);
 
-// The body of a GET, for pages read as text: empty when the transfer failed or the status was no success.
-// The window keeps working meanwhile.
-QByteArray FetchBody(const QString& url);
+// The body of a GET, for pages read as text: empty when the transfer failed, the status was no success or
+// the body was larger than maxBytes (when given; the download cap otherwise). The window keeps working
+// meanwhile.
+QByteArray FetchBody(const QString& url, qint64 maxBytes = 0);
 
 } // namespace velmora

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class QWebEngineView;
+class QWidget;
+
+namespace velmora::test {
+
+// Puts the tab holding the widget in front, as a user does before clicking into it.
+void bringToFront(QWidget* widget);
+// A left click in the middle of the view's page.
+void clickMiddle(QWebEngineView* view);
+// Runs the script in the view's page and waits (10 s at most) for its value; invalid when none came.
+QVariant runScript(QWebEngineView* view, const QString& script);
+// True while the process exists and has not ended.
+bool processRunning(qint64 pid);
+
+} // namespace velmora::test
