@@ -360,6 +360,25 @@ private Q_SLOTS:
         QCOMPARE(opened, QStringList(4, detail));
     }
 
+    // A quake's detail link (a plain same-window link) clicked by the user opens in the user's browser; the
+    // view keeps the list.
+    void aClickedDetailLinkGoesToTheUsersBrowser() {
+        QStringList opened;
+        setLinkOpenerForTests([&opened](const QString& address) { opened << address; });
+        const RemoteView view =
+            showRemotePage(false, QStringLiteral("<tr><td><a href=\"eq_detail2.jsp?id=9\" "
+                                                 "style=\"display:block;position:fixed;left:0;top:0;width:100%;"
+                                                 "height:100%\">x</a></td></tr>"));
+        QTRY_COMPARE_WITH_TIMEOUT(form->statusText(0), view.loaded, 30'000);
+        QWebEngineView* engine = view.browser->view();
+        const QUrl page = engine->url();
+        bringToFront(engine);
+        clickMiddle(engine);
+        const QString detail = QStringLiteral("http://%1/eq_detail2.jsp?id=9").arg(server->hostPort());
+        QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList{detail}, 10'000);
+        QCOMPARE(engine->url(), page);
+    }
+
     void remotePagesStayInTheirFolder_data() { addRemoteViewRows(); }
     void remotePagesStayInTheirFolder() {
         QFETCH(bool, chinaMap);

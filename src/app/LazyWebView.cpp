@@ -85,8 +85,8 @@ public:
         : QWebEnginePage(profile, parent), owner(owner) {}
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-        return owner->acceptsNavigation(url, isMainFrame);
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        return owner->acceptsNavigation(url, type == NavigationTypeLinkClicked, isMainFrame);
     }
     QWebEnginePage* createWindow(WebWindowType) override {
         return nullptr; // windows never open inside the program (see newWindowRequested)
@@ -184,16 +184,27 @@ void LazyWebView::giveUpLoad() {
     Q_EMIT loadTimedOut();
 }
 
-bool LazyWebView::acceptsNavigation(const QUrl& url, bool isMainFrame) const {
+bool LazyWebView::acceptsNavigation(const QUrl& url, bool linkClicked, bool isMainFrame) {
     if (!options.remoteContent)
         return true;
-    return isMainFrame ? samePage(url, programPage) : inFolderOf(url, programPage);
+    if (!isMainFrame)
+        return inFolderOf(url, programPage);
+    if (samePage(url, programPage))
+        return true;
+    // A link the user clicked on the page (a quake's detail page) leaves for the user's browser; the view
+    // itself stays on the page the program wrote.
+    if (linkClicked)
+        handToBrowser(url);
+    return false;
 }
 
 void LazyWebView::newWindowRequested(QWebEngineNewWindowRequest& request) {
-    const QUrl url = request.requestedUrl();
     if (options.remoteContent && !request.isUserInitiated())
         return;
+    handToBrowser(request.requestedUrl());
+}
+
+void LazyWebView::handToBrowser(const QUrl& url) {
     if (url.scheme() != u"http" && url.scheme() != u"https")
         return;
     const QDateTime now = Clock::now();

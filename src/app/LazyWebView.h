@@ -54,8 +54,9 @@ private:
     friend class GuardedPage;
     QWebEnginePage* makePage();
     void giveUpLoad();
-    bool acceptsNavigation(const QUrl& url, bool isMainFrame) const;
+    bool acceptsNavigation(const QUrl& url, bool linkClicked, bool isMainFrame);
     void newWindowRequested(QWebEngineNewWindowRequest& request);
+    void handToBrowser(const QUrl& url); // web addresses only, a few at most in a short time
     bool mayShowDialog();
 
     Options options;
