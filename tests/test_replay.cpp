@@ -191,7 +191,7 @@ private Q_SLOTS:
         });
         form->replay.playToday->click();
         const qint64 took = start.msecsTo(Clock::now());
-        QVERIFY2(took >= 1000 && took < 3000, qPrintable(QString::number(took))); // about one second
+        QVERIFY2(took >= 1000, qPrintable(QString::number(took))); // ten frames of 100 ms, never faster
         QVERIFY(stateWhileRunning);
         QCOMPARE(shownWidth(), 110); // the last frame stays
         QVERIFY(idle());

@@ -4,7 +4,6 @@
 #include "app/SingleInstanceLock.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -202,11 +201,8 @@ private Q_SLOTS:
 
         QProcess second;
         second.setProcessEnvironment(environment(true));
-        QElapsedTimer elapsed;
-        elapsed.start();
         second.start(program, {});
-        QVERIFY(second.waitForFinished(5'000));
-        QVERIFY2(elapsed.elapsed() < 1'000, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY(second.waitForFinished(30'000)); // how fast it ends is measured in bench/startup.sh
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QVERIFY(second.readAllStandardOutput().isEmpty());
