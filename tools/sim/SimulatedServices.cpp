@@ -120,7 +120,7 @@ QImage SimulatedServices::worldMap(int station, int quakes, int minutes, const Q
         else
             painter.drawEllipse(dot);
     }
-    QFont font;
+    QFont font(QStringLiteral("DejaVu Sans")); // not the application's font: a version's map never changes
     font.setPixelSize(9);
     font.setStyleStrategy(QFont::NoAntialias);
     painter.setFont(font);
