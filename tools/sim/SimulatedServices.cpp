@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <vector>
 
 namespace velmora::sim {
 
@@ -49,17 +50,6 @@ TestResponse page(const QByteArray& body) {
     return response;
 }
 
-// How much of the day's light a place has: full day, twilight (the sun less than 8 degrees below the
-// horizon) and night. December: the sun stands over 23 degrees south.
-double daylight(double latitude, double longitude, double sunLongitude) {
-    constexpr double degree = 3.14159265358979 / 180;
-    constexpr double declination = -23 * degree;
-    const double sunHeight =
-        std::asin(std::sin(latitude * degree) * std::sin(declination) +
-                  std::cos(latitude * degree) * std::cos(declination) * std::cos((longitude - sunLongitude) * degree));
-    return sunHeight > 0 ? 1.0 : sunHeight > -8 * degree ? 0.7 : 0.42;
-}
-
 QByteArray jpeg(const QImage& picture) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -95,14 +85,25 @@ QImage SimulatedServices::worldMap(int station, int quakes, int minutes, const Q
         painter.drawEllipse(r);
     painter.end();
 
-    // The night side darkened: the sun moves west by 15 degrees an hour from noon over Greenwich.
+    // The night side darkened, and a band of twilight where the sun stands less than 8 degrees below the
+    // horizon. The sun moves west by 15 degrees an hour from noon over Greenwich; in December it stands over
+    // 23 degrees south.
     const QDateTime time = QDateTime(QDate(2026, 12, 16), QTime(0, 0), Qt::UTC).addSecs(minutes * 60LL);
+    constexpr double degree = 3.14159265358979 / 180;
     const double sunLongitude = -15.0 * (time.time().msecsSinceStartOfDay() / 3'600'000.0 - 12);
+    const double declination = -23 * degree;
+    const double twilight = std::sin(-8 * degree);
+    std::vector<double> hourAngle(size.width());
+    for (int x = 0; x < size.width(); ++x)
+        hourAngle[x] = std::cos(((x + 0.5) * 360.0 / size.width() - 180 - sunLongitude) * degree);
     for (int y = 0; y < size.height(); ++y) {
-        const double latitude = 90 - (y + 0.5) * 180.0 / size.height();
+        const double latitude = (90 - (y + 0.5) * 180.0 / size.height()) * degree;
+        const double alongSun = std::sin(latitude) * std::sin(declination);
+        const double acrossSun = std::cos(latitude) * std::cos(declination);
         auto* line = reinterpret_cast<QRgb*>(map.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
-            const double light = daylight(latitude, (x + 0.5) * 360.0 / size.width() - 180, sunLongitude);
+            const double sunHeight = alongSun + acrossSun * hourAngle[x]; // the sine of the sun's height
+            const double light = sunHeight > 0 ? 1.0 : sunHeight > twilight ? 0.7 : 0.42;
             if (light < 1)
                 line[x] = qRgb(int(qRed(line[x]) * light), int(qGreen(line[x]) * light), int(qBlue(line[x]) * light));
         }
