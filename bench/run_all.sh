@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh >/dev/null
 cmake --build build --target bench_probes velmora_refresh_bench velmora_replay_bench velmora_page_reduction_bench \
-    velmora_memory_bench >/dev/null
+    velmora_memory_bench velmora_change_regions_bench >/dev/null
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 quiet() { "$@" 2> >(grep -v -E 'XDG_RUNTIME_DIR|Sandboxing|qt.webengine|^\s*\*|^$' >&2); }
 
@@ -20,6 +20,9 @@ quiet build/bench/velmora_refresh_bench
 echo
 echo "== Replay: list fill and sort; a frame decoded and shown, beside a plain decode"
 quiet build/bench/velmora_replay_bench
+echo
+echo "== Rings of a change: two maps compared and the rings drawn, beside a decode; a replay frame with and without"
+quiet build/bench/velmora_change_regions_bench
 echo
 echo "== Quick-report reduction on 1 MB and 10 MB pages"
 build/bench/velmora_page_reduction_bench

@@ -1,4 +1,5 @@
 // The replay tab against day folders the tests write: the day list, the selected map and the player.
+#include "SimulatedServices.h"
 #include "app/Form1.h"
 #include "app/MessageBoxes.h"
 #include "app/PictureView.h"
@@ -10,6 +11,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestImages.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 
 using namespace velmora;
 using namespace velmora::test;
+using velmora::sim::SimulatedServices;
 
 class TestReplay : public QObject {
     Q_OBJECT
@@ -234,6 +237,44 @@ private Q_SLOTS:
         watch.start(1);
         form->replay.playToday->click();
         QCOMPARE(shownWidth(), 206);
+    }
+
+    // Every frame, selected or played, rings its changes against the entry before it; the first has none.
+    void framesCarryTheRingsOfTheirChanges() {
+        for (int n = 1; n <= 3; ++n) {
+            const QImage map = SimulatedServices::worldMap(1, n, n * SimulatedServices::minutesPerVersion);
+            env->writeFile(QStringLiteral("temp/1/20110320/%1.gif").arg(n), encodeGif(map));
+        }
+        const auto ringedQuake = [this]() -> int { // the quake the shown frame rings; 0 for none
+            const QList<QRect> changes = form->replay.picture->changes();
+            for (int n = 1; n <= 3 && changes.size() == 1; ++n)
+                if (changes.first().contains(SimulatedServices::quakeDot(n).center()))
+                    return n;
+            return changes.isEmpty() ? 0 : -1;
+        };
+        form->replay.listToday->click();
+        for (const int row : {0, 1, 2, 1}) { // the last step goes back up
+            form->replay.images->setCurrentRow(row);
+            QCOMPARE(ringedQuake(), row == 0 ? 0 : row + 1);
+        }
+
+        QList<int> played;
+        qint64 lastKey = form->replay.picture->pixmap().cacheKey();
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            const qint64 key = form->replay.picture->pixmap().cacheKey();
+            if (key != lastKey && form->replay.stop->isEnabled()) {
+                lastKey = key;
+                played << ringedQuake();
+            }
+        });
+        Clock::setTimeScaleForTests(0.2);
+        watch.start(1);
+        form->replay.playToday->click();
+        QCOMPARE(played, (QList<int>{0, 2, 3}));
+
+        form->replay.showChanges->setChecked(false);
+        QVERIFY(!form->replay.picture->changesShown());
     }
 
     void aCorruptFrameEndsTheReplay() {

@@ -5,6 +5,7 @@
 #include "alerts/TrayBalloon.h"
 #include "app/Form1.h"
 #include "app/MessageBoxes.h"
+#include "app/PictureView.h"
 #include "app/RightClickFilter.h"
 #include "support/Clock.h"
 #include "support/HostSettings.h"
@@ -115,6 +116,22 @@ private Q_SLOTS:
         QTimer pulse;
         connect(&pulse, &QTimer::timeout, this, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
         pulse.start(20);
+        // The rings on the maps: every station shows some, each around one of the stand-in's quakes.
+        QSet<int> ringedStations;
+        int ringsAwayFromQuakes = 0;
+        QTimer rings;
+        connect(&rings, &QTimer::timeout, this, [&] {
+            for (int i = 0; i < 3; ++i) {
+                for (const QRect& ring : form->station[i].map->changes()) {
+                    ringedStations.insert(i + 1);
+                    bool onAQuake = false;
+                    for (int n = 1; n <= sim->version(); ++n)
+                        onAQuake = onAQuake || ring.contains(SimulatedServices::quakeDot(n).center());
+                    ringsAwayFromQuakes += !onAQuake;
+                }
+            }
+        });
+        rings.start(50);
 
         // The faults, at their moments of real time.
         const QString usgsMap = SimulatedServices::stationMapPath(2);
@@ -212,6 +229,9 @@ private Q_SLOTS:
                                 .arg(logCount(QStringLiteral("[3]数据保存成功...")))
                                 .arg(balloons.size())));
         QVERIFY(balloonsSaying(QStringLiteral("国内数据服务器繁忙暂时不能访问...")) >= 1);
+
+        QCOMPARE(ringedStations, (QSet<int>{1, 2, 3}));
+        QCOMPARE(ringsAwayFromQuakes, 0);
 
         // The window kept working through the stalls, and memory did not grow with the run.
         QVERIFY(clockTickedDuringStall);

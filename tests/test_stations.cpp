@@ -1,5 +1,6 @@
 // The three station channels end to end, driven through the window's named controls against the test
 // server: refresh, archive, alarm, schedule, the enlarged map and the map's picture.
+#include "SimulatedServices.h"
 #include "alerts/PopupNote.h"
 #include "alerts/SoundOutput.h"
 #include "alerts/TrayBalloon.h"
@@ -34,6 +35,7 @@
 
 using namespace velmora;
 using namespace velmora::test;
+using velmora::sim::SimulatedServices;
 
 namespace {
 
@@ -76,6 +78,18 @@ class TestStations : public QObject {
         server->setRoute(QString::fromLatin1(probePaths[channel - 1]), response);
     }
     void tickClock() { form->Timer_SysTemTimer(); } // the status bar's clock, as its timer writes it
+    // Pixels of the rings' bright colour that the view paints inside the area.
+    static int ringPixels(PictureView* view, const QRect& area) {
+        const QImage shot = view->grab().toImage();
+        int count = 0;
+        for (int y = std::max(0, area.top()); y <= std::min(shot.height() - 1, area.bottom()); ++y) {
+            for (int x = std::max(0, area.left()); x <= std::min(shot.width() - 1, area.right()); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                count += c.red() < 80 && c.green() > 180 && c.blue() > 200;
+            }
+        }
+        return count;
+    }
 
 private Q_SLOTS:
     void init() {
@@ -201,6 +215,39 @@ private Q_SLOTS:
         c.refresh->click();
         QVERIFY(!QFile::exists(dayFolder(1) + QStringLiteral("3.gif")));
         QVERIFY(events.contains(QStringLiteral("log [1]快照数据不需要保存...") + clock()));
+    }
+
+    // A map archived as a change shows a ring around the new quake, over the map and never over its legend,
+    // until the next refresh replaces the map; the bar's switch hides the rings.
+    void aChangedMapIsRingedUntilTheNextMapReplacesIt() {
+        StationControls& c = station(1);
+        const auto serveQuakes = [this](int quakes) {
+            const QImage map = SimulatedServices::worldMap(1, quakes, quakes * SimulatedServices::minutesPerVersion);
+            serveMap(1, padded(encodeGif(map), quakes));
+        };
+        serveQuakes(7);
+        c.monitor->setChecked(true);
+        QVERIFY(c.map->changes().isEmpty()); // the baseline has nothing to be compared with
+
+        serveQuakes(8); // quake 8 lies at the lower edge of the legend
+        c.refresh->click();
+        QCOMPARE(c.map->changes().size(), 1);
+        QVERIFY(c.map->changes().first().contains(SimulatedServices::quakeDot(8).center()));
+        const QRect legend =
+            form->findChild<QWidget*>(QStringLiteral("Image_T_1"))->geometry().translated(-c.map->pos());
+        QVERIFY(legend.intersects(c.map->rect()));
+        QVERIFY(ringPixels(c.map, c.map->rect()) > 0);
+        QCOMPARE(ringPixels(c.map, legend), 0);
+
+        c.showChanges->setChecked(false);
+        QCOMPARE(ringPixels(c.map, c.map->rect()), 0);
+        c.showChanges->setChecked(true);
+        QVERIFY(ringPixels(c.map, c.map->rect()) > 0);
+
+        c.refresh->click(); // the same map again: shown anew, nothing archived, no rings
+        QVERIFY(c.map->hasPicture());
+        QVERIFY(c.map->changes().isEmpty());
+        QCOMPARE(ringPixels(c.map, c.map->rect()), 0);
     }
 
     void alarmSwitchOffArchivesQuietly() {

@@ -120,6 +120,7 @@ private Q_SLOTS:
         row("CheckBox_1", "QCheckBox", "", Hidden, "", "", 0);
         row("ListBox_1_ImagesCount", "QListWidget", "", Hidden);
         row("Button_1_Check", "QPushButton", "验证更新", Hidden);
+        row("CheckBox_1_ShowChanges", "QCheckBox", "标出变化", Shown, "", "", 1);
         row("GroupBox17", "QGroupBox", "");
         row("Image_1_Map", "velmora::PictureView", "");
         // Station 2.
@@ -134,6 +135,7 @@ private Q_SLOTS:
         row("CheckBox_2", "QCheckBox", "", Hidden, "", "", 0);
         row("ListBox_2_ImagesCount", "QListWidget", "", Hidden);
         row("Button_2_Check", "QPushButton", "验证更新", Hidden);
+        row("CheckBox_2_ShowChanges", "QCheckBox", "标出变化", Shown, "", "", 1);
         row("GroupBox15", "QGroupBox", "");
         row("Image_2_Map", "velmora::PictureView", "");
         // Station 3.
@@ -148,6 +150,7 @@ private Q_SLOTS:
         row("CheckBox_3", "QCheckBox", "", Hidden, "", "", 0);
         row("ListBox_3_ImagesCount", "QListWidget", "", Hidden);
         row("Button_3_Check", "QPushButton", "验证更新", Hidden);
+        row("CheckBox_3_ShowChanges", "QCheckBox", "标出变化", Shown, "", "", 1);
         row("GroupBox27", "QGroupBox", "");
         row("Image_3_Map", "velmora::PictureView", "");
         // Quick reports.
@@ -314,6 +317,28 @@ private Q_SLOTS:
             QVERIFY(bar->period->x() >= metrics.horizontalAdvance(QStringLiteral("刷新周期")));
             QVERIFY(bar->period->geometry().right() < metrics.horizontalAdvance(QStringLiteral("刷新周期         ")));
         }
+    }
+
+    // The switch for the rings of changes: on each station's bar where it moves none of the bar's controls,
+    // and on the replay map's menu, whose bar has no room left.
+    void changeSwitchesFitTheirPlaces() {
+        for (int i = 0; i < 3; ++i) {
+            const StationControls& station = form->station[i];
+            form->PageControl3->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            const QRect bar = station.topBar->contentsRect();
+            const QRect box = station.showChanges->geometry();
+            QVERIFY2(bar.contains(box), qPrintable(station.showChanges->objectName()));
+            QVERIFY(box.left() > station.playSound->geometry().right());
+            QVERIFY(station.showChanges->width() >= station.showChanges->sizeHint().width()); // caption whole
+            QVERIFY(station.map->changesShown());
+        }
+        QCOMPARE(form->replay.picture->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(form->replay.picture->actions(), QList<QAction*>{form->replay.showChanges});
+        QCOMPARE(form->replay.showChanges->objectName(), QStringLiteral("Action_ShowChanges"));
+        QCOMPARE(form->replay.showChanges->text(), QStringLiteral("标出变化"));
+        QVERIFY(form->replay.showChanges->isCheckable() && form->replay.showChanges->isChecked());
+        form->PageControl3->setCurrentIndex(0);
     }
 
     void nonVisualComponents() {

@@ -43,6 +43,7 @@ struct StationControls : MonitorBar {
     QCheckBox* flag = nullptr;          // CheckBox_1: armed after the first verification (hidden)
     QListWidget* imagesCount = nullptr; // ListBox_1_ImagesCount: scratch list of the day's files (hidden)
     QPushButton* check = nullptr;       // Button_1_Check "验证更新": the archive operation (hidden)
+    QCheckBox* showChanges = nullptr;   // CheckBox_1_ShowChanges "标出变化": ring what changed on the map
     QList<QWidget*> overlays;           // shown and hidden together with the map
 };
 
@@ -75,6 +76,7 @@ struct ReplayControls {
     PictureView* picture = nullptr;     // Image3
     QListWidget* images = nullptr;      // ListBox_ImagesList
     QPushButton* sort = nullptr;        // Button_PaiXu (hidden)
+    QAction* showChanges = nullptr;     // Action_ShowChanges "标出变化", on Image3's menu: ring what changed
 };
 
 struct ChartControls {

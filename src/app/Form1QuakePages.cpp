@@ -5,6 +5,7 @@
 #include "app/PictureView.h"
 #include "app/Widgets.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -50,6 +51,7 @@ struct StationNames {
     const char* flag;
     const char* imagesCount;
     const char* check;
+    const char* showChanges;
 };
 
 const MonitorTabNames monitorTabs[4] = {
@@ -65,11 +67,11 @@ const MonitorTabNames monitorTabs[4] = {
 
 const StationNames stationNames[3] = {
     {"Image_1_Map", "国际地震动态地图(联合台)", "Edit_1_MapSize1", "Edit_1_MapSize2", "CheckBox_1",
-     "ListBox_1_ImagesCount", "Button_1_Check"},
+     "ListBox_1_ImagesCount", "Button_1_Check", "CheckBox_1_ShowChanges"},
     {"Image_2_Map", "国际地震动态地图(美国台)", "Edit_2_MapSize1", "Edit_2_MapSize2", "CheckBox_2",
-     "ListBox_2_ImagesCount", "Button_2_Check"},
+     "ListBox_2_ImagesCount", "Button_2_Check", "CheckBox_2_ShowChanges"},
     {"Image_3_Map", "国际地震动态地图(欧洲台)", "Edit_3_MapSize1", "Edit_3_MapSize2", "CheckBox_3",
-     "ListBox_3_ImagesCount", "Button_3_Check"},
+     "ListBox_3_ImagesCount", "Button_3_Check", "CheckBox_3_ShowChanges"},
 };
 
 const QString periodText = QStringLiteral("刷新周期         分钟");
@@ -162,6 +164,10 @@ QWidget* Form1::buildStationTab(int index) {
     content->addWidget(controls.map);
     if (index < 2)
         controls.overlays = buildMapOverlays(index + 1, controls.content);
+    controls.map->keepRingsOffOf(controls.overlays);
+    // At the bar's right end, where it moves none of the bar's other controls.
+    controls.showChanges = checkBox(names.showChanges, QStringLiteral("标出变化"), true);
+    controls.topBar->layout()->addWidget(controls.showChanges);
 
     controls.mapSize1 = hiddenEdit(names.mapSize1, controls.topBar);
     controls.mapSize2 = hiddenEdit(names.mapSize2, controls.topBar);
@@ -264,6 +270,13 @@ QWidget* Form1::buildReplayTab() {
     QGroupBox* content = group("GroupBox3", QStringLiteral("注意:只有开启监控才能使用动态回放功能"));
     replay.picture = new PictureView(QStringLiteral("Image3"));
     replay.picture->setAccessibleName(QStringLiteral("回放地图"));
+    // The bar has no room left for a check box, so the switch sits on the map's own menu.
+    replay.showChanges = new QAction(QStringLiteral("标出变化"), replay.picture);
+    replay.showChanges->setObjectName(QStringLiteral("Action_ShowChanges"));
+    replay.showChanges->setCheckable(true);
+    replay.showChanges->setChecked(true);
+    replay.picture->addAction(replay.showChanges);
+    replay.picture->setContextMenuPolicy(Qt::ActionsContextMenu);
     replay.images = new QListWidget;
     replay.images->setObjectName(QStringLiteral("ListBox_ImagesList"));
     replay.images->setFixedWidth(56);

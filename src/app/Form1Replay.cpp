@@ -1,8 +1,10 @@
 // The replay tab's wiring: station choice, day lists, selection, the players and the stop button.
 #include "app/Form1.h"
 #include "app/Handlers.h"
+#include "app/PictureView.h"
 #include "replay/ReplayTab.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,6 +23,8 @@ void Form1::wireReplayHandlers() {
     onSignal(replay.playToday, &QPushButton::clicked, tab, [tab] { tab->Button_1_RPlayClick(); });
     onSignal(replay.playHistory, &QPushButton::clicked, tab, [tab] { tab->Button_1_HistoryPalyClick(); });
     onSignal(replay.stop, &QPushButton::clicked, tab, [tab] { tab->Button_1_StopPlayClick(); });
+    PictureView* picture = replay.picture;
+    connect(replay.showChanges, &QAction::toggled, picture, [picture](bool shown) { picture->setChangesShown(shown); });
 }
 
 } // namespace velmora

@@ -25,6 +25,8 @@ void Form1::wireStationHandlers() {
         onSignal(controls.check, &QPushButton::clicked, channel, [channel] { channel->verify(); });
         onSignal(controls.monitor, &QCheckBox::toggled, channel, [channel] { channel->monitorChanged(); });
         onSignal(controls.timer, &QTimer::timeout, channel, [channel] { channel->timerTick(); });
+        PictureView* map = controls.map;
+        connect(controls.showChanges, &QCheckBox::toggled, map, [map](bool shown) { map->setChangesShown(shown); });
     }
 
     bigMap = new Form2; // a window of its own, hidden until asked for

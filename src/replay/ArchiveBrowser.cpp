@@ -5,12 +5,15 @@
 #include "app/PictureView.h"
 #include "replay/DayList.h"
 #include "replay/ReplayTab.h"
+#include "stations/ChangeRegions.h"
 #include "support/Clock.h"
+#include "support/Errors.h"
 #include "support/Paths.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -75,9 +78,33 @@ void ReplayTab::ListBox_ImagesListClick() {
     if (!selected || !selected->isSelected())
         return;
     const bool jpeg = stationIsJpeg();
-    const QString file =
-        dayFolder(controls.day->date()) + selected->text() + (jpeg ? QStringLiteral(".jpg") : QStringLiteral(".gif"));
-    controls.picture->setPicture(decodeArchivedMap(file, jpeg));
+    showEntry(controls.images->row(selected), dayFolder(controls.day->date()),
+              jpeg ? QStringLiteral(".jpg") : QStringLiteral(".gif"), jpeg);
+}
+
+// Shows the map a list entry names, with rings around what changed since the entry before it (the first
+// entry has none). That earlier map is usually the one decoded last; one that does not decode gives no
+// rings and no error, the shown map's own errors are reported.
+void ReplayTab::showEntry(int row, const QString& folder, const QString& extension, bool jpeg) {
+    QImage before;
+    if (row > 0) {
+        try {
+            before = decodedMap(folder + controls.images->item(row - 1)->text() + extension, jpeg);
+        } catch (const VelmoraError&) {
+        }
+    }
+    const QImage map = decodedMap(folder + controls.images->item(row)->text() + extension, jpeg);
+    controls.picture->setPicture(map, before.isNull() ? QList<QRect>()
+                                                      : changedRegions(before, map).value_or(QList<QRect>()));
+}
+
+QImage ReplayTab::decodedMap(const QString& path, bool jpeg) {
+    const QFileInfo file(path);
+    if (path == lastDecoded.path && file.size() == lastDecoded.size && file.lastModified() == lastDecoded.modified)
+        return lastDecoded.picture;
+    QImage picture = decodeArchivedMap(path, jpeg);
+    lastDecoded = {path, file.lastModified(), file.size(), picture};
+    return picture;
 }
 
 } // namespace velmora

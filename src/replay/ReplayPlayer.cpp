@@ -61,10 +61,9 @@ void ReplayTab::play(QPushButton* own, const QDate& day) {
     const int frames = controls.images->count();
     for (int i = 0; i < frames; ++i) {
         QCoreApplication::processEvents();
-        const QListWidgetItem* entry = controls.images->item(i);
-        if (!entry) // the list was refilled under the running replay
+        if (i >= controls.images->count()) // the list was refilled under the running replay
             throw VelmoraError(QStringLiteral("回放列表已改变"));
-        controls.picture->setPicture(decodeArchivedMap(dayFolder(day) + entry->text() + extension, jpeg));
+        showEntry(i, dayFolder(day), extension, jpeg);
         Delay(controls.speed->currentText().toInt() * 100);
         if (!controls.stop->isEnabled()) {
             controls.playToday->setEnabled(true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QImage>
 #include <QObject>
 
 class QPushButton;
@@ -33,9 +35,19 @@ private:
     bool stationIsJpeg() const;
     QString dayFolder(const QDate& day) const;
     void play(QPushButton* own, const QDate& day);
+    void showEntry(int row, const QString& folder, const QString& extension, bool jpeg);
+    QImage decodedMap(const QString& path, bool jpeg);
 
     ReplayControls& controls;
     MonitorWindow& window;
+
+    // The map decoded last: the next entry's changes are measured against it without decoding it again.
+    struct DecodedMap {
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
+        QImage picture;
+    } lastDecoded;
 };
 
 } // namespace velmora

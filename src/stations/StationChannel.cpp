@@ -8,6 +8,7 @@
 #include "app/MonitorWindow.h"
 #include "app/PictureView.h"
 #include "stations/Archive.h"
+#include "stations/ChangeRegions.h"
 #include "support/Clock.h"
 #include "support/Files.h"
 #include "support/HostSettings.h"
@@ -65,6 +66,7 @@ void StationChannel::refresh() {
     const RefreshRun run(refreshing, controls.refresh);
     if (run.skipped())
         return;
+    archivedThisRefresh = false;
 
     const QString loading = tagged("请稍候正在加载数据...");
     window.setStatusText(constants.clockOnStartStatus ? loading + window.clockText() : loading);
@@ -122,8 +124,17 @@ void StationChannel::stopMonitoringForBusyStation() {
     window.logWithClock(tagged(constants.busyText));
 }
 
+// A map archived as a change is shown with rings around what changed since the map archived before it;
+// every other map replaces the rings with none.
 void StationChannel::showMap(const QString& path) {
-    controls.map->setPicture(decodePicture(path, constants.imageFormat));
+    const QImage map = decodePicture(path, constants.imageFormat);
+    QList<QRect> changes;
+    if (archivedThisRefresh) {
+        if (!lastArchivedMap.isNull())
+            changes = changedRegions(lastArchivedMap, map).value_or(QList<QRect>());
+        lastArchivedMap = map;
+    }
+    controls.map->setPicture(map, changes);
 }
 
 void StationChannel::setOverlaysVisible(bool visible) {
@@ -133,6 +144,7 @@ void StationChannel::setOverlaysVisible(bool visible) {
 
 void StationChannel::verify() {
     const QString extension = QString::fromLatin1(constants.extension);
+    archivedThisRefresh = true;
     const ArchiveCopy copy = archiveMap(constants.number, Clock::today(), inTempDir(constants.tempFile),
                                         QString::fromUtf16(constants.mask), extension);
     controls.mapSize2->setText(QString::number(FileSizeOf(copy.path)));

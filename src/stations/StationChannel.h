@@ -2,6 +2,7 @@
 
 #include "alerts/SoundPairs.h"
 
+#include <QImage>
 #include <QObject>
 
 namespace velmora {
@@ -54,6 +55,8 @@ private:
     StationControls& controls;
     MonitorWindow& window;
     bool refreshing = false;
+    bool archivedThisRefresh = false;
+    QImage lastArchivedMap; // what the rings of the next archived map are measured against
 };
 
 } // namespace velmora

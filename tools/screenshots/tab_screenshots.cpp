@@ -1,10 +1,12 @@
 // Opens the main window and saves a picture of every tab page, at the window's start size and at its
 // minimum size, with the map overlays shown over a plain stand-in map. For looking at the layout by eye;
 // run through tools/screenshots.sh.
+#include "SimulatedServices.h"
 #include "alerts/PopupNote.h"
 #include "app/Form1.h"
 #include "app/PictureView.h"
 #include "app/RightClickFilter.h"
+#include "stations/ChangeRegions.h"
 #include "support/DesktopShortcut.h"
 #include "support/Paths.h"
 
@@ -56,13 +58,19 @@ int main(int argc, char** argv) {
     RightClickFilter rightClicks;
     app.installEventFilter(&rightClicks);
     Form1 form(&rightClicks);
-    QImage standIn(400, 220, QImage::Format_RGB32);
-    standIn.fill(QColor(40, 70, 120));
-    for (StationControls& station : form.station) {
-        station.map->setPicture(standIn);
-        for (QWidget* overlay : station.overlays)
+    // The stand-in's maps just after a change, ringed as a monitored refresh shows them; the replay at a
+    // frame three quakes on from the one before.
+    const auto ringed = [](PictureView* view, int station, int quakesBefore, int quakes) {
+        const QImage before = sim::SimulatedServices::worldMap(station, quakesBefore, quakesBefore * 20);
+        const QImage after = sim::SimulatedServices::worldMap(station, quakes, quakes * 20);
+        view->setPicture(after, changedRegions(before, after).value_or(QList<QRect>()));
+    };
+    for (int i = 0; i < 3; ++i) {
+        ringed(form.station[i].map, i + 1, i == 0 ? 7 : 8, 9); // station 1: quake 8 lies at the legend's edge
+        for (QWidget* overlay : form.station[i].overlays)
             overlay->show();
     }
+    ringed(form.replay.picture, 1, 3, 6);
     // The charts as a cached chart fills them, so that a collapsed view shows.
     QImage chart(600, 400, QImage::Format_RGB32);
     chart.fill(QColor(250, 250, 235));

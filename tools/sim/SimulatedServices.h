@@ -3,6 +3,7 @@
 #include "support/TestHttpServer.h"
 
 #include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -51,8 +52,12 @@ public:
     void advance(); // the next change of every map and of the list
     void startChanging(int everyMs);
 
-    // What an address serves at a version when no fault is set.
+    // What an address serves at a version when no fault is set. A station's map at version n shows quakes
+    // 1 to n over the day/night shading and the time of n × minutesPerVersion minutes past midnight.
     QByteArray stationMap(int station, int atVersion) const;
+    static constexpr int minutesPerVersion = 20;
+    static QImage worldMap(int station, int quakes, int minutes, const QSize& size = {360, 180});
+    static QRect quakeDot(int number); // where quake n is drawn on a 360 × 180 map
     QByteArray homePage(int atVersion) const;
 
     int requestCount(const QString& path) const { return server.requestCount(path); }
