@@ -22,20 +22,6 @@ using namespace velmora::test;
 
 namespace {
 
-// Every file and folder below the root, with sizes and times, to see whether anything was touched.
-QStringList snapshot(const QString& root) {
-    QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        entries << it.filePath() + u' ' + QString::number(it.fileInfo().size()) + u' ' +
-                       it.fileInfo().lastModified().toString(Qt::ISODateWithMs);
-    }
-    entries.sort();
-    return entries;
-}
-
 bool run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env = {}) {
     QProcess process;
     if (!env.isEmpty())
@@ -134,7 +120,7 @@ private Q_SLOTS:
         hosts.write("IrisHost=127.0.0.1:9\nSpaceWeatherHost=127.0.0.1:9\n");
         hosts.close();
         QVERIFY(run(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a-w"), destdir}));
-        installedBefore = snapshot(destdir);
+        installedBefore = folderSnapshot(destdir);
 
         TestResponse ok;
         server.setRoute(QStringLiteral("/seismon/"), ok);
@@ -149,7 +135,7 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() {
-        QCOMPARE(snapshot(destdir), installedBefore); // nothing was written into the installed tree
+        QCOMPARE(folderSnapshot(destdir), installedBefore); // nothing was written into the installed tree
         run(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+w"), root.path()});
     }
 

@@ -2,8 +2,8 @@
 // a crashed copy leaves nothing behind that blocks the next start, and no display gives one clear line.
 // The lock lives in a runtime folder of the test's own, never the user's real one.
 #include "app/SingleInstanceLock.h"
+#include "support/TestEnvironment.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -16,21 +16,7 @@
 
 using velmora::SingleInstanceLock;
 
-namespace {
-// Every file and folder below the root, with sizes, to see whether anything was touched.
-QStringList snapshot(const QString& root) {
-    QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        entries << it.filePath() + u' ' + QString::number(it.fileInfo().size()) + u' ' +
-                       it.fileInfo().lastModified().toString(Qt::ISODateWithMs);
-    }
-    entries.sort();
-    return entries;
-}
-} // namespace
+using velmora::test::folderSnapshot;
 
 class TestSingleInstance : public QObject {
     Q_OBJECT
@@ -197,7 +183,7 @@ private Q_SLOTS:
     void aSecondStartEndsAtOnceAndTouchesNothing() {
         QProcess first;
         startFirst(first);
-        const QStringList before = snapshot(root.path());
+        const QStringList before = folderSnapshot(root.path());
 
         QProcess second;
         second.setProcessEnvironment(environment(true));
@@ -206,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QVERIFY(second.readAllStandardOutput().isEmpty());
-        QCOMPARE(snapshot(root.path()), before);
+        QCOMPARE(folderSnapshot(root.path()), before);
         QCOMPARE(first.state(), QProcess::Running);
 
         first.kill(); // as a crash would end it

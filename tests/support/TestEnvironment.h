@@ -27,4 +27,7 @@ private:
 // A small valid PNG, for cached charts and the like.
 QByteArray samplePng(int width = 8, int height = 6);
 
+// Every file and folder below the root with its size and time, sorted: to see whether anything was touched.
+QStringList folderSnapshot(const QString& root);
+
 } // namespace velmora::test
