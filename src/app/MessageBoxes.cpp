@@ -1,8 +1,11 @@
 #include "app/MessageBoxes.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 
 namespace velmora {
 
@@ -12,15 +15,30 @@ struct State {
     QList<MessageBoxes::Shown> shown;
     QString nextSaveAnswer;
     QList<QFileDialog*> dialogs;
+    int answerDelayMs = 0;
+    QList<QPointer<QObject>> open; // test mode: the stand-ins of the boxes open now
 };
 State& state() {
     static State s;
     return s;
 }
 
+// Test mode: a box is a stand-in object that lives until it is answered.
+QObject* openStandIn() {
+    auto* box = new QObject;
+    QTimer::singleShot(state().answerDelayMs, box, [box] { delete box; });
+    state().open.append(box);
+    return box;
+}
+
 void showBox(QWidget* parent, MessageBoxes::Kind kind, const QString& text) {
     if (state().testMode) {
         state().shown.append({kind, text});
+        if (state().answerDelayMs > 0) {
+            QEventLoop loop;
+            QObject::connect(openStandIn(), &QObject::destroyed, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         return;
     }
     QMessageBox box(kind == MessageBoxes::Kind::Error ? QMessageBox::Critical : QMessageBox::Information,
@@ -56,10 +74,12 @@ QList<QFileDialog*> MessageBoxes::askedDialogs() {
 }
 
 void MessageBoxes::setTestMode(bool on) {
+    answerOpenBoxes();
     state().testMode = on;
     state().shown.clear();
     state().dialogs.clear();
     state().nextSaveAnswer.clear();
+    state().answerDelayMs = 0;
 }
 
 QList<MessageBoxes::Shown> MessageBoxes::shown() {
@@ -75,6 +95,21 @@ QStringList MessageBoxes::shownTexts() {
 
 void MessageBoxes::clearShown() {
     state().shown.clear();
+}
+
+void MessageBoxes::setAnswerDelayForTests(int ms) {
+    state().answerDelayMs = ms;
+}
+
+int MessageBoxes::openBoxes() {
+    state().open.removeAll(nullptr);
+    return static_cast<int>(state().open.size());
+}
+
+void MessageBoxes::answerOpenBoxes() {
+    const QList<QPointer<QObject>> open = std::exchange(state().open, {});
+    for (const QPointer<QObject>& box : open)
+        delete box.data();
 }
 
 } // namespace velmora
