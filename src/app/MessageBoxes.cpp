@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QHash>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -16,7 +17,8 @@ struct State {
     QString nextSaveAnswer;
     QList<QFileDialog*> dialogs;
     int answerDelayMs = 0;
-    QList<QPointer<QObject>> open; // test mode: the stand-ins of the boxes open now
+    QList<QPointer<QObject>> open;       // test mode: the stand-ins of the boxes open now
+    QHash<QString, QObject*> errorBoxes; // the open error box of each key
 };
 State& state() {
     static State s;
@@ -31,9 +33,9 @@ QObject* openStandIn() {
     return box;
 }
 
-void showBox(QWidget* parent, MessageBoxes::Kind kind, const QString& text) {
+void showInformation(QWidget* parent, const QString& text) {
     if (state().testMode) {
-        state().shown.append({kind, text});
+        state().shown.append({MessageBoxes::Kind::Information, text});
         if (state().answerDelayMs > 0) {
             QEventLoop loop;
             QObject::connect(openStandIn(), &QObject::destroyed, &loop, &QEventLoop::quit);
@@ -41,18 +43,35 @@ void showBox(QWidget* parent, MessageBoxes::Kind kind, const QString& text) {
         }
         return;
     }
-    QMessageBox box(kind == MessageBoxes::Kind::Error ? QMessageBox::Critical : QMessageBox::Information,
-                    QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text, QMessageBox::Ok, parent);
     box.exec();
 }
 } // namespace
 
 void MessageBoxes::information(QWidget* parent, const QString& text) {
-    showBox(parent, Kind::Information, text);
+    showInformation(parent, text);
 }
 
-void MessageBoxes::error(QWidget* parent, const QString& text) {
-    showBox(parent, Kind::Error, text);
+void MessageBoxes::error(QWidget* parent, const QString& text, const QString& key) {
+    if (state().errorBoxes.contains(key))
+        return;
+    QObject* box = nullptr;
+    if (state().testMode) {
+        state().shown.append({Kind::Error, text});
+        if (state().answerDelayMs == 0)
+            return;
+        box = openStandIn();
+    } else {
+        // Shown, not run: a modal loop here would hold the handler that raised it, and with it that
+        // handler's timer, until the user comes back.
+        auto* dialog =
+            new QMessageBox(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        box = dialog;
+    }
+    state().errorBoxes.insert(key, box);
+    QObject::connect(box, &QObject::destroyed, qApp, [key] { state().errorBoxes.remove(key); });
 }
 
 QString MessageBoxes::askSaveFileName(QFileDialog* dialog) {

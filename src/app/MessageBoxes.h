@@ -20,8 +20,10 @@ public:
 
     // A modal box with one OK button, as the features use for "网络未连接!" and the like.
     static void information(QWidget* parent, const QString& text);
-    // The application's error box, for errors that escape a handler.
-    static void error(QWidget* parent, const QString& text);
+    // The application's error box, for errors that escape a handler. It does not wait for its answer, so
+    // the timer whose handler raised it keeps running. Boxes are not stacked: while one of the same key is
+    // open (a channel's, or the same text), another is not shown.
+    static void error(QWidget* parent, const QString& text, const QString& key);
 
     // Runs the save dialog and returns the chosen file, or an empty text when cancelled. In test mode the
     // dialog is not shown: the answer set before is returned (empty: cancelled) and the dialog recorded.
