@@ -1,7 +1,10 @@
-// Memory after an hour of monitoring, simulated at speed: all four channels monitored against the local
+// Memory over hours of monitoring, simulated at speed: all four channels monitored against the local
 // stand-in, whose maps and list change every simulated minute. Prints the resident memory right after
-// start-up (the baseline, same run) and after the hour.
-// Run: cmake --build build --target velmora_memory_bench && QT_QPA_PLATFORM=offscreen build/bench/velmora_memory_bench
+// start-up (the baseline, same run), after every hour with the maps archived so far, and the growth per
+// archived map after the first hour (which starts the browser engine).
+// Run: cmake --build build --target velmora_memory_bench &&
+//      QT_QPA_PLATFORM=offscreen build/bench/velmora_memory_bench [hours, default 1] [--stations-only]
+// --stations-only leaves the quick reports, and with them the browser engine, unmonitored.
 #include "SimulatedServices.h"
 #include "alerts/SoundOutput.h"
 #include "alerts/TrayBalloon.h"
@@ -14,8 +17,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <cstdio>
 
@@ -36,6 +41,16 @@ public:
     void play(const QString&) override {}
 };
 
+int archivedMaps(const test::TestEnvironment& env) {
+    int count = 0;
+    for (int station = 1; station <= 3; ++station) {
+        QDirIterator files(env.path(QStringLiteral("temp/%1").arg(station)), QDir::Files, QDirIterator::Subdirectories);
+        for (; files.hasNext(); files.next())
+            ++count;
+    }
+    return count;
+}
+
 void runFor(int ms) {
     QElapsedTimer clock;
     clock.start();
@@ -46,6 +61,9 @@ void runFor(int ms) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    const bool stationsOnly = arguments.contains(QStringLiteral("--stations-only"));
+    const int hours = arguments.size() > 1 ? std::max(1, arguments[1].toInt()) : 1;
     test::TestEnvironment env;
     sim::SimulatedServices services;
     HostSettings::applyIni(services.hostsIni());
@@ -65,22 +83,37 @@ int main(int argc, char** argv) {
     form.station[0].period->setCurrentText(QStringLiteral("3"));
     for (StationControls& station : form.station)
         station.monitor->setChecked(true);
-    form.info.monitor->setChecked(true);
+    if (!stationsOnly)
+        form.info.monitor->setChecked(true);
     services.startChanging(static_cast<int>(60'000 * scale)); // a change every simulated minute
     const int hourMs = static_cast<int>(3'600'000 * scale);
-    runFor(hourMs / 2);
-    const long halfway = statusKilobytes("VmRSS");
-    runFor(hourMs / 2);
+
+    std::printf("hour  archived maps  log lines  resident MB\n");
+    long firstHour = 0;
+    int archivedAtFirstHour = 0;
+    for (int hour = 1; hour <= hours; ++hour) {
+        runFor(hourMs);
+        const long resident = statusKilobytes("VmRSS");
+        const int archived = archivedMaps(env);
+        if (hour == 1) {
+            firstHour = resident;
+            archivedAtFirstHour = archived;
+        }
+        std::printf("%4d  %13d  %9d  %11.1f\n", hour, archived, form.Memo_MonitorLog->blockCount(), resident / 1024.0);
+        std::fflush(stdout);
+    }
     const long after = statusKilobytes("VmRSS");
     for (StationControls& station : form.station)
         station.monitor->setChecked(false);
     form.info.monitor->setChecked(false);
 
-    std::printf("simulated hour: %d changes served\n", services.version() - 1);
+    std::printf("simulated hours: %d, %d changes served\n", hours, services.version() - 1);
     std::printf("resident after start-up (baseline)  %8.1f MB\n", baseline / 1024.0);
-    std::printf("resident after half an hour         %8.1f MB\n", halfway / 1024.0);
-    std::printf("resident after an hour              %8.1f MB\n", after / 1024.0);
-    std::printf("growth over the second half hour    %8.1f MB\n", (after - halfway) / 1024.0);
+    std::printf("resident after the first hour       %8.1f MB\n", firstHour / 1024.0);
+    std::printf("resident at the end                 %8.1f MB\n", after / 1024.0);
+    if (hours > 1)
+        std::printf("growth per archived map after the first hour  %6.2f kB\n",
+                    double(after - firstHour) / std::max(1, archivedMaps(env) - archivedAtFirstHour));
     std::printf("peak resident                       %8.1f MB\n", statusKilobytes("VmHWM") / 1024.0);
     return 0;
 }

@@ -5,8 +5,10 @@
 #include "support/Files.h"
 #include "support/NamedPipe.h"
 #include "support/Paths.h"
+#include "support/Pictures.h"
 #include "support/ScreenCapture.h"
 #include "support/TestEnvironment.h"
+#include "support/TestImages.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,8 +20,7 @@
 #include <sys/stat.h>
 
 using namespace velmora;
-using velmora::test::NamedPipe;
-using velmora::test::TestEnvironment;
+using namespace velmora::test;
 
 class TestFiles : public QObject {
     Q_OBJECT
@@ -209,6 +210,37 @@ private Q_SLOTS:
         });
         Delay(20);
         QTRY_VERIFY(innerDone);
+    }
+
+    // Maps and charts are about 1000 x 600; a picture that claims much more is refused before it is
+    // decoded, like any picture that does not decode.
+    void aPictureLargerThanAMapIsRefused_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("decodes");
+        QTest::newRow("a map") << sampleGif(1000, 600) << QByteArray("gif") << true;
+        QTest::newRow("PNG at the limit") << blankPng(4096, 4096) << QByteArray("png") << true;
+        QTest::newRow("PNG one pixel wider") << blankPng(4097, 1) << QByteArray("png") << false;
+        QTest::newRow("PNG declaring 5600 x 5600") << blankPng(5600, 5600) << QByteArray("png") << false;
+        QTest::newRow("GIF declaring 5600 x 5600") << gifDeclaring(5600, 5600) << QByteArray("gif") << false;
+    }
+    void aPictureLargerThanAMapIsRefused() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, format);
+        QFETCH(bool, decodes);
+        env->writeFile(QStringLiteral("picture"), bytes);
+        const QString path = env->path(QStringLiteral("picture"));
+        if (decodes) {
+            QVERIFY(!decodePicture(path, format.constData()).isNull());
+            return;
+        }
+        QVERIFY(bytes.size() < 50'000);
+        try {
+            const QImage picture = decodePicture(path, format.constData());
+            QFAIL(qPrintable(QStringLiteral("decoded at %1 x %2").arg(picture.width()).arg(picture.height())));
+        } catch (const VelmoraError& e) {
+            QVERIFY2(e.message().startsWith(path + QStringLiteral(": ")), qPrintable(e.message()));
+        }
     }
 
     void captureScreenAreaWritesJpeg() {

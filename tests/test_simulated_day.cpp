@@ -160,8 +160,23 @@ private Q_SLOTS:
         });
         QTimer::singleShot(11500, this, [&] { sim->setFault(QStringLiteral("/index.jsp"), Fault::InvalidUtf8); });
         QTimer::singleShot(13000, this, [&] { sim->setFault(QStringLiteral("/index.jsp"), Fault::None); });
-        QTimer::singleShot(13500, this, [&] { sim->setFault(usgsMap, Fault::NotAnImage); });
-        QTimer::singleShot(14700, this, [&] { sim->setFault(usgsMap, Fault::None); });
+        // Station 2 sends a page instead of its map, and the user leaves the error box open to the end.
+        int usgsRequestsAtPage = 0;
+        int usgsRequestsWhileBoxOpen = -1;
+        qsizetype usgsMapsAtPageEnd = 0;
+        QTimer::singleShot(13500, this, [&] {
+            MessageBoxes::setAnswerDelayForTests(60'000);
+            sim->setFault(usgsMap, Fault::NotAnImage);
+            usgsRequestsAtPage = sim->requestCount(usgsMap);
+        });
+        QTimer::singleShot(14700, this, [&] {
+            sim->setFault(usgsMap, Fault::None);
+            usgsMapsAtPageEnd = archive(2).size();
+        });
+        QTimer::singleShot(21500, this, [&] {
+            if (MessageBoxes::openBoxes() == 1)
+                usgsRequestsWhileBoxOpen = sim->requestCount(usgsMap) - usgsRequestsAtPage;
+        });
         QTimer::singleShot(16000, this, [&] { sim->setFault(SimulatedServices::stationMapPath(1), Fault::CutShort); });
         QTimer::singleShot(17000, this, [&] { sim->setFault(SimulatedServices::stationMapPath(1), Fault::None); });
         QTimer::singleShot(18000, this, [&] { sim->setFault(usgsMap, Fault::Huge); });
@@ -209,10 +224,14 @@ private Q_SLOTS:
             QCOMPARE(sounds.count(QString::fromLatin1(voices[station - 1])), maps.size() - 1);
             QCOMPARE(logCount(tag + QStringLiteral("国际地震")), maps.size() - 1);
         }
-        // Station 2's non-image was archived and then reported; the huge body was refused.
-        QVERIFY(MessageBoxes::shown().size() >= 1);
-        for (const MessageBoxes::Shown& box : MessageBoxes::shown())
-            QCOMPARE(box.kind, MessageBoxes::Kind::Error);
+        // Station 2's non-image was archived and then reported in one box, and logged; the huge body was
+        // refused. The box stayed open, and the channel kept its schedule: about every 600 ms.
+        QCOMPARE(MessageBoxes::shown().size(), 1);
+        QCOMPARE(MessageBoxes::shown().first().kind, MessageBoxes::Kind::Error);
+        QVERIFY(logCount(QStringLiteral("[2]") + MessageBoxes::shown().first().text) >= 1);
+        QVERIFY2(usgsRequestsWhileBoxOpen >= 6, qPrintable(QString::number(usgsRequestsWhileBoxOpen)));
+        QVERIFY2(archive(2).size() >= usgsMapsAtPageEnd + 6,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(usgsMapsAtPageEnd).arg(archive(2).size())));
 
         // Monitoring stopped exactly when station 1's probe failed, with one balloon.
         QVERIFY(station1StoppedAtItsProbeFailure);

@@ -326,6 +326,72 @@ private Q_SLOTS:
         QVERIFY(!log().last().contains(QStringLiteral("数据加载成功")));
     }
 
+    void anErrorBoxHoldsNeitherTheScheduleNorTheLog_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("a page instead of the map") << "page";
+        QTest::newRow("temp is a file") << "temp";
+    }
+    void anErrorBoxHoldsNeitherTheScheduleNorTheLog() {
+        QFETCH(QString, fault);
+        if (fault == u"page") {
+            serveMap(1, "<html>busy</html>");
+        } else {
+            QVERIFY(QDir(env->path(QStringLiteral("temp"))).removeRecursively());
+            env->writeFile(QStringLiteral("temp"), "in the way");
+        }
+        Clock::setTimeScaleForTests(0.0001);          // 3 minutes become 18 ms
+        MessageBoxes::setAnswerDelayForTests(20'000); // the user is away
+        StationControls& c = station(1);
+        c.period->setCurrentText(QStringLiteral("3"));
+        const QString mapPath = QString::fromLatin1(mapPaths[0]);
+
+        // The first refresh raises the error; its box stays open and the schedule starts all the same.
+        c.monitor->setChecked(true);
+        QCOMPARE(MessageBoxes::openBoxes(), 1);
+        QVERIFY(c.timer->isActive());
+        QCOMPARE(MessageBoxes::shown().size(), 1);
+        const QString error = MessageBoxes::shown().first().text;
+        QCOMPARE(MessageBoxes::shown().first().kind, MessageBoxes::Kind::Error);
+        // The next periods run while it is open; their errors are logged with the clock, not stacked.
+        const int first = server->requestCount(mapPath);
+        QTRY_VERIFY(server->requestCount(mapPath) >= first + 3);
+        QCOMPARE(MessageBoxes::openBoxes(), 1);
+        QCOMPARE(MessageBoxes::shown().size(), 1);
+        QVERIFY(log().count(QStringLiteral("[1]") + error + clock()) >= 3);
+
+        // Answered: a later error opens the box again, from a tick, and the ticks still go on.
+        MessageBoxes::answerOpenBoxes();
+        QTRY_COMPARE(MessageBoxes::shown().size(), 2);
+        QCOMPARE(MessageBoxes::openBoxes(), 1);
+        const int later = server->requestCount(mapPath);
+        QTRY_VERIFY(server->requestCount(mapPath) >= later + 3);
+        QCOMPARE(MessageBoxes::shown().size(), 2);
+        c.monitor->setChecked(false);
+    }
+
+    void eachChannelHasItsOwnBox() {
+        MessageBoxes::setAnswerDelayForTests(20'000);
+        serveMap(1, "<html>busy</html>");
+        serveMap(2, "<html>busy</html>");
+        station(1).refresh->click();
+        station(2).refresh->click();
+        station(1).refresh->click(); // the same error again while its box is open
+        QCOMPARE(MessageBoxes::openBoxes(), 2);
+        QCOMPARE(MessageBoxes::shown().size(), 2);
+        const QList<MessageBoxes::Shown> boxes = MessageBoxes::shown();
+        QCOMPARE(log().filter(QStringLiteral("[1]") + boxes[0].text + clock()).size(), 2);
+        QCOMPARE(log().filter(QStringLiteral("[2]") + boxes[1].text + clock()).size(), 1);
+    }
+
+    void theLogKeepsItsLastTenThousandLines() {
+        disconnect(form->Memo_MonitorLog, nullptr, this, nullptr);
+        for (int n = 1; n <= 10'050; ++n)
+            form->appendLog(QString::number(n));
+        QCOMPARE(form->Memo_MonitorLog->blockCount(), 10'000);
+        QCOMPARE(log().first(), QStringLiteral("51"));
+        QCOMPARE(log().last(), QStringLiteral("10050"));
+    }
+
     void numberingContinuesAnEarlierRunAndNeverOverwrites() {
         // A day folder holding 1 to 7 from an earlier run: this run's first archive is 8, without alarm.
         for (int n = 1; n <= 7; ++n)

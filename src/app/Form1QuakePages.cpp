@@ -303,6 +303,7 @@ QWidget* Form1::buildLogTab() {
     QGroupBox* box = group("GroupBox26");
     Memo_MonitorLog = memo("Memo_MonitorLog");
     Memo_MonitorLog->setAccessibleName(QStringLiteral("监控日志"));
+    Memo_MonitorLog->setMaximumBlockCount(10'000); // a few thousand lines a day: the oldest go
     fill(box, Memo_MonitorLog);
     fill(sheet, box);
     return sheet;

@@ -15,14 +15,21 @@ namespace velmora {
 void Form1::wireReportHandlers() {
     auto* reports = new QuickReportChannel(info, sounds.quickReport, *this, this);
     quickReports = reports;
+    const ErrorTarget errors = reports->errors();
     // Button_Info_RefreshClick, CheckBox_Info_MonitorClick, Timer_Info_RefreshTimer, Edit_Info_MapSizeChange
     // and WebBrowser_InfoDownloadComplete.
-    onSignal(info.refresh, &QPushButton::clicked, reports, [reports] { reports->refresh(); });
-    onSignal(info.monitor, &QCheckBox::toggled, reports, [reports] { reports->monitorChanged(); });
-    onSignal(info.timer, &QTimer::timeout, reports, [reports] { reports->timerTick(); });
-    onSignal(info.mapSize, &QLineEdit::textChanged, reports, [reports] { reports->sizeChanged(); });
-    onSignal(info.browser, &LazyWebView::loadFinished, reports, [reports] { reports->viewLoaded(); });
-    onSignal(info.browser, &LazyWebView::loadTimedOut, reports, [reports] { reports->viewTimedOut(); });
+    onSignal(
+        info.refresh, &QPushButton::clicked, reports, [reports] { reports->refresh(); }, errors);
+    onSignal(
+        info.monitor, &QCheckBox::toggled, reports, [reports] { reports->monitorChanged(); }, errors);
+    onSignal(
+        info.timer, &QTimer::timeout, reports, [reports] { reports->timerTick(); }, errors);
+    onSignal(
+        info.mapSize, &QLineEdit::textChanged, reports, [reports] { reports->sizeChanged(); }, errors);
+    onSignal(
+        info.browser, &LazyWebView::loadFinished, reports, [reports] { reports->viewLoaded(); }, errors);
+    onSignal(
+        info.browser, &LazyWebView::loadTimedOut, reports, [reports] { reports->viewTimedOut(); }, errors);
 
     auto* page = new ChinaMapPage(chinaMap, *this, this);
     chinaMapPage = page;

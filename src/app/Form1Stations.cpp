@@ -20,11 +20,16 @@ void Form1::wireStationHandlers() {
         StationControls& controls = station[i];
         auto* channel = new StationChannel(stationConstants(i + 1), controls, *this, this);
         stationChannels[i] = channel;
+        const ErrorTarget errors = channel->errors();
         // Button_N_RefreshClick, Button_N_CheckClick, CheckBox_N_MonitorClick and Timer_N_RefreshTimer.
-        onSignal(controls.refresh, &QPushButton::clicked, channel, [channel] { channel->refresh(); });
-        onSignal(controls.check, &QPushButton::clicked, channel, [channel] { channel->verify(); });
-        onSignal(controls.monitor, &QCheckBox::toggled, channel, [channel] { channel->monitorChanged(); });
-        onSignal(controls.timer, &QTimer::timeout, channel, [channel] { channel->timerTick(); });
+        onSignal(
+            controls.refresh, &QPushButton::clicked, channel, [channel] { channel->refresh(); }, errors);
+        onSignal(
+            controls.check, &QPushButton::clicked, channel, [channel] { channel->verify(); }, errors);
+        onSignal(
+            controls.monitor, &QCheckBox::toggled, channel, [channel] { channel->monitorChanged(); }, errors);
+        onSignal(
+            controls.timer, &QTimer::timeout, channel, [channel] { channel->timerTick(); }, errors);
         PictureView* map = controls.map;
         connect(controls.showChanges, &QCheckBox::toggled, map, [map](bool shown) { map->setChangesShown(shown); });
     }

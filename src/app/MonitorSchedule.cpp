@@ -9,13 +9,13 @@
 
 namespace velmora {
 
-void monitorSwitchChanged(MonitorBar& bar, const std::function<void()>& refresh) {
+void monitorSwitchChanged(MonitorBar& bar, const std::function<void()>& refresh, const ErrorTarget& errors) {
     if (!bar.monitor->isChecked()) {
         bar.timer->stop();
         bar.timer->setInterval(0);
         return;
     }
-    runHandler(refresh);
+    runHandler(refresh, errors);
     if (bar.monitor->isChecked()) { // the refresh unticks it when the service is unreachable
         const int minutes = bar.period->currentText().toInt();
         bar.timer->setInterval(Clock::scaledMs(qint64(minutes) * 60'000));

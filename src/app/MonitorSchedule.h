@@ -8,10 +8,10 @@ namespace velmora {
 
 struct MonitorBar;
 
-// The monitoring switch of a channel changed. Switched on: one refresh at once (an error it raises is
-// shown, and monitoring still starts), then, if the switch is still on, the timer with the period chosen in
-// the list. Switched off: the timer stops with interval 0.
-void monitorSwitchChanged(MonitorBar& bar, const std::function<void()>& refresh);
+// The monitoring switch of a channel changed. Switched on: one refresh at once (an error it raises goes to
+// the channel's error target, and monitoring starts all the same), then, if the switch is still on, the
+// timer with the period chosen in the list. Switched off: the timer stops with interval 0.
+void monitorSwitchChanged(MonitorBar& bar, const std::function<void()>& refresh, const ErrorTarget& errors);
 
 // The service is unreachable: the channel stops monitoring itself, as the user's untick would.
 void stopMonitoring(MonitorBar& bar);

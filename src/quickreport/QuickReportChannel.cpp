@@ -38,6 +38,10 @@ QuickReportChannel::QuickReportChannel(QuickReportControls& controls, QPushButto
                                        QObject* parent)
     : QObject(parent), controls(controls), alarmSound(alarmSound), window(window) {}
 
+ErrorTarget QuickReportChannel::errors() const {
+    return {QStringLiteral("quick reports"), QStringLiteral("[3]"), &window};
+}
+
 void QuickReportChannel::refresh() {
     const RefreshRun run(refreshing, controls.refresh);
     if (run.skipped())
@@ -98,7 +102,8 @@ void QuickReportChannel::reportNoPage() {
 }
 
 void QuickReportChannel::monitorChanged() {
-    monitorSwitchChanged(controls, [this] { refresh(); });
+    monitorSwitchChanged(
+        controls, [this] { refresh(); }, errors());
 }
 
 void QuickReportChannel::timerTick() {

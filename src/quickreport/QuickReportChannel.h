@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Handlers.h"
+
 #include <QObject>
 
 class QPushButton;
@@ -25,6 +27,8 @@ public:
     void viewTimedOut();   // the page's load was given up
 
     bool isRefreshing() const { return refreshing; }
+    // Where the errors of this channel's handlers go: its own error box and the monitor log.
+    ErrorTarget errors() const;
 
 private:
     bool writePage(const QString& page, const QString& path);

@@ -62,6 +62,10 @@ QString StationChannel::tagged(const char* text) const {
     return QStringLiteral("[%1]").arg(constants.number) + QString::fromUtf8(text);
 }
 
+ErrorTarget StationChannel::errors() const {
+    return {QStringLiteral("station %1").arg(constants.number), QStringLiteral("[%1]").arg(constants.number), &window};
+}
+
 void StationChannel::refresh() {
     const RefreshRun run(refreshing, controls.refresh);
     if (run.skipped())
@@ -161,7 +165,8 @@ void StationChannel::verify() {
 }
 
 void StationChannel::monitorChanged() {
-    monitorSwitchChanged(controls, [this] { refresh(); });
+    monitorSwitchChanged(
+        controls, [this] { refresh(); }, errors());
 }
 
 void StationChannel::timerTick() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alerts/SoundPairs.h"
+#include "app/Handlers.h"
 
 #include <QImage>
 #include <QObject>
@@ -43,6 +44,8 @@ public:
     void timerTick();      // Timer_N_RefreshTimer
 
     bool isRefreshing() const { return refreshing; }
+    // Where the errors of this channel's handlers go: its own error box and the monitor log.
+    ErrorTarget errors() const;
 
 private:
     QString tagged(const char* text) const; // the text behind the channel's tag, "[1]" …

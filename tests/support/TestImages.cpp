@@ -112,6 +112,24 @@ QByteArray sampleJpeg(int width, int height, int seed) {
     return bytes;
 }
 
+QByteArray gifDeclaring(int width, int height) {
+    QByteArray gif = sampleGif(1, 1);
+    QByteArray screen;
+    putWord(screen, width);
+    putWord(screen, height);
+    return gif.replace(6, 4, screen);
+}
+
+QByteArray blankPng(int width, int height) {
+    QImage image(width, height, QImage::Format_Mono);
+    image.fill(0);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 QByteArray padded(const QByteArray& picture, int extraBytes) {
     return picture + QByteArray(extraBytes, '\0');
 }
