@@ -15,11 +15,16 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
-measure() { # prints "ms kb" per run
-    local probe=$1
-    for _ in $(seq "$runs"); do
-        VELMORA_BENCH_T0=$(date +%s%N) "$work/program/$probe" 2>/dev/null |
-            sed -n 's/^shown_ms=\([0-9.]*\) peak_kb=\([0-9]*\) children=\([0-9]*\)$/\1 \2 \3/p'
+measure() { # prints "ms kb children" per run; a run that never showed its window ends the bench
+    local probe=$1 line
+    for run in $(seq "$runs"); do
+        line=$(VELMORA_BENCH_T0=$(date +%s%N) "$work/program/$probe" 2>/dev/null |
+            sed -n 's/^shown_ms=\([0-9.]*\) peak_kb=\([0-9]*\) children=\([0-9]*\)$/\1 \2 \3/p')
+        if [ -z "$line" ]; then
+            echo "startup.sh: $probe run $run ended without showing its window; no figures" >&2
+            exit 1
+        fi
+        echo "$line"
     done
 }
 median() { sort -n | awk '{ a[NR] = $1 } END { if (NR % 2) print a[(NR + 1) / 2]; else print (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
