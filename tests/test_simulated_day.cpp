@@ -173,10 +173,6 @@ private Q_SLOTS:
             sim->setFault(usgsMap, Fault::None);
             usgsMapsAtPageEnd = archive(2).size();
         });
-        QTimer::singleShot(21500, this, [&] {
-            if (MessageBoxes::openBoxes() == 1)
-                usgsRequestsWhileBoxOpen = sim->requestCount(usgsMap) - usgsRequestsAtPage;
-        });
         QTimer::singleShot(16000, this, [&] { sim->setFault(SimulatedServices::stationMapPath(1), Fault::CutShort); });
         QTimer::singleShot(17000, this, [&] { sim->setFault(SimulatedServices::stationMapPath(1), Fault::None); });
         QTimer::singleShot(18000, this, [&] { sim->setFault(usgsMap, Fault::Huge); });
@@ -186,6 +182,9 @@ private Q_SLOTS:
         const long warmKb = residentKilobytes();
         run(16000);
         const long endKb = residentKilobytes();
+        // Read at the end of the run, not from a timer: a long single-shot timer may fire up to 5 % late.
+        if (MessageBoxes::openBoxes() == 1)
+            usgsRequestsWhileBoxOpen = sim->requestCount(usgsMap) - usgsRequestsAtPage;
 
         // Stop, and let every running refresh end.
         for (StationControls& station : form->station)
