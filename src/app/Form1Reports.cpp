@@ -15,21 +15,20 @@ namespace velmora {
 void Form1::wireReportHandlers() {
     auto* reports = new QuickReportChannel(info, sounds.quickReport, *this, this);
     quickReports = reports;
-    const ErrorTarget errors = reports->errors();
+    // Every handler of the channel reports its errors to the channel's own box and log.
+    const auto on = [reports, errors = reports->errors()](auto* sender, auto signal,
+                                                          void (QuickReportChannel::*handler)()) {
+        onSignal(
+            sender, signal, reports, [reports, handler] { (reports->*handler)(); }, errors);
+    };
     // Button_Info_RefreshClick, CheckBox_Info_MonitorClick, Timer_Info_RefreshTimer, Edit_Info_MapSizeChange
     // and WebBrowser_InfoDownloadComplete.
-    onSignal(
-        info.refresh, &QPushButton::clicked, reports, [reports] { reports->refresh(); }, errors);
-    onSignal(
-        info.monitor, &QCheckBox::toggled, reports, [reports] { reports->monitorChanged(); }, errors);
-    onSignal(
-        info.timer, &QTimer::timeout, reports, [reports] { reports->timerTick(); }, errors);
-    onSignal(
-        info.mapSize, &QLineEdit::textChanged, reports, [reports] { reports->sizeChanged(); }, errors);
-    onSignal(
-        info.browser, &LazyWebView::loadFinished, reports, [reports] { reports->viewLoaded(); }, errors);
-    onSignal(
-        info.browser, &LazyWebView::loadTimedOut, reports, [reports] { reports->viewTimedOut(); }, errors);
+    on(info.refresh, &QPushButton::clicked, &QuickReportChannel::refresh);
+    on(info.monitor, &QCheckBox::toggled, &QuickReportChannel::monitorChanged);
+    on(info.timer, &QTimer::timeout, &QuickReportChannel::timerTick);
+    on(info.mapSize, &QLineEdit::textChanged, &QuickReportChannel::sizeChanged);
+    on(info.browser, &LazyWebView::loadFinished, &QuickReportChannel::viewLoaded);
+    on(info.browser, &LazyWebView::loadTimedOut, &QuickReportChannel::viewTimedOut);
 
     auto* page = new ChinaMapPage(chinaMap, *this, this);
     chinaMapPage = page;

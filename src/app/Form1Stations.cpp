@@ -20,16 +20,17 @@ void Form1::wireStationHandlers() {
         StationControls& controls = station[i];
         auto* channel = new StationChannel(stationConstants(i + 1), controls, *this, this);
         stationChannels[i] = channel;
-        const ErrorTarget errors = channel->errors();
+        // Every handler of the channel reports its errors to the channel's own box and log.
+        const auto on = [channel, errors = channel->errors()](auto* sender, auto signal,
+                                                              void (StationChannel::*handler)()) {
+            onSignal(
+                sender, signal, channel, [channel, handler] { (channel->*handler)(); }, errors);
+        };
         // Button_N_RefreshClick, Button_N_CheckClick, CheckBox_N_MonitorClick and Timer_N_RefreshTimer.
-        onSignal(
-            controls.refresh, &QPushButton::clicked, channel, [channel] { channel->refresh(); }, errors);
-        onSignal(
-            controls.check, &QPushButton::clicked, channel, [channel] { channel->verify(); }, errors);
-        onSignal(
-            controls.monitor, &QCheckBox::toggled, channel, [channel] { channel->monitorChanged(); }, errors);
-        onSignal(
-            controls.timer, &QTimer::timeout, channel, [channel] { channel->timerTick(); }, errors);
+        on(controls.refresh, &QPushButton::clicked, &StationChannel::refresh);
+        on(controls.check, &QPushButton::clicked, &StationChannel::verify);
+        on(controls.monitor, &QCheckBox::toggled, &StationChannel::monitorChanged);
+        on(controls.timer, &QTimer::timeout, &StationChannel::timerTick);
         PictureView* map = controls.map;
         connect(controls.showChanges, &QCheckBox::toggled, map, [map](bool shown) { map->setChangesShown(shown); });
     }

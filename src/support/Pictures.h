@@ -6,9 +6,8 @@
 namespace velmora {
 
 // Decodes a picture file with the decoder of the given format ("gif", "jpg", "png"), whatever its content
-// claims. A file that is missing, is no regular file (a named pipe is never opened) or does not decode, or a
-// picture larger than 4096 on a side, throws
-// VelmoraError with the decoder's text.
+// claims. A file that is missing, is no regular file (a named pipe is never opened) or does not decode, and a
+// picture larger than 4096 on a side, throw VelmoraError with the reason.
 QImage decodePicture(const QString& path, const char* format);
 
 } // namespace velmora
