@@ -129,7 +129,6 @@ private Q_SLOTS:
                 [this] { events.append(QStringLiteral("log ") + log().value(log().size() - 1)); });
     }
     void cleanup() {
-        LazyWebView::setLoadTimeLimitForTests(0);
         closePopupNotes();
         form.reset();
         server.reset();

@@ -2,6 +2,7 @@
 
 #include "alerts/SoundOutput.h"
 #include "alerts/TrayBalloon.h"
+#include "app/LazyWebView.h"
 #include "app/Links.h"
 #include "app/MessageBoxes.h"
 #include "support/Clock.h"
@@ -44,6 +45,7 @@ TestEnvironment::~TestEnvironment() {
     setBalloonRecorderForTests(nullptr);
     setTrayAvailableForTests(std::nullopt);
     setLinkOpenerForTests(nullptr);
+    LazyWebView::setLoadTimeLimitForTests(0);
     HostSettings::resetToDefaults();
     Clock::resetForTests();
 }
