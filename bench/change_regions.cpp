@@ -4,10 +4,11 @@
 // Run: cmake --build build --target velmora_change_regions_bench &&
 //      QT_QPA_PLATFORM=offscreen build/bench/velmora_change_regions_bench
 #include "SimulatedServices.h"
-#include "app/PictureView.h"
-#include "replay/DayList.h"
-#include "stations/ChangeRegions.h"
+#include "base/DayList.h"
 #include "support/TestImages.h"
+#include "ui/ChangeRegions.h"
+#include "ui/PictureView.h"
+#include "ui/Pictures.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -9,10 +9,10 @@
 #include "alerts/SoundOutput.h"
 #include "alerts/TrayBalloon.h"
 #include "app/Form1.h"
-#include "app/RightClickFilter.h"
-#include "support/Clock.h"
-#include "support/HostSettings.h"
+#include "base/Clock.h"
+#include "base/HostSettings.h"
 #include "support/TestEnvironment.h"
+#include "ui/RightClickFilter.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // The quick-report reduction on a 1 MB and a 10 MB home page: its time must grow linearly with the page.
 // Run: cmake --build build --target velmora_page_reduction_bench && build/bench/velmora_page_reduction_bench
-#include "quickreport/PageReduction.h"
+#include "base/PageReduction.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,14 +3,14 @@
 // Run: cmake --build build --target velmora_refresh_bench && QT_QPA_PLATFORM=offscreen
 // build/bench/velmora_refresh_bench
 #include "app/Form1.h"
-#include "app/RightClickFilter.h"
-#include "support/Clock.h"
-#include "support/HostSettings.h"
-#include "support/Network.h"
-#include "support/Paths.h"
+#include "base/Clock.h"
+#include "base/HostSettings.h"
+#include "base/Network.h"
+#include "base/Paths.h"
 #include "support/TestEnvironment.h"
 #include "support/TestHttpServer.h"
 #include "support/TestImages.h"
+#include "ui/RightClickFilter.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,10 @@
 // The replay's costs beside its 100 ms frame time: filling and sorting a day of 10,000 archived names, and
 // decoding and showing one 1000 × 500 GIF or JPEG frame, beside a plain decode of the same file.
 // Run: cmake --build build --target velmora_replay_bench && QT_QPA_PLATFORM=offscreen build/bench/velmora_replay_bench
-#include "app/PictureView.h"
-#include "replay/DayList.h"
+#include "base/DayList.h"
 #include "support/TestImages.h"
+#include "ui/PictureView.h"
+#include "ui/Pictures.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,9 +4,9 @@
 // box, a missing template or an unresolved sound ends it with a failure and a line on stderr.
 #include "app/Application.h"
 #include "app/Form1.h"
-#include "app/MessageBoxes.h"
-#include "support/Network.h"
-#include "support/Paths.h"
+#include "base/Network.h"
+#include "base/Paths.h"
+#include "ui/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

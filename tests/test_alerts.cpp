@@ -3,8 +3,8 @@
 #include "alerts/SoundOutput.h"
 #include "alerts/SoundPairs.h"
 #include "alerts/TrayBalloon.h"
-#include "support/Clock.h"
-#include "support/Paths.h"
+#include "base/Clock.h"
+#include "base/Paths.h"
 #include "support/Recorders.h"
 #include "support/TestEnvironment.h"
 

@@ -1,8 +1,8 @@
 // Where a station's map changed: the regions of new quake symbols between two maps, on the stand-in's
 // real-looking maps (day/night shading, a time text, GIF palettes and JPEG noise), and the rings drawn for them.
 #include "SimulatedServices.h"
-#include "stations/ChangeRegions.h"
 #include "support/TestImages.h"
+#include "ui/ChangeRegions.h"
 
 #include <QPainter>
 #include <QtTest>

@@ -1,10 +1,10 @@
 // Desktop launcher, taskbar entry, the right-click filter and the error path.
-#include "app/Handlers.h"
-#include "app/MessageBoxes.h"
-#include "app/RightClickFilter.h"
-#include "support/DesktopShortcut.h"
-#include "support/Taskbar.h"
+#include "base/DesktopShortcut.h"
 #include "support/TestEnvironment.h"
+#include "ui/Handlers.h"
+#include "ui/MessageBoxes.h"
+#include "ui/RightClickFilter.h"
+#include "ui/Taskbar.h"
 
 #include <QContextMenuEvent>
 #include <QFile>

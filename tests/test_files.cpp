@@ -1,14 +1,14 @@
 // The file, waiting and screen functions the features share.
-#include "support/Clock.h"
-#include "support/Delay.h"
-#include "support/Errors.h"
-#include "support/Files.h"
+#include "base/Clock.h"
+#include "base/Delay.h"
+#include "base/Errors.h"
+#include "base/Files.h"
+#include "base/Paths.h"
 #include "support/NamedPipe.h"
-#include "support/Paths.h"
-#include "support/Pictures.h"
-#include "support/ScreenCapture.h"
 #include "support/TestEnvironment.h"
 #include "support/TestImages.h"
+#include "ui/Pictures.h"
+#include "ui/ScreenCapture.h"
 
 #include <QDir>
 #include <QElapsedTimer>

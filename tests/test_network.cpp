@@ -1,8 +1,8 @@
 // The three network functions against the project's own HTTP server on 127.0.0.1.
-#include "support/Errors.h"
-#include "support/HostSettings.h"
-#include "support/HttpTransfer.h"
-#include "support/Network.h"
+#include "base/Errors.h"
+#include "base/HostSettings.h"
+#include "base/HttpTransfer.h"
+#include "base/Network.h"
 #include "support/TestEnvironment.h"
 #include "support/TestHttpServer.h"
 

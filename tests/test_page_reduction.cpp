@@ -1,6 +1,6 @@
 // The two page rewrites, on small fixtures: the quick-report list and the China map template.
-#include "quickreport/PageReduction.h"
-#include "support/Gbk.h"
+#include "base/Gbk.h"
+#include "base/PageReduction.h"
 
 #include <QtTest>
 

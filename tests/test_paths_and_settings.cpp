@@ -1,8 +1,8 @@
 // Day keys, time stamps, working paths and host settings: pure logic, checked with tables of cases.
-#include "support/Clock.h"
-#include "support/HostSettings.h"
+#include "base/Clock.h"
+#include "base/HostSettings.h"
+#include "base/Paths.h"
 #include "support/NamedPipe.h"
-#include "support/Paths.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,10 +1,10 @@
 // What needs a real X server (Xvfb, run by CTest under xvfb-run): the screen pixels that "图片另存为" saves,
 // and a notification area that starts after the program.
 #include "app/Form1.h"
-#include "app/MessageBoxes.h"
-#include "app/PictureView.h"
-#include "app/RightClickFilter.h"
 #include "support/TestEnvironment.h"
+#include "ui/MessageBoxes.h"
+#include "ui/PictureView.h"
+#include "ui/RightClickFilter.h"
 
 #include <QAction>
 #include <QImage>

@@ -1,17 +1,17 @@
 // The space-weather charts and the browser pages against the test server.
 #include "app/Form1.h"
-#include "app/LazyWebView.h"
-#include "app/Links.h"
-#include "app/MessageBoxes.h"
-#include "app/PictureView.h"
-#include "app/RightClickFilter.h"
+#include "base/HostSettings.h"
+#include "base/Network.h"
 #include "reference/BrowserPages.h"
 #include "reference/SpaceWeatherChart.h"
-#include "support/HostSettings.h"
-#include "support/Network.h"
 #include "support/TestEnvironment.h"
 #include "support/TestHttpServer.h"
 #include "support/WebViews.h"
+#include "ui/LazyWebView.h"
+#include "ui/Links.h"
+#include "ui/MessageBoxes.h"
+#include "ui/PictureView.h"
+#include "ui/RightClickFilter.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,15 +1,15 @@
 // The replay tab against day folders the tests write: the day list, the selected map and the player.
 #include "SimulatedServices.h"
 #include "app/Form1.h"
-#include "app/MessageBoxes.h"
-#include "app/PictureView.h"
-#include "app/RightClickFilter.h"
-#include "replay/DayList.h"
-#include "support/Clock.h"
+#include "base/Clock.h"
+#include "base/DayList.h"
+#include "base/Paths.h"
 #include "support/NamedPipe.h"
-#include "support/Paths.h"
 #include "support/TestEnvironment.h"
 #include "support/TestImages.h"
+#include "ui/MessageBoxes.h"
+#include "ui/PictureView.h"
+#include "ui/RightClickFilter.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,13 +2,14 @@
 #include "alerts/SoundOutput.h"
 #include "alerts/TrayBalloon.h"
 #include "app/Form1.h"
-#include "app/Links.h"
-#include "app/PictureView.h"
-#include "app/RightClickFilter.h"
-#include "support/Clock.h"
-#include "support/HostSettings.h"
+#include "base/Clock.h"
+#include "base/HostSettings.h"
+#include "base/LinkAddresses.h"
 #include "support/Recorders.h"
 #include "support/TestEnvironment.h"
+#include "ui/Links.h"
+#include "ui/PictureView.h"
+#include "ui/RightClickFilter.h"
 
 #include <QAction>
 #include <QLabel>

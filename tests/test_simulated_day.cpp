@@ -4,15 +4,15 @@
 #include "alerts/SoundOutput.h"
 #include "alerts/TrayBalloon.h"
 #include "app/Form1.h"
-#include "app/MessageBoxes.h"
-#include "app/PictureView.h"
-#include "app/RightClickFilter.h"
-#include "support/Clock.h"
-#include "support/HostSettings.h"
-#include "support/HttpTransfer.h"
-#include "support/Paths.h"
+#include "base/Clock.h"
+#include "base/HostSettings.h"
+#include "base/HttpTransfer.h"
+#include "base/Paths.h"
 #include "support/Recorders.h"
 #include "support/TestEnvironment.h"
+#include "ui/MessageBoxes.h"
+#include "ui/PictureView.h"
+#include "ui/RightClickFilter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

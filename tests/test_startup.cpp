@@ -1,14 +1,14 @@
 // The main window's start-up: caption, working folder, template, cached charts, launcher, status text, clock,
 // and no browser engine until a browser view is needed.
 #include "app/Form1.h"
-#include "app/LazyWebView.h"
-#include "app/MessageBoxes.h"
-#include "app/PictureView.h"
-#include "app/RightClickFilter.h"
-#include "support/Clock.h"
+#include "base/Clock.h"
+#include "base/Paths.h"
 #include "support/NamedPipe.h"
-#include "support/Paths.h"
 #include "support/TestEnvironment.h"
+#include "ui/LazyWebView.h"
+#include "ui/MessageBoxes.h"
+#include "ui/PictureView.h"
+#include "ui/RightClickFilter.h"
 
 #include <QDateEdit>
 #include <QDir>

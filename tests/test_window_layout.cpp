@@ -1,11 +1,11 @@
 // The main window as it opens: every named control's kind, caption, items, default, visibility and enabled
 // state; the tab pages in order; the hidden working controls; the overlays over the maps; the look.
 #include "app/Form1.h"
-#include "app/LazyWebView.h"
-#include "app/PictureView.h"
-#include "app/RightClickFilter.h"
-#include "app/WindowLook.h"
 #include "support/TestEnvironment.h"
+#include "ui/LazyWebView.h"
+#include "ui/PictureView.h"
+#include "ui/RightClickFilter.h"
+#include "ui/WindowLook.h"
 
 #include <QAction>
 #include <QCheckBox>

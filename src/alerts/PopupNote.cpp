@@ -1,7 +1,7 @@
 #include "alerts/PopupNote.h"
 
-#include "app/WindowLook.h"
-#include "support/Clock.h"
+#include "ui/WindowLook.h"
+#include "base/Clock.h"
 
 #include <QGuiApplication>
 #include <QLabel>

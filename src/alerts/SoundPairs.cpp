@@ -1,8 +1,8 @@
 #include "alerts/SoundPairs.h"
 
 #include "alerts/SoundOutput.h"
-#include "support/Delay.h"
-#include "support/Paths.h"
+#include "base/Delay.h"
+#include "base/Paths.h"
 
 #include <QCoreApplication>
 

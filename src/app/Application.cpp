@@ -1,10 +1,10 @@
 #include "app/Application.h"
 
 #include "app/Form1.h"
-#include "app/RightClickFilter.h"
+#include "ui/RightClickFilter.h"
 #include "app/SingleInstanceLock.h"
-#include "support/HostSettings.h"
-#include "support/Paths.h"
+#include "base/HostSettings.h"
+#include "base/Paths.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,14 +1,14 @@
 #include "app/Form1.h"
 
 #include "alerts/TrayBalloon.h"
-#include "app/Handlers.h"
-#include "app/PictureView.h"
-#include "app/WindowLook.h"
+#include "base/Clock.h"
+#include "base/DesktopShortcut.h"
+#include "base/Paths.h"
 #include "reference/ChartCache.h"
 #include "stations/Form2.h"
-#include "support/Clock.h"
-#include "support/DesktopShortcut.h"
-#include "support/Paths.h"
+#include "ui/Handlers.h"
+#include "ui/PictureView.h"
+#include "ui/WindowLook.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -23,9 +23,16 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+// The pictures are compiled into the static app library, whose resource initialiser the linker would
+// otherwise leave out; Q_INIT_RESOURCE must be called outside any namespace.
+static void initialisePictures() {
+    Q_INIT_RESOURCE(resources);
+}
+
 namespace velmora {
 
 Form1::Form1(RightClickFilter* rightClicks, QWidget* parent) : QMainWindow(parent) {
+    initialisePictures();
     applyWindowLook();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmora"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Form1Controls.h"
-#include "app/MonitorWindow.h"
+#include "ui/MonitorWindow.h"
 
 #include <QMainWindow>
 

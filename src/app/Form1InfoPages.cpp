@@ -1,8 +1,8 @@
 // The news, reference data, learning and update-notes pages.
 #include "app/Form1.h"
-#include "app/LazyWebView.h"
-#include "app/PictureView.h"
-#include "app/Widgets.h"
+#include "ui/LazyWebView.h"
+#include "ui/PictureView.h"
+#include "ui/Widgets.h"
 
 #include <QFile>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 // The main window's frame: banner, main tabs, bottom bar, status bar and the non-visual components.
 #include "app/Form1.h"
-#include "app/PictureView.h"
-#include "app/Widgets.h"
+#include "ui/PictureView.h"
+#include "ui/Widgets.h"
 
 #include <QAbstractButton>
 #include <QAction>

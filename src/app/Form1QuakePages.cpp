@@ -1,9 +1,9 @@
 // The "全球地震查询" page: the four monitor tabs, the China map, the replay and the monitor log.
 #include "app/Form1.h"
-#include "app/LazyWebView.h"
+#include "ui/LazyWebView.h"
 #include "app/MapOverlays.h"
-#include "app/PictureView.h"
-#include "app/Widgets.h"
+#include "ui/PictureView.h"
+#include "ui/Widgets.h"
 
 #include <QAction>
 #include <QCheckBox>

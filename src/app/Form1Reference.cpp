@@ -1,10 +1,10 @@
 // The reference tabs' wiring: the three space-weather charts, the weather pages and the news search.
 #include "app/Form1.h"
-#include "app/Handlers.h"
-#include "app/LazyWebView.h"
+#include "ui/Handlers.h"
+#include "ui/LazyWebView.h"
 #include "reference/BrowserPages.h"
 #include "reference/SpaceWeatherChart.h"
-#include "support/Paths.h"
+#include "base/Paths.h"
 
 #include <QPushButton>
 #include <QUrl>

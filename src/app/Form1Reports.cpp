@@ -1,7 +1,7 @@
 // The quick reports and the China map page: their buttons, switch, timer, alert and the views' loads.
 #include "app/Form1.h"
-#include "app/Handlers.h"
-#include "app/LazyWebView.h"
+#include "ui/Handlers.h"
+#include "ui/LazyWebView.h"
 #include "quickreport/ChinaMapPage.h"
 #include "quickreport/QuickReportChannel.h"
 

@@ -2,11 +2,12 @@
 #include "alerts/SoundPairs.h"
 #include "alerts/TrayBalloon.h"
 #include "app/Form1.h"
-#include "app/Handlers.h"
-#include "app/Links.h"
-#include "app/PictureView.h"
-#include "app/Widgets.h"
-#include "support/Taskbar.h"
+#include "base/LinkAddresses.h"
+#include "ui/Handlers.h"
+#include "ui/Links.h"
+#include "ui/PictureView.h"
+#include "ui/Taskbar.h"
+#include "ui/Widgets.h"
 
 #include <QAction>
 #include <QLabel>

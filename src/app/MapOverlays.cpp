@@ -1,7 +1,7 @@
 #include "app/MapOverlays.h"
 
-#include "app/PictureView.h"
-#include "support/HostSettings.h"
+#include "ui/PictureView.h"
+#include "base/HostSettings.h"
 
 #include <QEvent>
 #include <QImage>

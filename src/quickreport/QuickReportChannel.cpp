@@ -2,17 +2,17 @@
 
 #include "alerts/PopupNote.h"
 #include "alerts/TrayBalloon.h"
-#include "app/Form1Controls.h"
-#include "app/LazyWebView.h"
-#include "app/MonitorSchedule.h"
-#include "app/MonitorWindow.h"
-#include "quickreport/PageReduction.h"
-#include "support/Clock.h"
-#include "support/Files.h"
-#include "support/Gbk.h"
-#include "support/HostSettings.h"
-#include "support/Network.h"
-#include "support/Paths.h"
+#include "base/Clock.h"
+#include "base/Files.h"
+#include "base/Gbk.h"
+#include "base/HostSettings.h"
+#include "base/Network.h"
+#include "base/PageReduction.h"
+#include "base/Paths.h"
+#include "quickreport/QuickReportControls.h"
+#include "ui/LazyWebView.h"
+#include "ui/MonitorSchedule.h"
+#include "ui/MonitorWindow.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

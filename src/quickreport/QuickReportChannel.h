@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Handlers.h"
+#include "ui/Handlers.h"
 
 #include <QObject>
 

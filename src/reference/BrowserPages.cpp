@@ -1,11 +1,11 @@
 #include "reference/BrowserPages.h"
 
-#include "app/LazyWebView.h"
-#include "app/MessageBoxes.h"
-#include "support/Files.h"
-#include "support/HostSettings.h"
-#include "support/Network.h"
-#include "support/Paths.h"
+#include "ui/LazyWebView.h"
+#include "ui/MessageBoxes.h"
+#include "base/Files.h"
+#include "base/HostSettings.h"
+#include "base/Network.h"
+#include "base/Paths.h"
 
 #include <QUrl>
 

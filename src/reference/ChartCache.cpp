@@ -1,8 +1,8 @@
 #include "reference/ChartCache.h"
 
-#include "app/PictureView.h"
-#include "support/Paths.h"
-#include "support/Pictures.h"
+#include "ui/PictureView.h"
+#include "base/Paths.h"
+#include "ui/Pictures.h"
 
 #include <QFile>
 

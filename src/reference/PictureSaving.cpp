@@ -1,8 +1,8 @@
 #include "reference/PictureSaving.h"
 
-#include "app/MessageBoxes.h"
-#include "support/Paths.h"
-#include "support/ScreenCapture.h"
+#include "ui/MessageBoxes.h"
+#include "base/Paths.h"
+#include "ui/ScreenCapture.h"
 
 #include <QApplication>
 #include <QFile>

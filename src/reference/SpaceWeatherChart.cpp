@@ -1,14 +1,14 @@
 #include "reference/SpaceWeatherChart.h"
 
-#include "app/Form1Controls.h"
-#include "app/MessageBoxes.h"
-#include "app/MonitorSchedule.h"
-#include "app/MonitorWindow.h"
+#include "base/Files.h"
+#include "base/HostSettings.h"
+#include "base/Network.h"
+#include "base/Paths.h"
 #include "reference/ChartCache.h"
-#include "support/Files.h"
-#include "support/HostSettings.h"
-#include "support/Network.h"
-#include "support/Paths.h"
+#include "reference/ReferenceControls.h"
+#include "ui/MessageBoxes.h"
+#include "ui/MonitorSchedule.h"
+#include "ui/MonitorWindow.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,14 +1,15 @@
 // Browsing the archive: the station choice, the day list and the map of the selected entry.
-#include "app/Form1Controls.h"
-#include "app/MessageBoxes.h"
-#include "app/MonitorWindow.h"
-#include "app/PictureView.h"
-#include "replay/DayList.h"
+#include "base/Clock.h"
+#include "base/DayList.h"
+#include "base/Errors.h"
+#include "base/Paths.h"
+#include "replay/ReplayControls.h"
 #include "replay/ReplayTab.h"
-#include "stations/ChangeRegions.h"
-#include "support/Clock.h"
-#include "support/Errors.h"
-#include "support/Paths.h"
+#include "ui/ChangeRegions.h"
+#include "ui/MessageBoxes.h"
+#include "ui/MonitorWindow.h"
+#include "ui/PictureView.h"
+#include "ui/Pictures.h"
 
 #include <QComboBox>
 #include <QDateEdit>

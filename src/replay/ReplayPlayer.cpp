@@ -1,13 +1,13 @@
 // The slide-show player: today's replay, the history replay and the stop request.
-#include "app/Form1Controls.h"
-#include "app/MessageBoxes.h"
-#include "app/MonitorWindow.h"
-#include "app/PictureView.h"
-#include "replay/DayList.h"
+#include "base/Clock.h"
+#include "base/DayList.h"
+#include "base/Delay.h"
+#include "base/Errors.h"
+#include "replay/ReplayControls.h"
 #include "replay/ReplayTab.h"
-#include "support/Clock.h"
-#include "support/Delay.h"
-#include "support/Errors.h"
+#include "ui/MessageBoxes.h"
+#include "ui/MonitorWindow.h"
+#include "ui/PictureView.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 #include "stations/Form2.h"
 
-#include "app/Handlers.h"
-#include "app/PictureView.h"
-#include "support/Files.h"
-#include "support/HostSettings.h"
-#include "support/Network.h"
-#include "support/Paths.h"
-#include "support/Pictures.h"
+#include "ui/Handlers.h"
+#include "ui/PictureView.h"
+#include "base/Files.h"
+#include "base/HostSettings.h"
+#include "base/Network.h"
+#include "base/Paths.h"
+#include "ui/Pictures.h"
 
 #include <QCoreApplication>
 #include <QFile>

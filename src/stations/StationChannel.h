@@ -1,7 +1,7 @@
 #pragma once
 
 #include "alerts/SoundPairs.h"
-#include "app/Handlers.h"
+#include "ui/Handlers.h"
 
 #include <QImage>
 #include <QObject>

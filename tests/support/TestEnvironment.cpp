@@ -2,15 +2,15 @@
 
 #include "alerts/SoundOutput.h"
 #include "alerts/TrayBalloon.h"
-#include "app/LazyWebView.h"
-#include "app/Links.h"
-#include "app/MessageBoxes.h"
-#include "support/Clock.h"
-#include "support/DesktopShortcut.h"
-#include "support/HostSettings.h"
-#include "support/HttpTransfer.h"
-#include "support/Network.h"
-#include "support/Paths.h"
+#include "base/Clock.h"
+#include "base/DesktopShortcut.h"
+#include "base/HostSettings.h"
+#include "base/HttpTransfer.h"
+#include "base/Network.h"
+#include "base/Paths.h"
+#include "ui/LazyWebView.h"
+#include "ui/Links.h"
+#include "ui/MessageBoxes.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -4,11 +4,11 @@
 #include "SimulatedServices.h"
 #include "alerts/PopupNote.h"
 #include "app/Form1.h"
-#include "app/PictureView.h"
-#include "app/RightClickFilter.h"
-#include "stations/ChangeRegions.h"
-#include "support/DesktopShortcut.h"
-#include "support/Paths.h"
+#include "ui/PictureView.h"
+#include "ui/RightClickFilter.h"
+#include "ui/ChangeRegions.h"
+#include "base/DesktopShortcut.h"
+#include "base/Paths.h"
 
 #include <QApplication>
 #include <QDir>

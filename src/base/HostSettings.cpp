@@ -1,0 +1,126 @@
+#include "base/HostSettings.h"
+
+#include "base/Files.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <cstdio>
+
+namespace velmora {
+
+namespace {
+struct DefaultHost {
+    const char* key;
+    const char* host;
+};
+
+constexpr DefaultHost defaults[] = {
+    {"IrisHost", "ds.iris.edu"},
+    {"UsgsHost", "earthquake.usgs.gov"},
+    {"EmscHost", "www.emsc-csem.org"},
+    {"CeicHost", "www.ceic.ac.cn"},
+    {"SpaceWeatherHost", "www.spaceweather.gov.cn"},
+    {"BaiduNewsHost", "news.baidu.com"},
+    {"BaiduForumHost", "tieba.baidu.com"},
+    {"QuakeDataCenterHost", "data.earthquake.cn"},
+    {"KolvexHost", "www.kolvex.com"},
+    {"KolvexVideoHost", "video.kolvex.com"},
+    {"ZandrelHost", "www.zandrel.com"},
+};
+
+QHash<QString, QString> defaultValues() {
+    QHash<QString, QString> values;
+    for (const auto& d : defaults)
+        values.insert(QString::fromLatin1(d.key), QString::fromLatin1(d.host));
+    return values;
+}
+
+// A dozen lines are all it can hold; more is not read.
+constexpr qint64 maxIniBytes = 64 * 1024;
+
+QHash<QString, QString>& current() {
+    static QHash<QString, QString> values = defaultValues();
+    return values;
+}
+} // namespace
+
+QString HostSettings::value(const QString& key) {
+    return current().value(key);
+}
+
+QStringList HostSettings::keys() {
+    QStringList names;
+    for (const auto& d : defaults)
+        names << QString::fromLatin1(d.key);
+    return names;
+}
+
+bool HostSettings::isValidHost(const QString& value) {
+    // Labels of letters, digits and '-' separated by single dots, or an IPv6 address in brackets (hex digits,
+    // ':' and '.', no zone); then an optional port of 1 to 65535.
+    static const QRegularExpression pattern(
+        QStringLiteral("^(?:[A-Za-z0-9-]+(?:\\.[A-Za-z0-9-]+)*|\\[([0-9A-Fa-f:.]+)\\])(?::(\\d{1,5}))?$"));
+    const QRegularExpressionMatch match = pattern.match(value);
+    if (!match.hasMatch())
+        return false;
+    if (match.hasCaptured(1) && QHostAddress(match.captured(1)).protocol() != QAbstractSocket::IPv6Protocol)
+        return false;
+    if (match.hasCaptured(2)) {
+        const int port = match.captured(2).toInt();
+        return port >= 1 && port <= 65535;
+    }
+    return true;
+}
+
+QStringList HostSettings::applyIni(const QString& iniText) {
+    QStringList warnings;
+    const QStringList lines = iniText.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    for (const QString& rawLine : lines) {
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u';'))
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0) {
+            warnings << QStringLiteral("hosts.ini: ignored line without '=': %1").arg(line.left(60));
+            continue;
+        }
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (!current().contains(key)) {
+            warnings << QStringLiteral("hosts.ini: unknown key %1 ignored").arg(key.left(60));
+            continue;
+        }
+        if (!isValidHost(value)) {
+            warnings << QStringLiteral("hosts.ini: %1 is not a host or host:port; the default %2 stays")
+                            .arg(key, current().value(key));
+            continue;
+        }
+        current().insert(key, value);
+    }
+    return warnings;
+}
+
+void HostSettings::loadFrom(const QString& folder) {
+    QFile file(folder + QStringLiteral("hosts.ini"));
+    if (!entryExists(file.fileName()))
+        return;
+    QStringList warnings;
+    QString error;
+    if (openRegularFile(file, error))
+        warnings = applyIni(QString::fromUtf8(file.read(maxIniBytes)));
+    else
+        warnings << QStringLiteral("hosts.ini: not read (%1); the defaults stay").arg(error);
+    for (const QString& warning : std::as_const(warnings))
+        std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
+}
+
+void HostSettings::set(const QString& key, const QString& value) {
+    current().insert(key, value);
+}
+
+void HostSettings::resetToDefaults() {
+    current() = defaultValues();
+}
+
+} // namespace velmora

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ui/MessageBoxes.h"
+#include "ui/MonitorWindow.h"
+#include "base/Errors.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <exception>
+#include <optional>
+#include <utility>
+
+namespace velmora {
+
+// Where the errors that escape a handler go. By default to the error box, one box per text. A monitoring
+// channel has its own: one box of the channel at a time, and every error also logged with the clock, so
+// that a user who was away finds it later.
+struct ErrorTarget {
+    QString boxKey; // empty: the error's text
+    QString logTag; // in front of the logged error, "[1]" …
+    MonitorWindow* log = nullptr;
+};
+
+inline void reportError(const ErrorTarget& target, const QString& text) {
+    if (target.log)
+        target.log->logWithClock(target.logTag + text);
+    MessageBoxes::error(nullptr, text, target.boxKey.isEmpty() ? text : target.boxKey);
+}
+
+// Runs one handler. Qt lets no exception cross its event loop, so whatever escapes ends here and is
+// reported to the target with its text.
+template <typename Fn> void runHandler(Fn&& handler, const ErrorTarget& target = {}) noexcept {
+    try {
+        std::forward<Fn>(handler)();
+    } catch (const VelmoraError& e) {
+        reportError(target, e.message());
+    } catch (const std::exception& e) {
+        reportError(target, QString::fromUtf8(e.what()));
+    } catch (...) {
+        reportError(target, QStringLiteral("未知错误"));
+    }
+}
+
+// Connects a signal to a handler that takes no arguments and runs it through runHandler.
+template <typename Sender, typename Signal, typename Fn>
+QMetaObject::Connection onSignal(Sender* sender, Signal signal, QObject* context, Fn handler, ErrorTarget target = {}) {
+    return QObject::connect(sender, signal, context, [handler = std::move(handler), target = std::move(target)] {
+        runHandler(handler, target);
+    });
+}
+
+// Disables a control for as long as work runs and enables it again at every way out: return, message box,
+// exception.
+class DisabledWhileRunning {
+public:
+    explicit DisabledWhileRunning(QWidget* control) : control(control) {
+        if (control)
+            control->setEnabled(false);
+    }
+    ~DisabledWhileRunning() {
+        if (control)
+            control->setEnabled(true);
+    }
+    DisabledWhileRunning(const DisabledWhileRunning&) = delete;
+    DisabledWhileRunning& operator=(const DisabledWhileRunning&) = delete;
+
+private:
+    QPointer<QWidget> control;
+};
+
+} // namespace velmora

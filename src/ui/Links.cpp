@@ -1,0 +1,29 @@
+#include "ui/Links.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace velmora {
+
+namespace {
+std::function<void(const QString&)>& testOpener() {
+    static std::function<void(const QString&)> opener;
+    return opener;
+}
+} // namespace
+
+void openLink(const QString& address) {
+    if (testOpener()) {
+        testOpener()(address);
+        return;
+    }
+    // The address keeps the version's space as formed; only here, where the desktop's opener needs a
+    // valid URL, the tolerant parser encodes it (as %20). The GBK-encoded query stays as it is.
+    QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+}
+
+void setLinkOpenerForTests(std::function<void(const QString&)> opener) {
+    testOpener() = std::move(opener);
+}
+
+} // namespace velmora

@@ -1,0 +1,14 @@
+#include "ui/Taskbar.h"
+
+#include <QWidget>
+
+namespace velmora {
+
+void HideTaskbarEntry(QWidget* window) {
+    if (!window)
+        return;
+    window->hide();
+    window->setWindowFlag(Qt::Tool, true);
+}
+
+} // namespace velmora

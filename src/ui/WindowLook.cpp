@@ -1,0 +1,50 @@
+#include "ui/WindowLook.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace velmora {
+
+QFont windowFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"),
+                      QStringLiteral("Noto Serif CJK SC")});
+    font.setPixelSize(12);
+    font.setStyleHint(QFont::Serif);
+    return font;
+}
+
+QPalette windowPalette() {
+    QPalette palette = QApplication::style()->standardPalette();
+    palette.setColor(QPalette::Window, QColor(236, 233, 216)); // the classic button face
+    palette.setColor(QPalette::Button, QColor(236, 233, 216));
+    palette.setColor(QPalette::Base, Qt::white);
+    // Black text only where a control is enabled: a disabled button must look disabled, because the
+    // enabled states tell the user what is running.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, Qt::black);
+        palette.setColor(group, QPalette::ButtonText, Qt::black);
+        palette.setColor(group, QPalette::Text, Qt::black);
+    }
+    const QColor grayText(161, 161, 146); // the classic disabled text
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, grayText);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, grayText);
+    palette.setColor(QPalette::Disabled, QPalette::Text, grayText);
+    return palette;
+}
+
+void applyWindowLook() {
+    static bool applied = false;
+    if (applied || !qApp)
+        return;
+    applied = true;
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    QApplication::setPalette(windowPalette());
+    QApplication::setFont(windowFont());
+}
+
+} // namespace velmora
