@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 41;
     test::TestEnvironment env;
     test::TestHttpServer server;
-    HostSettings::set(QStringLiteral("IrisHost"), server.hostPort());
+    HostSettings::set(Service::Iris, server.hostPort());
     const QString mapPath = QStringLiteral("/seismon/views/eveday/imgs/topMap.eveday.gif");
     const QByteArray map = test::sampleGif(300, 300);
     server.setRoute(QStringLiteral("/seismon/"), {});

@@ -244,9 +244,8 @@ private Q_SLOTS:
         TestHttpServer server6(QHostAddress::LocalHostIPv6);
         server6.setRoute(QStringLiteral("/map.gif"), answer(200, "GIF89a over IPv6"));
         QVERIFY(HostSettings::applyIni(QStringLiteral("IrisHost=[::1]:%1").arg(server6.port())).isEmpty());
-        QCOMPARE(server6.hostPort(), HostSettings::value(QStringLiteral("IrisHost")));
-        const QString url =
-            QStringLiteral("http://") + HostSettings::value(QStringLiteral("IrisHost")) + QStringLiteral("/map.gif");
+        QCOMPARE(server6.hostPort(), serviceHost(Service::Iris));
+        const QString url = serviceUrl(Service::Iris, u"/map.gif");
         QVERIFY(UrlReachable(url));
         QVERIFY(DownloadFile(url, target()));
         QCOMPARE(env->readFile(QStringLiteral("temp.gif")), QByteArray("GIF89a over IPv6"));

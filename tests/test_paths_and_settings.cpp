@@ -173,18 +173,29 @@ private Q_SLOTS:
         QCOMPARE(keys.size(), 11);
         for (const QString& key : keys)
             QVERIFY2(HostSettings::isValidHost(HostSettings::value(key)), qPrintable(key));
+        // Each service reads its own key, and its address is the scheme, that host and the path.
+        for (int i = 0; i <= static_cast<int>(Service::Zandrel); ++i) {
+            const auto service = static_cast<Service>(i);
+            QCOMPARE(hostKey(service), keys[i]);
+            QCOMPARE(serviceHost(service), HostSettings::value(keys[i]));
+        }
+        QCOMPARE(serviceUrl(Service::Ceic, u"/index.jsp"), QStringLiteral("http://www.ceic.ac.cn/index.jsp"));
+        HostSettings::set(Service::Emsc, QStringLiteral("127.0.0.1:8080"));
+        QCOMPARE(HostSettings::value(QStringLiteral("EmscHost")), QStringLiteral("127.0.0.1:8080"));
+        QCOMPARE(serviceUrl(Service::Emsc), QStringLiteral("http://127.0.0.1:8080"));
+        HostSettings::resetToDefaults();
     }
 
     void iniOverridesAndWarnings() {
-        const QString before = HostSettings::value(QStringLiteral("UsgsHost"));
+        const QString before = serviceHost(Service::Usgs);
         const QStringList warnings = HostSettings::applyIni(QStringLiteral("# local simulator\r\n"
                                                                            "IrisHost = 127.0.0.1:8080\r\n"
                                                                            "UsgsHost=evil.example/path\n"
                                                                            "NoSuchHost=a.b\n"
                                                                            "\n"
                                                                            "just words\n"));
-        QCOMPARE(HostSettings::value(QStringLiteral("IrisHost")), QStringLiteral("127.0.0.1:8080"));
-        QCOMPARE(HostSettings::value(QStringLiteral("UsgsHost")), before);
+        QCOMPARE(serviceHost(Service::Iris), QStringLiteral("127.0.0.1:8080"));
+        QCOMPARE(serviceHost(Service::Usgs), before);
         QCOMPARE(warnings.size(), 3);
         QVERIFY(warnings[0].contains(QStringLiteral("UsgsHost")));
         QVERIFY(warnings[1].contains(QStringLiteral("NoSuchHost")));
@@ -196,7 +207,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const NamedPipe pipe(folder.filePath(QStringLiteral("hosts.ini")), "IrisHost=fed.example\n");
         HostSettings::loadFrom(folder.path() + u'/'); // returns at once, the defaults stay
-        QCOMPARE(HostSettings::value(QStringLiteral("IrisHost")), QStringLiteral("ds.iris.edu"));
+        QCOMPARE(serviceHost(Service::Iris), QStringLiteral("ds.iris.edu"));
         QVERIFY(!pipe.wasRead());
 
         QTemporaryDir other; // a regular file is read as before, an IPv6 literal with it
@@ -205,7 +216,7 @@ private Q_SLOTS:
         ini.write("IrisHost=[::1]:8080\n");
         ini.close();
         HostSettings::loadFrom(other.path() + u'/');
-        QCOMPARE(HostSettings::value(QStringLiteral("IrisHost")), QStringLiteral("[::1]:8080"));
+        QCOMPARE(serviceHost(Service::Iris), QStringLiteral("[::1]:8080"));
     }
 
     void clockScalesWaitsAndCanBeSet() {

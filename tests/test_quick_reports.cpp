@@ -113,7 +113,7 @@ private Q_SLOTS:
                        "\xEF\xBB\xBF<html><head><title>map</title></head><body><script><|--ABC--|>showMap();"
                        "</script></body></html>");
         server = std::make_unique<TestHttpServer>();
-        HostSettings::set(QStringLiteral("CeicHost"), server->hostPort());
+        HostSettings::set(Service::Ceic, server->hostPort());
         Clock::setNowForTests([this] { return now; });
         Clock::setTimeScaleForTests(0.001);
         events.clear();

@@ -50,7 +50,7 @@ private Q_SLOTS:
     void init() {
         env = std::make_unique<TestEnvironment>();
         server = std::make_unique<TestHttpServer>();
-        HostSettings::set(QStringLiteral("SpaceWeatherHost"), server->hostPort());
+        HostSettings::set(Service::SpaceWeather, server->hostPort());
         for (int i = 0; i < 3; ++i) {
             serve(probes[i], "<html>ok</html>");
             serve(images[i], samplePng(30 + i, 20));
@@ -143,7 +143,7 @@ private Q_SLOTS:
     }
 
     void theNewsAddressStandsAsWritten() {
-        HostSettings::set(QStringLiteral("BaiduNewsHost"), QStringLiteral("news.example.test"));
+        HostSettings::set(Service::BaiduNews, QStringLiteral("news.example.test"));
         QCOMPARE(newsSearchAddress(),
                  QStringLiteral(
                      "http://news.example.test/ns?word=%B5%D8%D5%F0&tn=newstitle&from=news&ie=gb2312&bs=%B5%D8%D5%F0"
@@ -153,7 +153,7 @@ private Q_SLOTS:
         TestResponse page;
         page.body = "<html><title>news</title></html>";
         server->setRoute(QStringLiteral("/ns"), page);
-        HostSettings::set(QStringLiteral("BaiduNewsHost"), server->hostPort());
+        HostSettings::set(Service::BaiduNews, server->hostPort());
         form->news.search->click();
         QVERIFY(MessageBoxes::shown().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(server->requestCount(QStringLiteral("/ns")), 1, 30'000);
@@ -181,7 +181,7 @@ private Q_SLOTS:
             TestResponse response;
             response.body = page;
             server->setRoute(QStringLiteral("/ns"), response);
-            HostSettings::set(QStringLiteral("BaiduNewsHost"), server->hostPort());
+            HostSettings::set(Service::BaiduNews, server->hostPort());
             form->news.search->click();
         } else {
             env->writeFile(QStringLiteral("Plugins/weather/中国卫星云图/Index.htm"), page);
@@ -209,7 +209,7 @@ private Q_SLOTS:
                         "for (let i = 0; i < 40; ++i) alert('alert ' + i); confirm('sure?'); prompt('name?');"
                         "document.title = 'done';</script></body></html>";
         server->setRoute(QStringLiteral("/ns"), response);
-        HostSettings::set(QStringLiteral("BaiduNewsHost"), server->hostPort());
+        HostSettings::set(Service::BaiduNews, server->hostPort());
         form->news.search->click();
         QTRY_COMPARE_WITH_TIMEOUT(form->news.browser->view()->title(), QStringLiteral("done"), 30'000);
         const QStringList firstFew = {QStringLiteral("alert 0"), QStringLiteral("alert 1"), QStringLiteral("alert 2")};

@@ -169,8 +169,8 @@ private Q_SLOTS:
     }
 
     void linksFollowTheHostSettings() {
-        HostSettings::set(QStringLiteral("KolvexHost"), QStringLiteral("127.0.0.1:8080"));
-        HostSettings::set(QStringLiteral("CeicHost"), QStringLiteral("ceic.local"));
+        HostSettings::set(Service::Kolvex, QStringLiteral("127.0.0.1:8080"));
+        HostSettings::set(Service::Ceic, QStringLiteral("ceic.local"));
         QCOMPARE(updateCheckAddress(QStringLiteral("Ver 1.20.20110320")),
                  QStringLiteral("http://127.0.0.1:8080/?qq=VelmoraDeskVer 1.20.20110320"));
         QCOMPARE(linkAddress(QStringLiteral("Button4"), {}), QStringLiteral("http://ceic.local/?127.0.0.1:8080"));

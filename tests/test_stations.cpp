@@ -96,8 +96,8 @@ private Q_SLOTS:
         env = std::make_unique<TestEnvironment>();
         server = std::make_unique<TestHttpServer>();
         now = QDateTime(QDate(2011, 3, 20), QTime(10, 0, 0));
-        for (const char* key : {"IrisHost", "UsgsHost", "EmscHost"})
-            HostSettings::set(QString::fromLatin1(key), server->hostPort());
+        for (const Service station : {Service::Iris, Service::Usgs, Service::Emsc})
+            HostSettings::set(station, server->hostPort());
         Clock::setNowForTests([this] { return now; });
         Clock::setTimeScaleForTests(0.001);
         events.clear();

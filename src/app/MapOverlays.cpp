@@ -1,7 +1,7 @@
 #include "app/MapOverlays.h"
 
-#include "ui/PictureView.h"
 #include "base/HostSettings.h"
+#include "ui/PictureView.h"
 
 #include <QEvent>
 #include <QImage>
@@ -82,7 +82,7 @@ const OverlaySpec overlaySpecs[] = {
 
 // The maker's site, as the update check opens it.
 QString siteCaption() {
-    return QStringLiteral("   Kolvex %1 ").arg(HostSettings::value(QStringLiteral("KolvexHost")));
+    return QStringLiteral("   Kolvex %1 ").arg(serviceHost(Service::Kolvex));
 }
 
 QWidget* makeOverlay(const OverlaySpec& spec, QWidget* group) {

@@ -6,28 +6,41 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <cstdio>
+#include <iterator>
 
 namespace velmora {
 
 namespace {
 struct DefaultHost {
+    Service service;
     const char* key;
     const char* host;
 };
 
+// In the order of the enumeration: a service is its row's index.
 constexpr DefaultHost defaults[] = {
-    {"IrisHost", "ds.iris.edu"},
-    {"UsgsHost", "earthquake.usgs.gov"},
-    {"EmscHost", "www.emsc-csem.org"},
-    {"CeicHost", "www.ceic.ac.cn"},
-    {"SpaceWeatherHost", "www.spaceweather.gov.cn"},
-    {"BaiduNewsHost", "news.baidu.com"},
-    {"BaiduForumHost", "tieba.baidu.com"},
-    {"QuakeDataCenterHost", "data.earthquake.cn"},
-    {"KolvexHost", "www.kolvex.com"},
-    {"KolvexVideoHost", "video.kolvex.com"},
-    {"ZandrelHost", "www.zandrel.com"},
+    {Service::Iris, "IrisHost", "ds.iris.edu"},
+    {Service::Usgs, "UsgsHost", "earthquake.usgs.gov"},
+    {Service::Emsc, "EmscHost", "www.emsc-csem.org"},
+    {Service::Ceic, "CeicHost", "www.ceic.ac.cn"},
+    {Service::SpaceWeather, "SpaceWeatherHost", "www.spaceweather.gov.cn"},
+    {Service::BaiduNews, "BaiduNewsHost", "news.baidu.com"},
+    {Service::BaiduForum, "BaiduForumHost", "tieba.baidu.com"},
+    {Service::QuakeDataCenter, "QuakeDataCenterHost", "data.earthquake.cn"},
+    {Service::Kolvex, "KolvexHost", "www.kolvex.com"},
+    {Service::KolvexVideo, "KolvexVideoHost", "video.kolvex.com"},
+    {Service::Zandrel, "ZandrelHost", "www.zandrel.com"},
 };
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(defaults); ++i)
+        if (static_cast<std::size_t>(defaults[i].service) != i)
+            return false;
+    return true;
+}());
+
+const DefaultHost& row(Service service) {
+    return defaults[static_cast<std::size_t>(service)];
+}
 
 QHash<QString, QString> defaultValues() {
     QHash<QString, QString> values;
@@ -44,6 +57,18 @@ QHash<QString, QString>& current() {
     return values;
 }
 } // namespace
+
+QString hostKey(Service service) {
+    return QString::fromLatin1(row(service).key);
+}
+
+QString serviceHost(Service service) {
+    return current().value(hostKey(service));
+}
+
+QString serviceUrl(Service service, QStringView pathAndQuery) {
+    return QStringLiteral("http://") + serviceHost(service) + pathAndQuery.toString();
+}
 
 QString HostSettings::value(const QString& key) {
     return current().value(key);
@@ -115,8 +140,8 @@ void HostSettings::loadFrom(const QString& folder) {
         std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
 }
 
-void HostSettings::set(const QString& key, const QString& value) {
-    current().insert(key, value);
+void HostSettings::set(Service service, const QString& value) {
+    current().insert(hostKey(service), value);
 }
 
 void HostSettings::resetToDefaults() {

@@ -6,13 +6,35 @@
 
 namespace velmora {
 
+// The remote services, each with its host setting.
+enum class Service {
+    Iris,
+    Usgs,
+    Emsc,
+    Ceic,
+    SpaceWeather,
+    BaiduNews,
+    BaiduForum,
+    QuakeDataCenter,
+    Kolvex,
+    KolvexVideo,
+    Zandrel,
+};
+
+// The service's host setting, e.g. "ds.iris.edu" or "127.0.0.1:8080".
+QString serviceHost(Service service);
+// "http://", the service's host setting and the path (with its query), e.g. serviceUrl(Service::Ceic, "/index.jsp").
+QString serviceUrl(Service service, QStringView pathAndQuery = {});
+// The service's key in hosts.ini, e.g. "IrisHost".
+QString hostKey(Service service);
+
 // The hosts of the remote services. Built-in defaults are the services' real hosts; an optional hosts.ini
 // beside the program overrides any of them with one "Name=value" a line. Values must be a host name or a
 // bracketed IPv6 address ("[::1]"), with an optional ":port", and nothing else, so that a setting can never
 // change a path, a query or the scheme.
 class HostSettings {
 public:
-    static QString value(const QString& key); // empty for an unknown key
+    static QString value(const QString& key); // by hosts.ini key; empty for an unknown key
     static QStringList keys();                // in their fixed order
 
     // Reads the overrides of a hosts.ini text; every refused line gives one warning line.
@@ -21,7 +43,7 @@ public:
     static void loadFrom(const QString& folder);
 
     static bool isValidHost(const QString& value);
-    static void set(const QString& key, const QString& value); // for tests and the simulator
+    static void set(Service service, const QString& value); // for tests and the simulator
     static void resetToDefaults();
 };
 

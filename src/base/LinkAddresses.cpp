@@ -2,30 +2,32 @@
 
 #include "base/HostSettings.h"
 
+#include <optional>
+
 namespace velmora {
 
 namespace {
 struct LinkRow {
     const char* control;
-    const char* hostKey;
+    Service service;
     const char* pathAndQuery;
     bool appendVersion;
-    const char* queryHostKey; // Button4's whole query is the value of this setting
+    std::optional<Service> queryHost; // Button4's whole query is this service's host setting
 };
 
 // clang-format off
 const LinkRow linkRows[] = {
-    {"Label10", "KolvexHost", "/Data/DiZhenJiLu/?qq=VelmoraDesk", true, nullptr},
-    {"Label11", "KolvexHost", "/Data/DiZhenDai/?qq=VelmoraDesk", true, nullptr},
-    {"Label12", "KolvexHost", "/Data/DiQiuBanKuaiGouZao/?qq=VelmoraDesk", true, nullptr},
-    {"Label13", "KolvexHost", "/Data/DiZhenLieDuZhenJiBiao/?qq=VelmoraDesk", true, nullptr},
-    {"Label15", "CeicHost", "/?qq=VelmoraDesk", true, nullptr},
-    {"Label14", "BaiduForumHost", "/f?kw=%D6%D0%B9%FA%B5%D8%D5%F0&fr=ala0", false, nullptr},
-    {"Button4", "CeicHost", "/?", false, "KolvexHost"},
-    {"Label16", "QuakeDataCenterHost", "/datashare/globeEarthquake_csn.jsp", false, nullptr},
-    {"Label7", "ZandrelHost", "/?qq=VelmoraDesk", true, nullptr},
-    {"Label20", "KolvexVideoHost", "/?qq=VelmoraDesk", true, nullptr},
-    {"Aboutme", "KolvexHost", "/?qq=VelmoraDesk", true, nullptr},
+    {"Label10", Service::Kolvex, "/Data/DiZhenJiLu/?qq=VelmoraDesk", true, {}},
+    {"Label11", Service::Kolvex, "/Data/DiZhenDai/?qq=VelmoraDesk", true, {}},
+    {"Label12", Service::Kolvex, "/Data/DiQiuBanKuaiGouZao/?qq=VelmoraDesk", true, {}},
+    {"Label13", Service::Kolvex, "/Data/DiZhenLieDuZhenJiBiao/?qq=VelmoraDesk", true, {}},
+    {"Label15", Service::Ceic, "/?qq=VelmoraDesk", true, {}},
+    {"Label14", Service::BaiduForum, "/f?kw=%D6%D0%B9%FA%B5%D8%D5%F0&fr=ala0", false, {}},
+    {"Button4", Service::Ceic, "/?", false, Service::Kolvex},
+    {"Label16", Service::QuakeDataCenter, "/datashare/globeEarthquake_csn.jsp", false, {}},
+    {"Label7", Service::Zandrel, "/?qq=VelmoraDesk", true, {}},
+    {"Label20", Service::KolvexVideo, "/?qq=VelmoraDesk", true, {}},
+    {"Aboutme", Service::Kolvex, "/?qq=VelmoraDesk", true, {}},
 };
 // clang-format on
 
@@ -35,10 +37,9 @@ QString linkAddress(const QString& control, const QString& version) {
     for (const LinkRow& row : linkRows) {
         if (control != QLatin1String(row.control))
             continue;
-        QString address = QStringLiteral("http://") + HostSettings::value(QString::fromLatin1(row.hostKey)) +
-                          QString::fromLatin1(row.pathAndQuery);
-        if (row.queryHostKey)
-            address += HostSettings::value(QString::fromLatin1(row.queryHostKey));
+        QString address = serviceUrl(row.service, QString::fromLatin1(row.pathAndQuery));
+        if (row.queryHost)
+            address += serviceHost(*row.queryHost);
         if (row.appendVersion)
             address += version;
         return address;

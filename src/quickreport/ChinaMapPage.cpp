@@ -47,7 +47,7 @@ void ChinaMapPage::refresh() {
         MessageBoxes::information(window.boxParent(), QStringLiteral("网络未连接!"));
         return;
     }
-    const QString site = QStringLiteral("http://") + HostSettings::value(QStringLiteral("CeicHost"));
+    const QString site = serviceUrl(Service::Ceic);
     if (!UrlReachable(site + QStringLiteral("/m/list.jsp"))) {
         window.setStatusText(busyText);
         ShowTrayBalloon(window.trayIcon(), QStringLiteral("提示"), busyText, 1, 10);

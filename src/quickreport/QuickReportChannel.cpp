@@ -29,8 +29,7 @@ namespace {
 const QString busyText = QStringLiteral("国内数据服务器繁忙暂时不能访问...");
 
 QString ceicAddress(const char* pathAndQuery) {
-    return QStringLiteral("http://") + HostSettings::value(QStringLiteral("CeicHost")) +
-           QString::fromLatin1(pathAndQuery);
+    return serviceUrl(Service::Ceic, QString::fromLatin1(pathAndQuery));
 }
 } // namespace
 
@@ -73,7 +72,7 @@ void QuickReportChannel::refresh() {
 
     const QString text = strictUtf8(FetchBody(address, ceicPageMaxBytes));
     if (text.contains(QStringLiteral("<head>"))) {
-        const QString page = ReduceQuickReportPage(text, HostSettings::value(QStringLiteral("CeicHost")));
+        const QString page = ReduceQuickReportPage(text, serviceHost(Service::Ceic));
         controls.tempHtml->setPlainText(page);
         writePage(page, pagePath); // from the text itself: the memo would turn CR LF into LF
     }

@@ -1,20 +1,20 @@
 #include "reference/BrowserPages.h"
 
-#include "ui/LazyWebView.h"
-#include "ui/MessageBoxes.h"
 #include "base/Files.h"
 #include "base/HostSettings.h"
 #include "base/Network.h"
 #include "base/Paths.h"
+#include "ui/LazyWebView.h"
+#include "ui/MessageBoxes.h"
 
 #include <QUrl>
 
 namespace velmora {
 
 QString newsSearchAddress() {
-    return QStringLiteral("http://") + HostSettings::value(QStringLiteral("BaiduNewsHost")) +
-           QStringLiteral("/ns?word=%B5%D8%D5%F0&tn=newstitle&from=news&ie=gb2312&bs=%B5%D8%D5%F0&sr=0&cl=2&rn=100&ct=0"
-                          "&prevct=no");
+    return serviceUrl(Service::BaiduNews,
+                      u"/ns?word=%B5%D8%D5%F0&tn=newstitle&from=news&ie=gb2312&bs=%B5%D8%D5%F0&sr=0&cl=2&rn=100&ct=0"
+                      "&prevct=no");
 }
 
 void showWeatherPage(LazyWebView* view, const char16_t* page, QWidget* boxParent) {

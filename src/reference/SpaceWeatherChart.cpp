@@ -41,7 +41,7 @@ void SpaceWeatherChart::refresh() {
         MessageBoxes::information(window.boxParent(), QStringLiteral("网络未连接!"));
         return;
     }
-    const QString site = QStringLiteral("http://") + HostSettings::value(QStringLiteral("SpaceWeatherHost"));
+    const QString site = serviceUrl(Service::SpaceWeather);
     if (!UrlReachable(site + QString::fromLatin1(constants.probePath))) {
         window.setStatusText(QStringLiteral("数据服务器繁忙请稍后再进行查询..."));
         return;

@@ -1,11 +1,11 @@
 #include "stations/Form2.h"
 
-#include "ui/Handlers.h"
-#include "ui/PictureView.h"
 #include "base/Files.h"
 #include "base/HostSettings.h"
 #include "base/Network.h"
 #include "base/Paths.h"
+#include "ui/Handlers.h"
+#include "ui/PictureView.h"
 #include "ui/Pictures.h"
 
 #include <QCoreApplication>
@@ -95,7 +95,7 @@ void Form2::Button_ShuaXinClick() {
         MessageBoxes::information(this, QStringLiteral("网络未连接!"));
         return;
     }
-    const QString host = QStringLiteral("http://") + HostSettings::value(QStringLiteral("IrisHost"));
+    const QString host = serviceUrl(Service::Iris);
     if (!UrlReachable(host + QStringLiteral("/"))) {
         MessageBoxes::information(this, QStringLiteral("地震国际数据服务器繁忙请稍后再进行查询..."));
         return;

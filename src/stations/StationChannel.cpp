@@ -30,13 +30,13 @@ namespace {
 
 // clang-format off
 const StationConstants stations[3] = {
-    {1, "IrisHost", "/seismon/", "/seismon/views/eveday/imgs/topMap.eveday.gif?", FileNames::Station1Map,
+    {1, Service::Iris, "/seismon/", "/seismon/views/eveday/imgs/topMap.eveday.gif?", FileNames::Station1Map,
      FileNames::GifMask, ".gif", "gif", "地震国际数据服务器繁忙暂时不能访问...", true, SoundPair::Station1,
      "国际地震数据发生变化...(仅供参考)", "国际地震数据发生变化 时间:"},
-    {2, "UsgsHost", "/earthquakes/", "/earthquakes/recenteqsww/Maps/world_moll/world_moll.gif?",
+    {2, Service::Usgs, "/earthquakes/", "/earthquakes/recenteqsww/Maps/world_moll/world_moll.gif?",
      FileNames::Station2Map, FileNames::GifMask, ".gif", "gif", "地震国际数据服务器[美国]繁忙暂时不能访问...", false,
      SoundPair::Station2, "国际地震[美国台]数据发生变化...(仅供参考)", "国际地震[美国台]数据发生变化 时间:"},
-    {3, "EmscHost", "/imgs/h_world.jpg", "/imgs/h_world.jpg?", FileNames::Station3Map, FileNames::JpgMask, ".jpg",
+    {3, Service::Emsc, "/imgs/h_world.jpg", "/imgs/h_world.jpg?", FileNames::Station3Map, FileNames::JpgMask, ".jpg",
      "jpg", "地震国际数据服务器[欧洲]繁忙暂时不能访问...", false, SoundPair::Station3,
      "国际地震[欧洲台]数据发生变化...(仅供参考)", "国际地震[欧洲台]数据发生变化 时间:"},
 };
@@ -45,7 +45,7 @@ const StationConstants stations[3] = {
 const QString separator = QString(38, u'-');
 
 QString stationUrl(const StationConstants& c, const char* path) {
-    return QStringLiteral("http://") + HostSettings::value(QString::fromLatin1(c.hostKey)) + QString::fromLatin1(path);
+    return serviceUrl(c.service, QString::fromLatin1(path));
 }
 
 } // namespace

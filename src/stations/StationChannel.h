@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alerts/SoundPairs.h"
+#include "base/HostSettings.h"
 #include "ui/Handlers.h"
 
 #include <QImage>
@@ -13,8 +14,8 @@ struct StationControls;
 
 // What tells the three station channels apart.
 struct StationConstants {
-    int number;          // 1, 2, 3: the tag and the archive folder
-    const char* hostKey; // IrisHost, UsgsHost, EmscHost
+    int number; // 1, 2, 3: the tag and the archive folder
+    Service service;
     const char* probePath;
     const char* mapPath;      // the time stamp is appended
     const char16_t* tempFile; // in TempDir
