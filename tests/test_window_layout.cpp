@@ -8,9 +8,11 @@
 #include "ui/WindowLook.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -54,6 +57,22 @@ class TestWindowLayout : public QObject {
     std::unique_ptr<TestEnvironment> env;
     RightClickFilter rightClicks;
     std::unique_ptr<Form1> form;
+    QStringList fontFilesAtShown;
+
+    // The font files the process has opened: the font engine maps each one it loads.
+    static QStringList mappedFontFiles() {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly))
+            return {};
+        QStringList files;
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            const QString path = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
+            if (line.contains('/') && QRegularExpression(QStringLiteral("\\.(ttf|ttc|otf)$")).match(path).hasMatch() &&
+                !files.contains(path))
+                files << path;
+        }
+        return files;
+    }
 
     template <typename T = QWidget> T* find(const QString& name) {
         T* found = form->findChild<T*>(name);
@@ -74,6 +93,8 @@ private Q_SLOTS:
         form = std::make_unique<Form1>(&rightClicks);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCoreApplication::processEvents();
+        fontFilesAtShown = mappedFontFiles();
     }
     void cleanupTestCase() {
         form.reset();
@@ -592,6 +613,23 @@ private Q_SLOTS:
         const QRawFont raw = QRawFont::fromFont(font);
         for (const QChar c : QStringLiteral("全球地震查询刷新周期监控"))
             QVERIFY(raw.supportsCharacter(c));
+    }
+
+    // One face for every widget of the window, the status bar, tab bars and map overlays included: each
+    // further face is another font file of megabytes opened at start-up.
+    void everyWidgetUsesTheOneFace() {
+        // Up to the shown window, one CJK font file: each is tens of megabytes.
+        const QStringList cjkFiles = fontFilesAtShown.filter(
+            QRegularExpression(QStringLiteral("CJK|uming|ukai|simsun|wqy"), QRegularExpression::CaseInsensitiveOption));
+        QVERIFY2(cjkFiles.size() == 1, qPrintable(fontFilesAtShown.join(u", ")));
+        const QString face = QFontInfo(QApplication::font()).family();
+        QVERIFY(!face.isEmpty());
+        QStringList others;
+        for (const QWidget* widget : form->findChildren<QWidget*>())
+            if (QFontInfo(widget->font()).family() != face)
+                others << widget->objectName() + u':' + QFontInfo(widget->font()).family();
+        QVERIFY2(others.isEmpty(), qPrintable(others.join(u", ")));
+        QCOMPARE(QFontInfo(find(QStringLiteral("StatusBar1_Panel2"))->font()).family(), face);
     }
 };
 

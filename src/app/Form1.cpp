@@ -31,9 +31,17 @@ static void initialisePictures() {
 
 namespace velmora {
 
-Form1::Form1(RightClickFilter* rightClicks, QWidget* parent) : QMainWindow(parent) {
+namespace {
+// The look is the application's before the window's first widget exists, so that every widget, the status
+// bar included, starts with the one face and nothing is laid out twice.
+QWidget* withWindowLook(QWidget* parent) {
     initialisePictures();
     applyWindowLook();
+    return parent;
+}
+} // namespace
+
+Form1::Form1(RightClickFilter* rightClicks, QWidget* parent) : QMainWindow(withWindowLook(parent)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmora"));
     setWindowIcon(QIcon(QStringLiteral(":/velmora/icon.png")));

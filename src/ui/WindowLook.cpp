@@ -2,16 +2,29 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
 
 namespace velmora {
 
+// One Song-style face for everything: each further family in a fallback list can cost a font file of tens
+// of megabytes at start-up.
+QString songFace() {
+    static const QString face = [] {
+        for (const char16_t* family : {u"宋体", u"SimSun", u"Noto Serif CJK SC", u"AR PL UMing CN"})
+            if (QFontDatabase::hasFamily(QString::fromUtf16(family)))
+                return QString::fromUtf16(family);
+        return QString();
+    }();
+    return face;
+}
+
 QFont windowFont() {
     QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"),
-                      QStringLiteral("Noto Serif CJK SC")});
+    if (!songFace().isEmpty())
+        font.setFamilies({songFace()});
     font.setPixelSize(12);
     font.setStyleHint(QFont::Serif);
     return font;

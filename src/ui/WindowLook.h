@@ -5,8 +5,8 @@ class QPalette;
 
 namespace velmora {
 
-// The window's font: 12 pixels of a CJK serif face standing for "宋体" (SimSun where it exists, else the
-// AR PL UMing or Noto Serif CJK faces the project installs).
+// The window's font: 12 pixels of one CJK serif face standing for "宋体": SimSun where it exists, else the
+// Noto Serif CJK or AR PL UMing faces the project installs. The application font, set before any widget.
 QFont windowFont();
 
 // The light button-face palette, with grey text for disabled controls.
