@@ -1,10 +1,14 @@
 // Memory over hours of monitoring, simulated at speed: all four channels monitored against the local
 // stand-in, whose maps and list change every simulated minute. Prints the resident memory right after
-// start-up (the baseline, same run), after every hour with the maps archived so far, and the growth per
-// archived map after the first hour (which starts the browser engine).
+// start-up (the baseline, same run), after every hour with the maps archived so far, what of it glibc's
+// malloc holds, the memory of the whole process tree (the browser engine's processes included), the growth
+// per archived map after the first hour (which starts the browser engine), and the growth per hour once the
+// log is at its cap.
 // Run: cmake --build build --target velmora_memory_bench &&
 //      QT_QPA_PLATFORM=offscreen build/bench/velmora_memory_bench [hours, default 1] [--stations-only]
-// --stations-only leaves the quick reports, and with them the browser engine, unmonitored.
+//      [--log-cap=LINES]
+// --stations-only leaves the quick reports, and with them the browser engine, unmonitored. --log-cap gives
+// the monitor log a smaller cap than its 10,000 lines, so that it stops growing within the first hours.
 #include "SimulatedServices.h"
 #include "alerts/SoundOutput.h"
 #include "alerts/TrayBalloon.h"
@@ -23,6 +27,8 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <cstdio>
+#include <malloc.h>
+#include <unistd.h>
 
 using namespace velmora;
 
@@ -34,6 +40,60 @@ long statusKilobytes(const char* field) {
     const QRegularExpressionMatch m = QRegularExpression(QString::fromLatin1(field) + QStringLiteral(":\\s+(\\d+)"))
                                           .match(QString::fromLatin1(status.readAll()));
     return m.hasMatch() ? m.captured(1).toLong() : -1;
+}
+
+long smapsRollupKilobytes(int pid, const char* field) {
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("\\n") + QString::fromLatin1(field) + QStringLiteral(":\\s+(\\d+)"))
+            .match(QString::fromLatin1(rollup.readAll()));
+    return m.hasMatch() ? m.captured(1).toLong() : 0;
+}
+
+// This process and all its descendants (the browser engine's zygote, renderer and utility processes).
+QList<int> processTree() {
+    QMultiHash<int, int> children;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const int pid = entry.toInt(&isPid);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!isPid || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll(); // pid (name) state ppid ...
+        const QList<QByteArray> after = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (after.size() > 1)
+            children.insert(after[1].toInt(), pid);
+    }
+    QList<int> tree{int(::getpid())};
+    for (qsizetype i = 0; i < tree.size(); ++i)
+        tree += children.values(tree[i]);
+    return tree;
+}
+
+struct Sample {
+    long resident = 0;    // kB, this process
+    long mallocHeld = 0;  // kB, what glibc's malloc holds from the system (all arenas, mmapped blocks)
+    long mallocUsed = 0;  // kB, of that in use
+    long treePss = 0;     // kB, this process and the browser engine's processes, shared pages split
+    long treePrivate = 0; // kB, the same processes' pages of their own (PSS also moves with other programs)
+    int processes = 0;
+};
+
+Sample sample() {
+    Sample s;
+    s.resident = statusKilobytes("VmRSS");
+    const struct mallinfo2 heap = mallinfo2();
+    s.mallocHeld = long((heap.arena + heap.hblkhd) / 1024);
+    s.mallocUsed = long((heap.uordblks + heap.hblkhd) / 1024);
+    const QList<int> tree = processTree();
+    for (int pid : tree) {
+        s.treePss += smapsRollupKilobytes(pid, "Pss");
+        s.treePrivate += smapsRollupKilobytes(pid, "Private_Clean") + smapsRollupKilobytes(pid, "Private_Dirty");
+    }
+    s.processes = int(tree.size());
+    return s;
 }
 
 class Silent : public SoundOutput {
@@ -64,6 +124,10 @@ int main(int argc, char** argv) {
     const QStringList arguments = app.arguments();
     const bool stationsOnly = arguments.contains(QStringLiteral("--stations-only"));
     const int hours = arguments.size() > 1 ? std::max(1, arguments[1].toInt()) : 1;
+    int logCap = 0;
+    for (const QString& argument : arguments)
+        if (argument.startsWith(QStringLiteral("--log-cap=")))
+            logCap = argument.section(u'=', 1).toInt();
     test::TestEnvironment env;
     sim::SimulatedServices services;
     HostSettings::applyIni(services.hostsIni());
@@ -76,9 +140,11 @@ int main(int argc, char** argv) {
 
     RightClickFilter rightClicks;
     Form1 form(&rightClicks);
+    if (logCap > 0) // reaches the log's cap within the first hours, to tell the log from the rest
+        form.Memo_MonitorLog->setMaximumBlockCount(logCap);
     form.show();
     runFor(500);
-    const long baseline = statusKilobytes("VmRSS");
+    const Sample baseline = sample();
 
     form.station[0].period->setCurrentText(QStringLiteral("3"));
     for (StationControls& station : form.station)
@@ -88,32 +154,66 @@ int main(int argc, char** argv) {
     services.startChanging(static_cast<int>(60'000 * scale)); // a change every simulated minute
     const int hourMs = static_cast<int>(3'600'000 * scale);
 
-    std::printf("hour  archived maps  log lines  resident MB\n");
-    long firstHour = 0;
-    int archivedAtFirstHour = 0;
+    // rest: resident memory that glibc's malloc does not hold (the browser engine's own allocators, code,
+    // graphics buffers); tree: this process and the browser engine's processes.
+    std::printf("hour  archived  log lines  resident MB  malloc held MB  malloc used MB  rest MB  tree PSS MB  "
+                "tree private MB  processes\n");
+    QList<Sample> samples;
+    QList<int> archived;
+    int logFullAt = -1; // index of the first sample with the log at its cap
     for (int hour = 1; hour <= hours; ++hour) {
         runFor(hourMs);
-        const long resident = statusKilobytes("VmRSS");
-        const int archived = archivedMaps(env);
-        if (hour == 1) {
-            firstHour = resident;
-            archivedAtFirstHour = archived;
-        }
-        std::printf("%4d  %13d  %9d  %11.1f\n", hour, archived, form.Memo_MonitorLog->blockCount(), resident / 1024.0);
+        samples += sample();
+        archived += archivedMaps(env);
+        const Sample& s = samples.last();
+        if (logFullAt < 0 && form.Memo_MonitorLog->blockCount() >= form.Memo_MonitorLog->maximumBlockCount())
+            logFullAt = hour - 1;
+        std::printf("%4d  %8d  %9d  %11.1f  %14.1f  %14.1f  %7.1f  %11.1f  %15.1f  %9d\n", hour, archived.last(),
+                    form.Memo_MonitorLog->blockCount(), s.resident / 1024.0, s.mallocHeld / 1024.0,
+                    s.mallocUsed / 1024.0, (s.resident - s.mallocHeld) / 1024.0, s.treePss / 1024.0,
+                    s.treePrivate / 1024.0, s.processes);
         std::fflush(stdout);
     }
-    const long after = statusKilobytes("VmRSS");
     for (StationControls& station : form.station)
         station.monitor->setChecked(false);
     form.info.monitor->setChecked(false);
 
+    const Sample& first = samples.first();
+    const Sample& last = samples.last();
     std::printf("simulated hours: %d, %d changes served\n", hours, services.version() - 1);
-    std::printf("resident after start-up (baseline)  %8.1f MB\n", baseline / 1024.0);
-    std::printf("resident after the first hour       %8.1f MB\n", firstHour / 1024.0);
-    std::printf("resident at the end                 %8.1f MB\n", after / 1024.0);
+    std::printf("resident after start-up (baseline)  %8.1f MB  (tree PSS %.1f MB)\n", baseline.resident / 1024.0,
+                baseline.treePss / 1024.0);
+    std::printf("resident after the first hour       %8.1f MB  (tree PSS %.1f MB)\n", first.resident / 1024.0,
+                first.treePss / 1024.0);
+    std::printf("resident at the end                 %8.1f MB  (tree PSS %.1f MB)\n", last.resident / 1024.0,
+                last.treePss / 1024.0);
     if (hours > 1)
         std::printf("growth per archived map after the first hour  %6.2f kB\n",
-                    double(after - firstHour) / std::max(1, archivedMaps(env) - archivedAtFirstHour));
+                    double(last.resident - first.resident) / std::max(1, archived.last() - archived.first()));
+    // Levelling off: the growth per hour once the log is at its cap (or over the run's second half), when
+    // nothing but caches and the allocator's free lists should move any more. A least-squares slope, so
+    // that one hour's garbage collection in the browser engine does not decide it.
+    const int from = logFullAt >= 0 ? logFullAt : hours / 2;
+    if (hours - from >= 4) {
+        const auto slope = [&](long Sample::*field) {
+            const QList<Sample> span = samples.mid(from);
+            double meanX = 0, meanY = 0;
+            for (qsizetype i = 0; i < span.size(); ++i) {
+                meanX += double(i) / span.size();
+                meanY += double(span[i].*field) / span.size();
+            }
+            double covariance = 0, variance = 0;
+            for (qsizetype i = 0; i < span.size(); ++i) {
+                covariance += (i - meanX) * (span[i].*field - meanY);
+                variance += (i - meanX) * (i - meanX);
+            }
+            return covariance / variance;
+        };
+        std::printf("growth per hour over hours %d to %d%s: resident %.0f kB, malloc used %.0f kB, tree private "
+                    "%.0f kB, tree PSS %.0f kB\n",
+                    from + 1, hours, logFullAt >= 0 ? " (log at its cap)" : "", slope(&Sample::resident),
+                    slope(&Sample::mallocUsed), slope(&Sample::treePrivate), slope(&Sample::treePss));
+    }
     std::printf("peak resident                       %8.1f MB\n", statusKilobytes("VmHWM") / 1024.0);
     return 0;
 }

@@ -94,6 +94,7 @@ private slots:
     void responses_data();
     void responses();
     void recordsRequests();
+    void countsWithoutKeepingRequests();
     void delayIsHonoured();
     void servesOthersWhileOneStalls();
     void closeListenerRefuses();
@@ -188,6 +189,15 @@ void TestHttpServerSelf::recordsRequests() {
     QCOMPARE(server.requestCount(QStringLiteral("/hello")), 1);
     QCOMPARE(server.requestCount(QStringLiteral("/next")), 0);
     QCOMPARE(server.url(QStringLiteral("/x?y=1")), QStringLiteral("http://%1/x?y=1").arg(server.hostPort()));
+}
+
+void TestHttpServerSelf::countsWithoutKeepingRequests() {
+    TestHttpServer server;
+    server.setKeepRequests(false);
+    fetch(server.port(), "/hello?a=1", "");
+    fetch(server.port(), "/hello", "");
+    QVERIFY(server.requests().isEmpty());
+    QCOMPARE(server.requestCount(QStringLiteral("/hello")), 2);
 }
 
 void TestHttpServerSelf::delayIsHonoured() {

@@ -261,6 +261,16 @@ private Q_SLOTS:
             static_cast<long long>(archive(3).size()), changes, static_cast<long long>(longestGap), warmKb, endKb);
     }
 
+    // A stand-in that runs for days grows with neither its list nor the requests it answers.
+    void theStandInStaysTheSameSize() {
+        SimulatedServices services;
+        const QString page = QString::fromUtf8(services.homePage(1000));
+        QCOMPARE(page.count(QStringLiteral("<tr>")), SimulatedServices::listRows);
+        QVERIFY(page.contains(QStringLiteral("<td>模拟地点1000</td>")));
+        QVERIFY(page.contains(QStringLiteral("<td>模拟地点%1</td>").arg(1001 - SimulatedServices::listRows)));
+        QCOMPARE(QString::fromUtf8(services.homePage(3)).count(QStringLiteral("<tr>")), 3);
+    }
+
     void cleanupTestCase() {
         form.reset();
         sim.reset();

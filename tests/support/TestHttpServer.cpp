@@ -106,6 +106,8 @@ struct TestHttpServer::Impl {
     mutable QMutex mutex;
     QHash<QString, TestResponse> routes;
     QList<RecordedRequest> requests;
+    QHash<QByteArray, int> requestCounts; // by path without query
+    bool keepRequests = true;
     quint16 port = 0;
     QHostAddress address;
 
@@ -388,7 +390,9 @@ void TestHttpServer::Impl::shutdown() {
 TestResponse TestHttpServer::Impl::record(RecordedRequest request) {
     QMutexLocker lock(&mutex);
     const QString path = QString::fromUtf8(request.path);
-    requests.append(std::move(request));
+    ++requestCounts[request.path];
+    if (keepRequests)
+        requests.append(std::move(request));
     const auto it = routes.constFind(path);
     if (it != routes.constEnd())
         return *it;
@@ -454,10 +458,13 @@ QList<RecordedRequest> TestHttpServer::requests() const {
 }
 
 int TestHttpServer::requestCount(const QString& path) const {
-    const QByteArray wanted = path.toUtf8();
     QMutexLocker lock(&d->mutex);
-    return int(std::count_if(d->requests.cbegin(), d->requests.cend(),
-                             [&](const RecordedRequest& r) { return r.path == wanted; }));
+    return d->requestCounts.value(path.toUtf8());
+}
+
+void TestHttpServer::setKeepRequests(bool keep) {
+    QMutexLocker lock(&d->mutex);
+    d->keepRequests = keep;
 }
 
 void TestHttpServer::closeListener() {

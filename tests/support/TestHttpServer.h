@@ -52,6 +52,9 @@ public:
     void clearRoutes();
     QList<RecordedRequest> requests() const;
     int requestCount(const QString& path) const;
+    // Off: requests() stays empty and requestCount() still counts, so a server that runs for days (the
+    // stand-in) does not grow with every request it answers.
+    void setKeepRequests(bool keep);
     void closeListener(); // stop accepting: later connections are refused (port closed)
 
 private:

@@ -139,6 +139,7 @@ QByteArray SimulatedServices::stationMap(int station, int atVersion) const {
 }
 
 SimulatedServices::SimulatedServices(QObject* parent) : QObject(parent) {
+    server.setKeepRequests(false); // it runs for days: counts only
     connect(&changes, &QTimer::timeout, this, &SimulatedServices::advance);
     publishAll();
 }
@@ -185,7 +186,7 @@ QString SimulatedServices::hostsIni() const {
 QByteArray SimulatedServices::homePage(int atVersion) const {
     QString rows;
     QString quakes;
-    for (int n = atVersion; n >= 1; --n) {
+    for (int n = atVersion; n >= std::max(1, atVersion - listRows + 1); --n) {
         const double lon = 80.0 + (n * 37 % 50);
         const double lat = 22.0 + (n * 13 % 25);
         const QString magnitude = QString::number(3.0 + (n * 7 % 40) / 10.0, 'f', 1);

@@ -58,7 +58,10 @@ public:
     static constexpr int minutesPerVersion = 20;
     static QImage worldMap(int station, int quakes, int minutes, const QSize& size = {360, 180});
     static QRect quakeDot(int number); // where quake n is drawn on a 360 × 180 map
+    // The home page at version n lists quakes n down to n - listRows + 1, newest first: a list of fixed
+    // length, as the centre's is, so that days of changes do not grow the page.
     QByteArray homePage(int atVersion) const;
+    static constexpr int listRows = 20;
 
     int requestCount(const QString& path) const { return server.requestCount(path); }
 
