@@ -1,10 +1,14 @@
 #pragma once
 // What both start-up probes print once their window is shown.
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTimer>
+#include <QWidget>
 #include <cstdio>
+#include <ctime>
 
 inline void reportShown() {
     long peakKb = -1;
@@ -27,4 +31,51 @@ inline void reportShown() {
     }
     std::printf("shown_ms=%.1f peak_kb=%ld children=%d\n", static_cast<double>(now - t0) / 1e6, peakKb, children);
     std::fflush(stdout);
+}
+
+// What the process has cost so far: CPU time of all its threads, and their context switches (each wake-up
+// of a sleeping thread is one).
+struct IdleCost {
+    double cpuMs = 0;
+    long switches = 0;
+};
+
+inline IdleCost idleCostSoFar() {
+    IdleCost cost;
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    cost.cpuMs = static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6;
+    static const QRegularExpression switches(QStringLiteral("ctxt_switches:\\s+(\\d+)"));
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(QStringLiteral("/proc/self/task/%1/status").arg(task));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        auto matches = switches.globalMatch(QString::fromLatin1(status.readAll()));
+        while (matches.hasNext())
+            cost.switches += matches.next().captured(1).toLong();
+    }
+    return cost;
+}
+
+// With VELMORA_BENCH_IDLE_SECONDS set, the probe hides its window once shown, stays idle that long and then
+// prints what the hidden window cost per minute; otherwise it reports the start-up and ends.
+inline void reportShownOrIdle(QWidget* window) {
+    const int idleSeconds = qEnvironmentVariableIntValue("VELMORA_BENCH_IDLE_SECONDS");
+    if (idleSeconds <= 0) {
+        reportShown();
+        QCoreApplication::exit(0);
+        return;
+    }
+    window->hide();
+    QTimer::singleShot(1000, window, [window, idleSeconds] { // the hide settles first
+        const IdleCost start = idleCostSoFar();
+        QTimer::singleShot(idleSeconds * 1000, window, [start, idleSeconds] {
+            const IdleCost end = idleCostSoFar();
+            const double perMinute = 60.0 / idleSeconds;
+            std::printf("idle_cpu_ms_per_min=%.1f wakeups_per_min=%.0f\n", (end.cpuMs - start.cpuMs) * perMinute,
+                        static_cast<double>(end.switches - start.switches) * perMinute);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    });
 }

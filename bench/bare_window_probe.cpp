@@ -1,5 +1,6 @@
 // The baseline: a bare Qt window with the same kinds and numbers of widgets as the main window, no browser
-// engine linked, no start-up work. Ended as soon as it is shown.
+// engine linked, no start-up work, and a clock in its status bar on a 500 ms timer. Ended as soon as it is
+// shown; or, for bench/idle.sh, idle while hidden.
 #include "ProbeReport.h"
 
 #include <QApplication>
@@ -44,13 +45,17 @@ int main(int argc, char** argv) {
     bottomLayout->addWidget(new QDateEdit);
     layout->addWidget(bottom);
     window.setCentralWidget(central);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 2; ++i)
         window.statusBar()->addWidget(new QLabel(QStringLiteral("状态")));
+    auto* clock = new QLabel;
+    window.statusBar()->addWidget(clock, 1);
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, clock, [clock] {
+        clock->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    });
+    ticks.start(500);
     window.resize(843, 732);
     window.show();
-    QTimer::singleShot(0, &window, [] {
-        reportShown();
-        QCoreApplication::exit(0);
-    });
+    QTimer::singleShot(0, &window, [&window] { reportShownOrIdle(&window); });
     return app.exec();
 }

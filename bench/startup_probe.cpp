@@ -1,14 +1,13 @@
-// Start-up of the real program, ended as soon as its main window is shown.
+// Start-up of the real program, ended as soon as its main window is shown; or, for bench/idle.sh, its
+// hidden window's idle cost.
 #include "ProbeReport.h"
 #include "app/Application.h"
+#include "app/Form1.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char** argv) {
     velmora::StartOptions options;
-    options.whenShown = [](velmora::Form1&) {
-        reportShown();
-        QCoreApplication::exit(0);
-    };
+    options.whenShown = [](velmora::Form1& window) { reportShownOrIdle(&window); };
     return velmora::runApplication(argc, argv, options);
 }

@@ -124,6 +124,24 @@ private Q_SLOTS:
         const QString first = form->statusText(2);
         QCOMPARE(first, Clock::clockText(QDateTime(QDate(2011, 3, 20), QTime(8, 0, tick - 1))));
         QTRY_VERIFY(form->statusText(2) != first);
+
+        // Hidden, the panel keeps still while the clock text goes on; shown again, the panel is current at once.
+        form->hide();
+        const QString shownLast = form->statusText(2);
+        QTRY_VERIFY(form->clockText() != shownLast);
+        QCOMPARE(form->statusText(2), shownLast);
+        form->show();
+        QCOMPARE(form->statusText(2), form->clockText());
+    }
+
+    void theClockPanelKeepsItsSize() {
+        auto form = start();
+        const QWidget* panel = form->findChild<QWidget*>(QStringLiteral("StatusBar1_Panel2"));
+        QTRY_VERIFY(!form->statusText(2).isEmpty());
+        const QSize size = panel->size();
+        QVERIFY(size.width() > 150);
+        QCOMPARE(panel->minimumSize(), panel->maximumSize()); // a new time never lays out the bar again
+        QCOMPARE(panel->size(), size);
     }
 
     void loadsTheInstalledTemplate() {

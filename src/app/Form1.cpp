@@ -93,8 +93,12 @@ void Form1::FormCreate() {
     setStatusText(QStringLiteral("Velmora不是预测软件仅供参考和学习."));
 }
 
+// The clock text is kept every tick; the panel shows it only while the window is shown, so that a window
+// hidden in the tray all day neither lays out nor paints its status bar.
 void Form1::Timer_SysTemTimer() {
-    statusPanels[2]->setText(Clock::clockText(Clock::now()));
+    clock = Clock::clockText(Clock::now());
+    if (isVisible())
+        statusPanels[2]->setText(clock);
 }
 
 QString Form1::statusText(int panel) const {
@@ -106,11 +110,16 @@ void Form1::setStatusText(const QString& text) {
 }
 
 QString Form1::clockText() const {
-    return statusPanels[2]->text();
+    return clock;
 }
 
 void Form1::appendLog(const QString& line) {
     Memo_MonitorLog->appendPlainText(line);
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    statusPanels[2]->setText(clock); // current the moment the window is back
+    QMainWindow::showEvent(event);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -130,6 +130,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildLayout(RightClickFilter* rightClicks);
@@ -160,6 +161,7 @@ private:
     void FormCreate();
 
     QLabel* statusPanels[3] = {};
+    QString clock; // the clock text of the latest tick, shown in panel 2 while the window is shown
     QFileDialog* SavePictureDialog1 = nullptr;
 };
 

@@ -105,8 +105,11 @@ void Form1::buildStatusBar() {
         statusPanels[i]->setAccessibleName(names[i]);
         if (i < 2)
             statusPanels[i]->setFixedWidth(300);
-        bar->addWidget(statusPanels[i], i == 2 ? 1 : 0); // the last panel reaches to the right edge
+        bar->addWidget(statusPanels[i]);
     }
+    // A fixed size keeps a new time from laying out the bar again, twice a second all day: the clock panel
+    // takes what the window's design width leaves it, reaching to the right edge.
+    statusPanels[2]->setFixedSize(843 - 2 * 300 - 40, statusPanels[0]->sizeHint().height());
 }
 
 void Form1::buildComponents() {
