@@ -1,19 +1,18 @@
 // The quick reports and the China map page: their buttons, switch, timer, alert and the views' loads.
 #include "app/Form1.h"
-#include "ui/Handlers.h"
-#include "ui/LazyWebView.h"
 #include "quickreport/ChinaMapPage.h"
 #include "quickreport/QuickReportChannel.h"
+#include "ui/Handlers.h"
+#include "ui/LazyWebView.h"
 
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
 namespace velmora {
 
 void Form1::wireReportHandlers() {
-    auto* reports = new QuickReportChannel(info, sounds.quickReport, *this, this);
+    auto* reports = new QuickReportChannel(info, *this, this);
     quickReports = reports;
     // Every handler of the channel reports its errors to the channel's own box and log.
     const auto on = [reports, errors = reports->errors()](auto* sender, auto signal,
@@ -21,12 +20,11 @@ void Form1::wireReportHandlers() {
         onSignal(
             sender, signal, reports, [reports, handler] { (reports->*handler)(); }, errors);
     };
-    // Button_Info_RefreshClick, CheckBox_Info_MonitorClick, Timer_Info_RefreshTimer, Edit_Info_MapSizeChange
-    // and WebBrowser_InfoDownloadComplete.
+    // Button_Info_RefreshClick, CheckBox_Info_MonitorClick, Timer_Info_RefreshTimer and
+    // WebBrowser_InfoDownloadComplete; the refresh runs Edit_Info_MapSizeChange itself.
     on(info.refresh, &QPushButton::clicked, &QuickReportChannel::refresh);
     on(info.monitor, &QCheckBox::toggled, &QuickReportChannel::monitorChanged);
     on(info.timer, &QTimer::timeout, &QuickReportChannel::timerTick);
-    on(info.mapSize, &QLineEdit::textChanged, &QuickReportChannel::sizeChanged);
     on(info.browser, &LazyWebView::loadFinished, &QuickReportChannel::viewLoaded);
     on(info.browser, &LazyWebView::loadTimedOut, &QuickReportChannel::viewTimedOut);
 

@@ -1,12 +1,13 @@
 #include "quickreport/ChinaMapPage.h"
 
-#include "alerts/TrayBalloon.h"
+#include "alerts/RefreshSteps.h"
 #include "base/Files.h"
 #include "base/Gbk.h"
 #include "base/HostSettings.h"
 #include "base/Network.h"
 #include "base/PageReduction.h"
 #include "base/Paths.h"
+#include "quickreport/CeicSite.h"
 #include "quickreport/QuickReportControls.h"
 #include "ui/Handlers.h"
 #include "ui/LazyWebView.h"
@@ -16,12 +17,13 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QUrl>
 
 namespace velmora {
 
 namespace {
-const QString busyText = QStringLiteral("国内数据服务器繁忙暂时不能访问...");
+const RefreshSteps steps{"", "正在加载数据...", ceicBusyText, false, false};
 }
 
 ChinaMapPage::ChinaMapPage(ChinaMapControls& controls, MonitorWindow& window, QObject* parent)
@@ -38,22 +40,16 @@ void ChinaMapPage::loadTemplate() {
 }
 
 void ChinaMapPage::refresh() {
-    // The button stays disabled until the view reports the new page loaded; every early end enables it.
+    // The button stays disabled until the view reports the new page loaded; every other end enables it.
     controls.refresh->setEnabled(false);
-    window.setStatusText(QStringLiteral("正在加载数据..."));
-    QCoreApplication::processEvents();
-    if (!NetConnected()) {
-        controls.refresh->setEnabled(true);
-        MessageBoxes::information(window.boxParent(), QStringLiteral("网络未连接!"));
-        return;
-    }
+    bool navigated = false;
+    const auto enableUnlessNavigated = qScopeGuard([&] {
+        if (!navigated)
+            controls.refresh->setEnabled(true);
+    });
     const QString site = serviceUrl(Service::Ceic);
-    if (!UrlReachable(site + QStringLiteral("/m/list.jsp"))) {
-        window.setStatusText(busyText);
-        ShowTrayBalloon(window.trayIcon(), QStringLiteral("提示"), busyText, 1, 10);
-        controls.refresh->setEnabled(true);
+    if (!beginRefresh(steps, window, site + QString::fromLatin1(ceicProbePath)))
         return;
-    }
     QCoreApplication::processEvents();
     const QString text = strictUtf8(FetchBody(site + QStringLiteral("/index.jsp"), ceicPageMaxBytes));
     if (!text.contains(QStringLiteral("<head>"))) {
@@ -69,16 +65,17 @@ void ChinaMapPage::refresh() {
         return;
     }
     controls.browser->navigate(QUrl::fromLocalFile(path));
+    navigated = true;
 }
 
 void ChinaMapPage::reportNoPage() {
-    window.setStatusText(busyText);
-    ShowTrayBalloon(window.trayIcon(), QStringLiteral("提示"), busyText, 1, 10);
-    controls.refresh->setEnabled(true);
+    const QString busy = QString::fromUtf8(ceicBusyText);
+    window.setStatusText(busy);
+    showBusyBalloon(window, busy);
 }
 
 void ChinaMapPage::viewTimedOut() {
-    window.setStatusText(busyText);
+    window.setStatusText(QString::fromUtf8(ceicBusyText));
     controls.refresh->setEnabled(true);
 }
 

@@ -1,7 +1,8 @@
 #include "quickreport/QuickReportChannel.h"
 
 #include "alerts/PopupNote.h"
-#include "alerts/TrayBalloon.h"
+#include "alerts/RefreshSteps.h"
+#include "alerts/SoundPairs.h"
 #include "base/Clock.h"
 #include "base/Files.h"
 #include "base/Gbk.h"
@@ -9,6 +10,7 @@
 #include "base/Network.h"
 #include "base/PageReduction.h"
 #include "base/Paths.h"
+#include "quickreport/CeicSite.h"
 #include "quickreport/QuickReportControls.h"
 #include "ui/LazyWebView.h"
 #include "ui/MonitorSchedule.h"
@@ -26,16 +28,15 @@
 namespace velmora {
 
 namespace {
-const QString busyText = QStringLiteral("国内数据服务器繁忙暂时不能访问...");
+const RefreshSteps steps{"[3]", "正在加载数据...", ceicBusyText, false, true};
 
 QString ceicAddress(const char* pathAndQuery) {
     return serviceUrl(Service::Ceic, QString::fromLatin1(pathAndQuery));
 }
 } // namespace
 
-QuickReportChannel::QuickReportChannel(QuickReportControls& controls, QPushButton* alarmSound, MonitorWindow& window,
-                                       QObject* parent)
-    : QObject(parent), controls(controls), alarmSound(alarmSound), window(window) {}
+QuickReportChannel::QuickReportChannel(QuickReportControls& controls, MonitorWindow& window, QObject* parent)
+    : QObject(parent), controls(controls), window(window) {}
 
 ErrorTarget QuickReportChannel::errors() const {
     return {QStringLiteral("quick reports"), QStringLiteral("[3]"), &window};
@@ -45,24 +46,8 @@ void QuickReportChannel::refresh() {
     const RefreshRun run(refreshing, controls.refresh);
     if (run.skipped())
         return;
-    const QString loading = QStringLiteral("[3]正在加载数据...");
-    window.setStatusText(loading);
-    window.appendLog(QString(38, u'-'));
-    window.logWithClock(loading);
-    QCoreApplication::processEvents();
-
-    if (!NetConnected()) {
-        MessageBoxes::information(window.boxParent(), QStringLiteral("[3]网络未连接!"));
+    if (!beginRefresh(steps, window, ceicAddress(ceicProbePath), &controls))
         return;
-    }
-    if (!UrlReachable(ceicAddress("/m/list.jsp"))) {
-        controls.refresh->setEnabled(true);
-        stopMonitoring(controls);
-        window.setStatusText(busyText);
-        ShowTrayBalloon(window.trayIcon(), QStringLiteral("提示"), busyText, 1, 10);
-        window.logWithClock(QStringLiteral("[3]") + busyText);
-        return;
-    }
     const QString pagePath = inTempDir(FileNames::QuickReportPage);
     QFile::remove(pagePath);
     const QString address = ceicAddress("/index.jsp?") + TimeStamp14(Clock::now());
@@ -71,32 +56,39 @@ void QuickReportChannel::refresh() {
     QCoreApplication::processEvents();
 
     const QString text = strictUtf8(FetchBody(address, ceicPageMaxBytes));
+    std::optional<qint64> written;
     if (text.contains(QStringLiteral("<head>"))) {
         const QString page = ReduceQuickReportPage(text, serviceHost(Service::Ceic));
         controls.tempHtml->setPlainText(page);
-        writePage(page, pagePath); // from the text itself: the memo would turn CR LF into LF
+        written = writePage(page, pagePath); // from the text itself: the memo would turn CR LF into LF
     }
-    if (!QFile::exists(pagePath)) {
+    if (!written) {
         reportNoPage();
         return;
     }
-    // A changed size runs the alert here, before the page is shown.
-    controls.mapSize->setText(QString::number(FileSizeOf(pagePath)));
+    if (state.recordPage(*written)) {
+        controls.mapSize->setText(state.signature);
+        sizeChanged(); // the alert runs before the page is shown
+    }
     controls.browser->navigate(QUrl::fromLocalFile(pagePath));
     window.logWithClock(QStringLiteral("[3]数据保存成功..."));
 }
 
-// The page in the GBK code page, without byte-order mark; a page that cannot be written is no page.
-bool QuickReportChannel::writePage(const QString& page, const QString& path) {
+// The page in the GBK code page, without byte-order mark: its size in bytes, nothing when it cannot be
+// written (a page that cannot be written is no page).
+std::optional<qint64> QuickReportChannel::writePage(const QString& page, const QString& path) {
     CreateFolderFor(path);
     QSaveFile file(path);
     const QByteArray bytes = toGbk(page);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return std::nullopt;
+    return bytes.size();
 }
 
 void QuickReportChannel::reportNoPage() {
-    window.setStatusText(busyText);
-    ShowTrayBalloon(window.trayIcon(), QStringLiteral("提示"), busyText, 1, 10);
+    const QString busy = QString::fromUtf8(ceicBusyText);
+    window.setStatusText(busy);
+    showBusyBalloon(window, busy);
     window.logWithClock(QStringLiteral("[3]数据保存失败..."));
 }
 
@@ -109,14 +101,13 @@ void QuickReportChannel::timerTick() {
     refresh();
 }
 
+// The signature changed: the alarm, or the baseline when none was taken yet.
 void QuickReportChannel::sizeChanged() {
-    if (controls.mapSize->text().isEmpty() || !controls.playSound->isChecked())
+    const bool alarm = state.alarmDue(controls.playSound->isChecked());
+    controls.flag->setChecked(state.armed);
+    if (!alarm)
         return;
-    if (!controls.flag->isChecked()) {
-        controls.flag->setChecked(true); // the first size seen is the baseline
-        return;
-    }
-    alarmSound->click();
+    playSoundPair(SoundPair::QuickReport);
     ShowPopupNote(QStringLiteral("提示:"), QStringLiteral("中国地震数据发生变化...(仅供参考)"));
     window.logWithClock(QStringLiteral("[3]中国地震数据发生变化 时间:"));
 }
@@ -126,7 +117,7 @@ void QuickReportChannel::viewLoaded() {
 }
 
 void QuickReportChannel::viewTimedOut() {
-    window.setStatusText(busyText);
+    window.setStatusText(QString::fromUtf8(ceicBusyText));
 }
 
 } // namespace velmora

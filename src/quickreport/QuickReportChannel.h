@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/ChannelState.h"
 #include "ui/Handlers.h"
 
 #include <QObject>
-
-class QPushButton;
+#include <optional>
 
 namespace velmora {
 
@@ -16,13 +16,11 @@ struct QuickReportControls;
 class QuickReportChannel : public QObject {
     Q_OBJECT
 public:
-    QuickReportChannel(QuickReportControls& controls, QPushButton* alarmSound, MonitorWindow& window,
-                       QObject* parent = nullptr);
+    QuickReportChannel(QuickReportControls& controls, MonitorWindow& window, QObject* parent = nullptr);
 
     void refresh();        // Button_Info_RefreshClick
     void monitorChanged(); // CheckBox_Info_MonitorClick
     void timerTick();      // Timer_Info_RefreshTimer
-    void sizeChanged();    // Edit_Info_MapSizeChange
     void viewLoaded();     // WebBrowser_InfoDownloadComplete
     void viewTimedOut();   // the page's load was given up
 
@@ -31,12 +29,13 @@ public:
     ErrorTarget errors() const;
 
 private:
-    bool writePage(const QString& page, const QString& path);
+    void sizeChanged(); // Edit_Info_MapSizeChange
+    std::optional<qint64> writePage(const QString& page, const QString& path);
     void reportNoPage();
 
     QuickReportControls& controls;
-    QPushButton* alarmSound;
     MonitorWindow& window;
+    QuickReportState state; // shown by the hidden Edit_Info_MapSize and CheckBox_Info
     bool refreshing = false;
 };
 

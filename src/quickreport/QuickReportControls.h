@@ -17,8 +17,8 @@ struct QuickReportControls : MonitorBar {
     QPushButton* chinaSite = nullptr;   // Button4 "中国地震网"
     LazyWebView* browser = nullptr;     // WebBrowser_Info
     QPlainTextEdit* tempHtml = nullptr; // Memo_TempHtml (hidden)
-    QLineEdit* mapSize = nullptr;       // Edit_Info_MapSize (hidden)
-    QCheckBox* flag = nullptr;          // CheckBox_Info (hidden)
+    QLineEdit* mapSize = nullptr;       // Edit_Info_MapSize (hidden): shows the signature
+    QCheckBox* flag = nullptr;          // CheckBox_Info (hidden): shows the baseline taken
     QLabel* moreRecords = nullptr;      // Label16 "更多的地震记录查询"
 };
 

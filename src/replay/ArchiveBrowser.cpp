@@ -25,21 +25,22 @@ ReplayTab::ReplayTab(ReplayControls& controls, MonitorWindow& window, QObject* p
     : QObject(parent), controls(controls), window(window) {}
 
 bool ReplayTab::stationIsJpeg() const {
-    return controls.stationId->text() == u"3";
+    return stationNumber == u"3";
 }
 
 QString ReplayTab::dayFolder(const QDate& day) const {
-    return TempDir() + controls.stationId->text() + u'/' + ArchiveDayKey(day) + u'/';
+    return TempDir() + stationNumber + u'/' + ArchiveDayKey(day) + u'/';
 }
 
 void ReplayTab::ComboBoxClassChange() {
     const QString station = controls.station->currentText();
     if (station == u"国际地震台-联合台")
-        controls.stationId->setText(QStringLiteral("1"));
+        stationNumber = QStringLiteral("1");
     if (station == u"国际地震台-美国台")
-        controls.stationId->setText(QStringLiteral("2"));
+        stationNumber = QStringLiteral("2");
     if (station == u"国际地震台-欧洲台")
-        controls.stationId->setText(QStringLiteral("3"));
+        stationNumber = QStringLiteral("3");
+    controls.stationId->setText(stationNumber);
 }
 
 bool ReplayTab::FillDayList(const QDate& day, QPushButton* fallback) {
@@ -51,8 +52,7 @@ bool ReplayTab::FillDayList(const QDate& day, QPushButton* fallback) {
         fallback->setEnabled(true);
         return false;
     }
-    controls.images->addItems(archivedMapNames(folder, stationIsJpeg()));
-    controls.sort->click();
+    controls.images->addItems(archivedMapNames(folder, stationIsJpeg())); // in numeric order
     return true;
 }
 

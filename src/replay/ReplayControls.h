@@ -14,7 +14,7 @@ class PictureView;
 
 struct ReplayControls {
     QComboBox* station = nullptr;       // ComboBoxClass
-    QLineEdit* stationId = nullptr;     // Edit_ID (hidden)
+    QLineEdit* stationId = nullptr;     // Edit_ID (hidden): shows the chosen station
     QComboBox* speed = nullptr;         // ComboBox_PlaySD
     QPushButton* playToday = nullptr;   // Button_1_RPlay
     QPushButton* listToday = nullptr;   // Button5 "刷"

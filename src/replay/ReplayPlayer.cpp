@@ -1,19 +1,13 @@
 // The slide-show player: today's replay, the history replay and the stop request.
 #include "base/Clock.h"
-#include "base/DayList.h"
 #include "base/Delay.h"
 #include "base/Errors.h"
 #include "replay/ReplayControls.h"
 #include "replay/ReplayTab.h"
-#include "ui/MessageBoxes.h"
-#include "ui/MonitorWindow.h"
-#include "ui/PictureView.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QDir>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -49,14 +43,8 @@ void ReplayTab::play(QPushButton* own, const QDate& day) {
     // at every frame.
     const bool jpeg = stationIsJpeg();
     const QString extension = jpeg ? QStringLiteral(".jpg") : QStringLiteral(".gif");
-    controls.images->clear();
-    controls.images->show();
-    if (!QDir(dayFolder(day)).exists()) {
-        MessageBoxes::information(window.boxParent(), QStringLiteral("系统没有该日期震况数据."));
+    if (!FillDayList(day, own))
         return;
-    }
-    controls.images->addItems(archivedMapNames(dayFolder(day), jpeg));
-    controls.sort->click();
 
     const int frames = controls.images->count();
     for (int i = 0; i < frames; ++i) {

@@ -12,7 +12,8 @@ class MonitorWindow;
 struct ReplayControls;
 
 // The replay tab: the archived maps of one station and day, listed by number, shown one by one, and
-// played as a slide show. The station comes from Edit_ID, the browse day from DateTimePicker1.
+// played as a slide show. The station is the one last chosen (Edit_ID shows it), the browse day comes
+// from DateTimePicker1.
 class ReplayTab : public QObject {
     Q_OBJECT
 public:
@@ -20,10 +21,10 @@ public:
 
     // Browsing the archive.
     void ComboBoxClassChange();
-    bool FillDayList(const QDate& day, QPushButton* fallback); // false when the day has no folder
+    bool FillDayList(const QDate& day, QPushButton* fallback); // false when the day has no folder; sorted
     void Button5Click();
     void Button12Click();
-    void Button_PaiXuClick();
+    void Button_PaiXuClick(); // the list is sorted as filled; this sorts it again
     void ListBox_ImagesListClick();
 
     // The player.
@@ -40,6 +41,7 @@ private:
 
     ReplayControls& controls;
     MonitorWindow& window;
+    QString stationNumber = QStringLiteral("1"); // "1", "2" or "3", set by ComboBoxClassChange
 
     // The map decoded last: the next entry's changes are measured against it without decoding it again.
     struct DecodedMap {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "alerts/RefreshSteps.h"
 #include "alerts/SoundPairs.h"
+#include "base/ChannelState.h"
 #include "base/HostSettings.h"
 #include "ui/Handlers.h"
 
@@ -14,7 +16,8 @@ struct StationControls;
 
 // What tells the three station channels apart.
 struct StationConstants {
-    int number; // 1, 2, 3: the tag and the archive folder
+    int number;         // 1, 2, 3: the archive folder
+    RefreshSteps steps; // the tag, the start and busy texts, the clock on the status texts
     Service service;
     const char* probePath;
     const char* mapPath;      // the time stamp is appended
@@ -22,8 +25,6 @@ struct StationConstants {
     const char16_t* mask;     // of the archive files
     const char* extension;
     const char* imageFormat; // the decoder the map needs
-    const char* busyText;
-    bool clockOnStartStatus; // the start and busy status texts carry the clock
     SoundPair soundPair;
     const char* popupText;
     const char* changeLine;
@@ -40,7 +41,7 @@ public:
                    QObject* parent = nullptr);
 
     void refresh();        // Button_N_RefreshClick
-    void verify();         // Button_N_CheckClick
+    void verify();         // Button_N_CheckClick: archives the downloaded map, raises the alarm
     void monitorChanged(); // CheckBox_N_MonitorClick
     void timerTick();      // Timer_N_RefreshTimer
 
@@ -50,14 +51,13 @@ public:
 
 private:
     QString tagged(const char* text) const; // the text behind the channel's tag, "[1]" …
-    bool stationReachable();
-    void stopMonitoringForBusyStation();
     void showMap(const QString& path);
     void setOverlaysVisible(bool visible);
 
     const StationConstants& constants;
     StationControls& controls;
     MonitorWindow& window;
+    StationState state; // shown by the hidden signature edits and CheckBox_N
     bool refreshing = false;
     bool archivedThisRefresh = false;
     QImage lastArchivedMap; // what the rings of the next archived map are measured against
