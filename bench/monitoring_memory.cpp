@@ -1,7 +1,7 @@
 // Memory over hours of monitoring, simulated at speed: all four channels monitored against the local
 // stand-in, whose maps and list change every simulated minute. Prints the resident memory right after
 // start-up (the baseline, same run), after every hour with the maps archived so far, and the growth per
-// archived map after the first hour (which starts the browser engine).
+// archived map after the first hour (which starts the browser engine), and the window's longest pause.
 // Run: cmake --build build --target velmora_memory_bench &&
 //      QT_QPA_PLATFORM=offscreen build/bench/velmora_memory_bench [hours, default 1] [--stations-only]
 // --stations-only leaves the quick reports, and with them the browser engine, unmonitored.
@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTimer>
 #include <cstdio>
 
 using namespace velmora;
@@ -86,6 +87,13 @@ int main(int argc, char** argv) {
     if (!stationsOnly)
         form.info.monitor->setChecked(true);
     services.startChanging(static_cast<int>(60'000 * scale)); // a change every simulated minute
+    // The window's responsiveness: the longest gap between ticks of a 20 ms timer.
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    qint64 longestGap = 0;
+    QTimer pulse;
+    QObject::connect(&pulse, &QTimer::timeout, &form, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    pulse.start(20);
     const int hourMs = static_cast<int>(3'600'000 * scale);
 
     std::printf("hour  archived maps  log lines  resident MB\n");
@@ -115,5 +123,6 @@ int main(int argc, char** argv) {
         std::printf("growth per archived map after the first hour  %6.2f kB\n",
                     double(after - firstHour) / std::max(1, archivedMaps(env) - archivedAtFirstHour));
     std::printf("peak resident                       %8.1f MB\n", statusKilobytes("VmHWM") / 1024.0);
+    std::printf("longest pause of the window         %8lld ms\n", static_cast<long long>(longestGap));
     return 0;
 }
