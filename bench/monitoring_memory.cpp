@@ -2,8 +2,8 @@
 // stand-in, whose maps and list change every simulated minute. Prints the resident memory right after
 // start-up (the baseline, same run), after every hour with the maps archived so far, what of it glibc's
 // malloc holds, the memory of the whole process tree (the browser engine's processes included), the growth
-// per archived map after the first hour (which starts the browser engine), and the growth per hour once the
-// log is at its cap.
+// per archived map after the first hour (which starts the browser engine), the growth per hour once the
+// log is at its cap, and the window's longest pause.
 // Run: cmake --build build --target velmora_memory_bench &&
 //      QT_QPA_PLATFORM=offscreen build/bench/velmora_memory_bench [hours, default 1] [--stations-only]
 //      [--log-cap=LINES]
@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTimer>
 #include <cstdio>
 #include <malloc.h>
 #include <unistd.h>
@@ -152,6 +153,13 @@ int main(int argc, char** argv) {
     if (!stationsOnly)
         form.info.monitor->setChecked(true);
     services.startChanging(static_cast<int>(60'000 * scale)); // a change every simulated minute
+    // The window's responsiveness: the longest gap between ticks of a 20 ms timer.
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    qint64 longestGap = 0;
+    QTimer pulse;
+    QObject::connect(&pulse, &QTimer::timeout, &form, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    pulse.start(20);
     const int hourMs = static_cast<int>(3'600'000 * scale);
 
     // rest: resident memory that glibc's malloc does not hold (the browser engine's own allocators, code,
@@ -215,5 +223,6 @@ int main(int argc, char** argv) {
                     slope(&Sample::mallocUsed), slope(&Sample::treePrivate), slope(&Sample::treePss));
     }
     std::printf("peak resident                       %8.1f MB\n", statusKilobytes("VmHWM") / 1024.0);
+    std::printf("longest pause of the window         %8lld ms\n", static_cast<long long>(longestGap));
     return 0;
 }

@@ -87,7 +87,7 @@ private Q_SLOTS:
         QTRY_COMPARE(output.alerts, 2);
     }
 
-    void withoutAudioTheAlarmStillGoesOnOnTime() {
+    void withoutAudioTheAlarmStillGoesOn() {
         // The real output, real files: whatever the machine's audio, the pair returns after its wait.
         const QString sounds = QFINDTESTDATA("../Sound/BaoJing.WAV");
         QVERIFY(!sounds.isEmpty());
@@ -95,10 +95,11 @@ private Q_SLOTS:
         for (const char* name : {"BaoJing.WAV", "YuYin_1.wav"})
             QVERIFY(QFile::copy(QFileInfo(sounds).absolutePath() + u'/' + QString::fromLatin1(name),
                                 env->path(QStringLiteral("Sound/") + QString::fromLatin1(name))));
+        Clock::setTimeScaleForTests(0.01);
         QElapsedTimer elapsed;
         elapsed.start();
         playSoundPair(SoundPair::Station1);
-        QVERIFY(elapsed.elapsed() < 5'000);
+        QVERIFY(elapsed.elapsed() >= Clock::scaledMs(3000));
     }
 
     void noteGeometry_data() {

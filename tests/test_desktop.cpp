@@ -229,6 +229,34 @@ private Q_SLOTS:
         button.click();
         QCOMPARE(MessageBoxes::shownTexts(), QStringList{QStringLiteral("boom")});
     }
+
+    // An error box opens over the window its target names, else over the main window the app registered.
+    void errorBoxesOpenOverTheirWindow() {
+        QWidget mainWindow;
+        QWidget otherWindow;
+        QPushButton button;
+        struct Case {
+            QWidget* registered;
+            ErrorTarget target;
+            QWidget* expected;
+        } cases[] = {
+            {nullptr, {}, nullptr},
+            {&mainWindow, {}, &mainWindow},
+            {&mainWindow, {.boxKey = QStringLiteral("station 1")}, &mainWindow},
+            {&mainWindow, {.window = &otherWindow}, &otherWindow},
+        };
+        for (const Case& c : cases) {
+            MessageBoxes::clearShown();
+            setErrorBoxWindow(c.registered);
+            const auto connection = onSignal(
+                &button, &QPushButton::clicked, &button, [] { throw VelmoraError(QStringLiteral("boom")); }, c.target);
+            button.click();
+            QObject::disconnect(connection);
+            QCOMPARE(MessageBoxes::shown().size(), 1);
+            QCOMPARE(MessageBoxes::shown().first().parent.data(), c.expected);
+        }
+        setErrorBoxWindow(nullptr);
+    }
 };
 
 QTEST_MAIN(TestDesktop)

@@ -196,10 +196,14 @@ private Q_SLOTS:
 
     void delayFollowsTheClockScale() {
         Clock::setTimeScaleForTests(0.01);
+        // Started first with the unscaled wait: it fires first unless the delay is scaled.
+        bool unscaledWaitOver = false;
+        QTimer::singleShot(60'000, Qt::PreciseTimer, this, [&unscaledWaitOver] { unscaledWaitOver = true; });
         QElapsedTimer elapsed;
         elapsed.start();
         Delay(60'000);
-        QVERIFY(elapsed.elapsed() < 5'000);
+        QVERIFY(!unscaledWaitOver);
+        QVERIFY(elapsed.elapsed() >= 590);
     }
 
     void nestedDelaysBothReturn() {

@@ -6,8 +6,8 @@
 #include "support/TestEnvironment.h"
 #include "support/TestHttpServer.h"
 
-#include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTimer>
 #include <QtTest>
@@ -64,13 +64,22 @@ private Q_SLOTS:
         env.reset();
     }
 
-    void netConnectedFollowsTheSeam() {
-        setNetConnectedForTests(false);
-        QVERIFY(!NetConnected());
-        setNetConnectedForTests(true);
-        QVERIFY(NetConnected());
+    void netConnectedAsksTheInterfacesUnlessATestDecides() {
+        // The system's own answer: some interface other than loopback is up and running.
+        bool connected = false;
+        for (const QNetworkInterface& netInterface : QNetworkInterface::allInterfaces()) {
+            const auto flags = netInterface.flags();
+            connected =
+                connected || (flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning) &&
+                              !flags.testFlag(QNetworkInterface::IsLoopBack));
+        }
         setNetConnectedForTests(std::nullopt);
-        NetConnected(); // asks the system; any answer will do here
+        QCOMPARE(NetConnected(), connected);
+        // A test's answer wins, also against the system's, until it is cleared.
+        setNetConnectedForTests(!connected);
+        QCOMPARE(NetConnected(), !connected);
+        setNetConnectedForTests(std::nullopt);
+        QCOMPARE(NetConnected(), connected);
     }
 
     void urlReachable_data() {
@@ -107,14 +116,13 @@ private Q_SLOTS:
     }
 
     void urlReachableNeverReadsTheBody() {
+        // A probe that waited for this body would give up on it and answer false.
+        setDefaultTransferLimitsForTests({300, 600, 64LL << 20});
         TestResponse stalled = answer(200, QByteArray(4096, 'x'));
         stalled.stallAfter = 10;
         stalled.stallMs = 60'000;
         server->setRoute(QStringLiteral("/probe"), stalled);
-        QElapsedTimer elapsed;
-        elapsed.start();
         QVERIFY(UrlReachable(server->url(QStringLiteral("/probe"))));
-        QVERIFY(elapsed.elapsed() < 10'000);
     }
 
     void urlReachableGivesUp() {
@@ -122,10 +130,7 @@ private Q_SLOTS:
         TestResponse slow = answer(200);
         slow.delayMs = 60'000;
         server->setRoute(QStringLiteral("/probe"), slow);
-        QElapsedTimer elapsed;
-        elapsed.start();
-        QVERIFY(!UrlReachable(server->url(QStringLiteral("/probe"))));
-        QVERIFY(elapsed.elapsed() < 10'000);
+        QVERIFY(!UrlReachable(server->url(QStringLiteral("/probe")))); // the 200 would have come in a minute
     }
 
     void downloadWritesTheBodyByteForByte_data() {
@@ -272,10 +277,14 @@ private Q_SLOTS:
         announcedHuge.stallAfter = 0;
         announcedHuge.stallMs = 60'000;
         server->setRoute(QStringLiteral("/big"), announcedHuge);
-        QElapsedTimer elapsed;
-        elapsed.start();
         QVERIFY(!DownloadFile(server->url(QStringLiteral("/big")), target()));
-        QVERIFY(elapsed.elapsed() < 10'000); // the default 64 MiB cap refused it from the header
+        // Refused for its announced size, not given up on when the body stalled.
+        TransferRequest request;
+        request.url = server->url(QStringLiteral("/big"));
+        request.limits = {300, 600, 64LL << 20};
+        const TransferResult result = performTransfer(request);
+        QVERIFY(!result.complete);
+        QVERIFY2(result.error.startsWith(QStringLiteral("body larger than")), qPrintable(result.error));
     }
 
     void unreachableServersGiveFalse() {

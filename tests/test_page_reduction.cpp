@@ -90,7 +90,9 @@ private Q_SLOTS:
     void anEmptyPageIsExactly110Bytes() {
         const QString reduced =
             ReduceQuickReportPage(QStringLiteral("<head>no list here"), QStringLiteral("ceic.test"));
-        QCOMPARE(styleLine.size() - 4, 106);
+        // The style line, 106 characters, and two line breaks of two bytes each.
+        QCOMPARE(reduced.indexOf(QStringLiteral("\r\n")), 106);
+        QCOMPARE(reduced.mid(106), QStringLiteral("\r\n\r\n"));
         QCOMPARE(toGbk(reduced).size(), 110);
     }
 

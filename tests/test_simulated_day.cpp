@@ -17,7 +17,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -82,16 +81,21 @@ class TestSimulatedDay : public QObject {
         return static_cast<int>(std::count_if(balloons.begin(), balloons.end(),
                                               [&text](const BalloonMessage& b) { return b.text == text; }));
     }
-    // Runs the event loop for a while of real time.
-    static void run(int ms) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // How many maps the station has archived: on the day given, or on any day.
+    int archived(int station, const QString& day = QStringLiteral("*")) const {
+        int count = 0;
+        QDirIterator days(env->path(QStringLiteral("temp/%1").arg(station)), {day}, QDir::Dirs | QDir::NoDotAndDotDot);
+        while (days.hasNext())
+            count += static_cast<int>(QDir(days.next()).entryList(QDir::Files).size());
+        return count;
     }
+    int requests(const QString& path) const { return sim->requestCount(path); }
 
 private Q_SLOTS:
+    // Every fault is switched by what the stand-in has been asked so far and by what the window shows, never
+    // at a moment of real time: a loaded machine makes the day slower, not different.
     void aDayOfMonitoring() {
+        constexpr int hang = 120'000; // only ends a run that hangs
         env = std::make_unique<test::TestEnvironment>();
         sim = std::make_unique<SimulatedServices>();
         QVERIFY(HostSettings::applyIni(sim->hostsIni()).isEmpty());
@@ -109,13 +113,6 @@ private Q_SLOTS:
         form->info.monitor->setChecked(true);
         sim->startChanging(250);
 
-        // The window's responsiveness: the longest gap between ticks of a 20 ms timer.
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        qint64 longestGap = 0;
-        QTimer pulse;
-        connect(&pulse, &QTimer::timeout, this, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-        pulse.start(20);
         // The rings on the maps: every station shows some, each around one of the stand-in's quakes.
         QSet<int> ringedStations;
         int ringsAwayFromQuakes = 0;
@@ -133,58 +130,79 @@ private Q_SLOTS:
         });
         rings.start(50);
 
-        // The faults, at their moments of real time.
+        const QString irisMap = SimulatedServices::stationMapPath(1);
         const QString usgsMap = SimulatedServices::stationMapPath(2);
-        const QString emscMap = SimulatedServices::stationMapPath(3);
+        const QString emscMap = SimulatedServices::stationMapPath(3); // also its probe
         const QString irisProbe = SimulatedServices::stationProbePath(1);
-        bool station1StoppedAtItsProbeFailure = false;
-        bool clockTickedDuringStall = false;
-        QString clockBeforeStall;
-        QTimer::singleShot(3000, this, [&] { sim->setFault(usgsMap, Fault::ServerError500); });
-        QTimer::singleShot(4500, this, [&] { sim->setFault(usgsMap, Fault::None); });
-        QTimer::singleShot(6000, this, [&] {
-            sim->setFault(emscMap, Fault::Stalled);
-            clockBeforeStall = form->statusText(2);
-        });
-        QTimer::singleShot(7500, this, [&] {
-            clockTickedDuringStall = form->statusText(2) != clockBeforeStall;
-            sim->setFault(emscMap, Fault::None);
-        });
-        QTimer::singleShot(9000, this, [&] { sim->setFault(irisProbe, Fault::NotFound404); });
-        QTimer::singleShot(10500, this, [&] {
-            station1StoppedAtItsProbeFailure = !form->station[0].monitor->isChecked() &&
-                                               !form->station[0].timer->isActive() &&
-                                               form->station[0].timer->interval() == 0;
-            sim->setFault(irisProbe, Fault::None);
-            form->station[0].monitor->setChecked(true); // the user switches it on again
-        });
-        QTimer::singleShot(11500, this, [&] { sim->setFault(QStringLiteral("/index.jsp"), Fault::InvalidUtf8); });
-        QTimer::singleShot(13000, this, [&] { sim->setFault(QStringLiteral("/index.jsp"), Fault::None); });
-        // Station 2 sends a page instead of its map, and the user leaves the error box open to the end.
-        int usgsRequestsAtPage = 0;
-        int usgsRequestsWhileBoxOpen = -1;
-        qsizetype usgsMapsAtPageEnd = 0;
-        QTimer::singleShot(13500, this, [&] {
-            MessageBoxes::setAnswerDelayForTests(60'000);
-            sim->setFault(usgsMap, Fault::NotAnImage);
-            usgsRequestsAtPage = sim->requestCount(usgsMap);
-        });
-        QTimer::singleShot(14700, this, [&] {
-            sim->setFault(usgsMap, Fault::None);
-            usgsMapsAtPageEnd = archive(2).size();
-        });
-        QTimer::singleShot(16000, this, [&] { sim->setFault(SimulatedServices::stationMapPath(1), Fault::CutShort); });
-        QTimer::singleShot(17000, this, [&] { sim->setFault(SimulatedServices::stationMapPath(1), Fault::None); });
-        QTimer::singleShot(18000, this, [&] { sim->setFault(usgsMap, Fault::Huge); });
-        QTimer::singleShot(19000, this, [&] { sim->setFault(usgsMap, Fault::None); });
+        const QString homePage = QStringLiteral("/index.jsp");
 
-        run(6000);
+        // Warmed up: every channel has archived or saved a few times.
+        QTRY_VERIFY_WITH_TIMEOUT(archived(1) >= 3 && archived(2) >= 3 && archived(3) >= 3 &&
+                                     logCount(QStringLiteral("[3]数据保存成功...")) >= 3,
+                                 hang);
         const long warmKb = residentKilobytes();
-        run(16000);
+
+        // Station 2's map fails with 500 for three requests.
+        int from = requests(usgsMap);
+        sim->setFault(usgsMap, Fault::ServerError500);
+        QTRY_VERIFY_WITH_TIMEOUT(requests(usgsMap) >= from + 3, hang);
+        sim->setFault(usgsMap, Fault::None);
+
+        // Station 3 stalls until the clock has ticked while one of its stalled refreshes waits.
+        from = requests(emscMap);
+        int clockTicksInStalls = 0;
+        const auto stallTicks =
+            connect(form->findChild<QTimer*>(QStringLiteral("Timer_SysTem")), &QTimer::timeout, this, [&] {
+                if (requests(emscMap) > from && !form->station[2].refresh->isEnabled())
+                    ++clockTicksInStalls;
+            });
+        sim->setFault(emscMap, Fault::Stalled);
+        QTRY_VERIFY_WITH_TIMEOUT(clockTicksInStalls >= 1, hang);
+        sim->setFault(emscMap, Fault::None);
+        disconnect(stallTicks);
+
+        // Station 1's probe fails: its monitoring stops at once, with one balloon; the user switches it on again.
+        sim->setFault(irisProbe, Fault::NotFound404);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->station[0].monitor->isChecked(), hang);
+        QVERIFY(!form->station[0].timer->isActive());
+        QCOMPARE(form->station[0].timer->interval(), 0);
+        sim->setFault(irisProbe, Fault::None);
+        form->station[0].monitor->setChecked(true);
+
+        // The centre's page is not UTF-8 until a refresh has failed to save it.
+        sim->setFault(homePage, Fault::InvalidUtf8);
+        QTRY_VERIFY_WITH_TIMEOUT(logCount(QStringLiteral("[3]数据保存失败...")) >= 1, hang);
+        sim->setFault(homePage, Fault::None);
+
+        // Station 2 sends a page instead of its map, and the user leaves the error box open to the end. The
+        // channel keeps its schedule meanwhile: it goes on archiving.
+        MessageBoxes::setAnswerDelayForTests(24 * 3'600'000);
+        sim->setFault(usgsMap, Fault::NotAnImage);
+        QTRY_VERIFY_WITH_TIMEOUT(MessageBoxes::openBoxes() == 1, hang);
+        sim->setFault(usgsMap, Fault::None);
+        const int usgsMapsAtPageEnd = archived(2);
+        QTRY_VERIFY_WITH_TIMEOUT(archived(2) >= usgsMapsAtPageEnd + 6, hang);
+        QCOMPARE(MessageBoxes::openBoxes(), 1);
+
+        // Station 1's map is cut short, then station 2's announces more than the download cap, twice each.
+        from = requests(irisMap);
+        sim->setFault(irisMap, Fault::CutShort);
+        QTRY_VERIFY_WITH_TIMEOUT(requests(irisMap) >= from + 2, hang);
+        sim->setFault(irisMap, Fault::None);
+        from = requests(usgsMap);
+        sim->setFault(usgsMap, Fault::Huge);
+        QTRY_VERIFY_WITH_TIMEOUT(requests(usgsMap) >= from + 2, hang);
+        sim->setFault(usgsMap, Fault::None);
+
+        // On past midnight, until every station has archived enough maps, some of them on the new day.
+        const QString tomorrow = QStringLiteral("20261217");
+        QTRY_VERIFY_WITH_TIMEOUT(archived(1, tomorrow) >= 3 && archived(2, tomorrow) >= 3 &&
+                                     archived(3, tomorrow) >= 3 && archived(1) >= 24 && archived(2) >= 24 &&
+                                     archived(3) >= 24 &&
+                                     logCount(QStringLiteral("[3]中国地震数据发生变化 时间:")) >= 12,
+                                 hang);
         const long endKb = residentKilobytes();
-        // Read at the end of the run, not from a timer: a long single-shot timer may fire up to 5 % late.
-        if (MessageBoxes::openBoxes() == 1)
-            usgsRequestsWhileBoxOpen = sim->requestCount(usgsMap) - usgsRequestsAtPage;
+        QCOMPARE(MessageBoxes::openBoxes(), 1); // still open
 
         // Stop, and let every running refresh end.
         for (StationControls& station : form->station)
@@ -224,16 +242,12 @@ private Q_SLOTS:
             QCOMPARE(logCount(tag + QStringLiteral("国际地震")), maps.size() - 1);
         }
         // Station 2's non-image was archived and then reported in one box, and logged; the huge body was
-        // refused. The box stayed open, and the channel kept its schedule: about every 600 ms.
+        // refused.
         QCOMPARE(MessageBoxes::shown().size(), 1);
         QCOMPARE(MessageBoxes::shown().first().kind, MessageBoxes::Kind::Error);
         QVERIFY(logCount(QStringLiteral("[2]") + MessageBoxes::shown().first().text) >= 1);
-        QVERIFY2(usgsRequestsWhileBoxOpen >= 6, qPrintable(QString::number(usgsRequestsWhileBoxOpen)));
-        QVERIFY2(archive(2).size() >= usgsMapsAtPageEnd + 6,
-                 qPrintable(QStringLiteral("%1 -> %2").arg(usgsMapsAtPageEnd).arg(archive(2).size())));
 
-        // Monitoring stopped exactly when station 1's probe failed, with one balloon.
-        QVERIFY(station1StoppedAtItsProbeFailure);
+        // One balloon for station 1's failed probe.
         QCOMPARE(balloonsSaying(QStringLiteral("地震国际数据服务器繁忙暂时不能访问...")), 1);
         QCOMPARE(balloonsSaying(QStringLiteral("地震国际数据服务器[美国]繁忙暂时不能访问...")), 0);
 
@@ -251,14 +265,11 @@ private Q_SLOTS:
         QCOMPARE(ringedStations, (QSet<int>{1, 2, 3}));
         QCOMPARE(ringsAwayFromQuakes, 0);
 
-        // The window kept working through the stalls, and memory did not grow with the run.
-        QVERIFY(clockTickedDuringStall);
-        // The longest pause is printed, not checked: on a shared machine it measures the machine's load.
+        // Memory did not grow with the run.
         QVERIFY2(endKb - warmKb < 30 * 1024, qPrintable(QStringLiteral("%1 kB -> %2 kB").arg(warmKb).arg(endKb)));
-        qInfo(
-            "station maps archived: %lld %lld %lld; quick-report alarms %d; longest gap %lld ms; memory %ld -> %ld kB",
-            static_cast<long long>(archive(1).size()), static_cast<long long>(archive(2).size()),
-            static_cast<long long>(archive(3).size()), changes, static_cast<long long>(longestGap), warmKb, endKb);
+        qInfo("station maps archived: %lld %lld %lld; quick-report alarms %d; memory %ld -> %ld kB",
+              static_cast<long long>(archive(1).size()), static_cast<long long>(archive(2).size()),
+              static_cast<long long>(archive(3).size()), changes, warmKb, endKb);
     }
 
     // A stand-in that runs for days grows with neither its list nor the requests it answers.

@@ -320,6 +320,7 @@ private Q_SLOTS:
         QCOMPARE(QFile(dayFolder(1) + QStringLiteral("2.gif")).size(), 17);
         QCOMPARE(MessageBoxes::shown().size(), 1);
         QCOMPARE(MessageBoxes::shown().first().kind, MessageBoxes::Kind::Error);
+        QCOMPARE(MessageBoxes::shown().first().parent.data(), static_cast<QWidget*>(form.get()));
         QVERIFY(!MessageBoxes::shown().first().text.isEmpty());
         QCOMPARE(c.map->pixmap().toImage(), before);
         QVERIFY(c.refresh->isEnabled());
@@ -602,6 +603,7 @@ private Q_SLOTS:
         big->Button_ShuaXin->click();
         QCOMPARE(MessageBoxes::shown().size(), 1);
         QCOMPARE(MessageBoxes::shown().first().kind, MessageBoxes::Kind::Error);
+        QCOMPARE(MessageBoxes::shown().first().parent.data(), static_cast<QWidget*>(big));
         QCOMPARE(big->statusText(), loadingText);
         big->close();
     }

@@ -51,6 +51,7 @@ Form1::Form1(RightClickFilter* rightClicks, QWidget* parent) : QMainWindow(withW
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
+    setErrorBoxWindow(this);
     onSignal(Timer_SysTem, &QTimer::timeout, this, [this] { Timer_SysTemTimer(); });
     wireShellHandlers();
     wireStationHandlers();

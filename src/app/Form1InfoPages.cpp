@@ -24,7 +24,8 @@ namespace {
 // A text compiled into the program, kept as a UTF-8 file under resources/ (its last line break dropped).
 QString compiledText(const QString& name) {
     QFile file(QStringLiteral(":/velmora/") + name);
-    file.open(QIODevice::ReadOnly);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("compiled text %s missing: the resources are not built in", qPrintable(name));
     QString text = QString::fromUtf8(file.readAll());
     while (text.endsWith(u'\n'))
         text.chop(1);
@@ -116,35 +117,35 @@ QWidget* Form1::buildReferencePage(RightClickFilter* rightClicks) {
     };
     // clang-format on
     for (int i = 0; i < 3; ++i) {
-        const auto& spec = chartPages[i];
+        const auto& row = chartPages[i];
         ChartControls& chart = charts[i];
-        chart.view = new PictureView(QString::fromLatin1(spec.image));
-        chart.view->setAccessibleName(QString::fromUtf8(spec.caption) + QStringLiteral("图"));
+        chart.view = new PictureView(QString::fromLatin1(row.image));
+        chart.view->setAccessibleName(QString::fromUtf8(row.caption) + QStringLiteral("图"));
         // The view never takes its size from the picture, so the layout must give it one.
-        chart.view->setFixedWidth(spec.imageSize.width());
-        if (spec.imageSize.height())
-            chart.view->setFixedHeight(spec.imageSize.height());
-        chart.refresh = button(spec.button, QStringLiteral("刷新"));
+        chart.view->setFixedWidth(row.imageSize.width());
+        if (row.imageSize.height())
+            chart.view->setFixedHeight(row.imageSize.height());
+        chart.refresh = button(row.button, QStringLiteral("刷新"));
         chart.explanation =
-            label(spec.label, compiledText(QStringLiteral("texts/%1.txt").arg(QLatin1String(spec.label))));
+            label(row.label, compiledText(QStringLiteral("texts/%1.txt").arg(QLatin1String(row.label))));
         chart.explanation->setWordWrap(true);
         chart.explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        chart.explanation->setFixedWidth(spec.labelWidth);
+        chart.explanation->setFixedWidth(row.labelWidth);
 
         auto* column = new QVBoxLayout;
         column->addWidget(chart.refresh, 0, Qt::AlignRight);
         column->addWidget(chart.explanation);
         column->addStretch(1);
-        QGroupBox* chartGroup = group(spec.group);
+        QGroupBox* chartGroup = group(row.group);
         auto* layout = new QHBoxLayout(chartGroup);
         layout->setContentsMargins(2, 2, 2, 2);
         // A chart without a height of its own runs the page's whole height along the left edge.
-        layout->addWidget(chart.view, 0, spec.imageSize.height() ? Qt::AlignTop : Qt::Alignment());
+        layout->addWidget(chart.view, 0, row.imageSize.height() ? Qt::AlignTop : Qt::Alignment());
         layout->addStretch(1);
         layout->addLayout(column);
-        QWidget* chartPage = page(spec.sheet);
+        QWidget* chartPage = page(row.sheet);
         fill(chartPage, chartGroup);
-        PageControl5->addTab(chartPage, QString::fromUtf8(spec.caption));
+        PageControl5->addTab(chartPage, QString::fromUtf8(row.caption));
     }
 
     weather.browser = new LazyWebView(QStringLiteral("WebBrowser3"), {true, true, false, nullptr}, rightClicks);
@@ -219,8 +220,8 @@ QWidget* Form1::buildUpdateNotesPage() {
                  {"Label10", "全球地震记录查询"}, {"Label11", "全球地震带 中国地震带查询"},
                  {"Label12", "全球板块构造图"},   {"Label13", "地震烈度等级查询"}};
     auto* row = new QHBoxLayout;
-    for (const auto& spec : links) {
-        updateLinks.append(link(spec.name, QString::fromUtf8(spec.text), "green"));
+    for (const auto& entry : links) {
+        updateLinks.append(link(entry.name, QString::fromUtf8(entry.text), "green"));
         row->addWidget(updateLinks.last());
     }
     row->addStretch(1);

@@ -45,7 +45,7 @@ bool OverlayPlacer::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
-struct OverlaySpec {
+struct OverlayRow {
     int station;
     const char* objectName;
     const char* text;    // label text; empty for a picture
@@ -60,7 +60,7 @@ struct OverlaySpec {
 };
 
 // clang-format off
-const OverlaySpec overlaySpecs[] = {
+const OverlayRow overlayRows[] = {
     {1, "Image_T_2", "      全球地震概括      ", nullptr, "white", "black", {191, 28}, {426, 47}, 35, false, nullptr},
     {1, "Image_T_3", "阴影部分为黑夜，白色部分为白天", nullptr, "red", "black", {624, 51}, {180, 12}, 0, false, nullptr},
     {1, "Image_T_4", "", nullptr, "yellow", "", {624, 32}, {179, 12}, 0, true, nullptr},
@@ -85,30 +85,30 @@ QString siteCaption() {
     return QStringLiteral("   Kolvex %1 ").arg(serviceHost(Service::Kolvex));
 }
 
-QWidget* makeOverlay(const OverlaySpec& spec, QWidget* group) {
-    const QString name = QString::fromLatin1(spec.objectName);
-    if (spec.picture) {
+QWidget* makeOverlay(const OverlayRow& row, QWidget* group) {
+    const QString name = QString::fromLatin1(row.objectName);
+    if (row.picture) {
         auto* view = new PictureView(name, group);
-        view->setPicture(QImage(QString::fromLatin1(spec.picture)));
-        view->setFixedSize(spec.size);
-        view->setAccessibleName(QString::fromUtf8(spec.accessibleName));
+        view->setPicture(QImage(QString::fromLatin1(row.picture)));
+        view->setFixedSize(row.size);
+        view->setAccessibleName(QString::fromUtf8(row.accessibleName));
         return view;
     }
-    const QString text = name == u"Image_T_4" ? siteCaption() : QString::fromUtf8(spec.text);
+    const QString text = name == u"Image_T_4" ? siteCaption() : QString::fromUtf8(row.text);
     auto* label = new QLabel(text, group);
     label->setObjectName(name);
     label->setAccessibleName(text.trimmed());
     QString style = QStringLiteral("color: %1; background: %2; padding: 0; margin: 0;")
-                        .arg(QString::fromLatin1(spec.colour),
-                             *spec.background ? QString::fromLatin1(spec.background) : QStringLiteral("transparent"));
-    if (spec.fontPixels)
-        style += QStringLiteral(" font-size: %1px;").arg(spec.fontPixels);
+                        .arg(QString::fromLatin1(row.colour),
+                             *row.background ? QString::fromLatin1(row.background) : QStringLiteral("transparent"));
+    if (row.fontPixels)
+        style += QStringLiteral(" font-size: %1px;").arg(row.fontPixels);
     label->setStyleSheet(style);
-    if (spec.size.isEmpty()) {
+    if (row.size.isEmpty()) {
         label->adjustSize();
     } else {
         // The design heights are one 12-pixel line; a face with taller lines keeps its glyphs whole.
-        label->setFixedSize(spec.size.width(), std::max(spec.size.height(), label->sizeHint().height()));
+        label->setFixedSize(row.size.width(), std::max(row.size.height(), label->sizeHint().height()));
     }
     return label;
 }
@@ -118,16 +118,16 @@ QWidget* makeOverlay(const OverlaySpec& spec, QWidget* group) {
 QList<QWidget*> buildMapOverlays(int station, QWidget* group) {
     auto* placer = new OverlayPlacer(group);
     QList<QWidget*> overlays;
-    for (const OverlaySpec& spec : overlaySpecs) {
-        if (spec.station != station)
+    for (const OverlayRow& row : overlayRows) {
+        if (row.station != station)
             continue;
-        QWidget* overlay = makeOverlay(spec, group);
+        QWidget* overlay = makeOverlay(row, group);
         overlay->hide();
         overlay->raise();
-        if (spec.anchored)
-            placer->addAnchored(overlay, spec.topLeft);
+        if (row.anchored)
+            placer->addAnchored(overlay, row.topLeft);
         else
-            placer->addProportional(overlay, spec.topLeft);
+            placer->addProportional(overlay, row.topLeft);
         overlays.append(overlay);
     }
     return overlays;

@@ -6,6 +6,13 @@
 
 namespace velmora {
 
+// Transfers go through libcurl rather than Qt's HTTP client because a map or page is used only when its whole
+// body came, and Qt's client did not let us tell that. curl ends a body shorter than its Content-Length, or a
+// chunked body without its last chunk, with an error instead of a finished reply; its header callback sees
+// each header line as sent, so two different Content-Length values and an unasked-for 206 (which Qt merges,
+// or hands over as a success) are refused here; and a body announced over the cap is refused before it is
+// read. curl's sockets and timer are driven by the Qt event loop, so the window keeps working meanwhile.
+
 // Limits of one transfer. The defaults guard the program against servers that stall, drip or send far
 // more than a map; tests shrink them.
 struct TransferLimits {

@@ -3,7 +3,6 @@
 #include "base/Errors.h"
 #include "base/HttpTransfer.h"
 
-#include <QFile>
 #include <QNetworkInterface>
 #include <QSaveFile>
 
@@ -75,7 +74,7 @@ bool DownloadFile(const QString& url, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(*body) != body->size() || !file.commit())
         throw VelmoraError(QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
-    return QFile::exists(path);
+    return true; // committed: the file is there
 }
 
 } // namespace velmora

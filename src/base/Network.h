@@ -15,7 +15,7 @@ void setNetConnectedForTests(std::optional<bool> connected);
 // front.
 bool UrlReachable(const QString& url);
 
-// Fetches the address into the file: true when the complete body arrived and the file exists afterwards.
+// Fetches the address into the file: true when the complete body arrived and was written to the file.
 // A failed transfer (error status, refused, cut short, stalled, too large) gives false and leaves the file
 // as it was. A file that cannot be written throws VelmoraError. The window keeps working meanwhile.
 bool DownloadFile(const QString& url, const QString& path);

@@ -11,7 +11,6 @@
 #include "ui/MonitorWindow.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 namespace velmora {
 
@@ -48,7 +47,7 @@ void SpaceWeatherChart::refresh() {
     }
     const QString cache = inTempDir(constants.cacheFile);
     CreateFolderFor(cache);
-    if (DownloadFile(site + QString::fromLatin1(constants.imagePath), cache) && QFile::exists(cache))
+    if (DownloadFile(site + QString::fromLatin1(constants.imagePath), cache))
         showCachedChart(constants.cacheFile, controls.view); // a chart that does not decode throws
     window.setStatusText(QStringLiteral("..."));
 }

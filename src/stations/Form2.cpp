@@ -60,7 +60,7 @@ Form2::Form2() : QWidget(nullptr) {
     layout->addWidget(area, 1);
     layout->addWidget(bar);
 
-    onSignal(Button_ShuaXin, &QPushButton::clicked, this, [this] { Button_ShuaXinClick(); });
+    onSignal(Button_ShuaXin, &QPushButton::clicked, this, [this] { Button_ShuaXinClick(); }, {.window = this});
 }
 
 QString Form2::statusText() const {
@@ -102,8 +102,6 @@ void Form2::Button_ShuaXinClick() {
     }
     CreateFolderFor(tempFile);
     if (!DownloadFile(host + QStringLiteral("/seismon/views/eveday_big/imgs/topMap.eveday_big.gif"), tempFile))
-        return;
-    if (!QFile::exists(tempFile))
         return;
     Image1->setPicture(decodePicture(tempFile, "gif"));
     statusPanel->setText(QStringLiteral("全球地震实况大型图片加载完毕.."));

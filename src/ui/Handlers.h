@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Errors.h"
 #include "ui/MessageBoxes.h"
 #include "ui/MonitorWindow.h"
-#include "base/Errors.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,19 +13,30 @@
 
 namespace velmora {
 
-// Where the errors that escape a handler go. By default to the error box, one box per text. A monitoring
-// channel has its own: one box of the channel at a time, and every error also logged with the clock, so
-// that a user who was away finds it later.
+// Where the errors that escape a handler go. By default to the error box over the main window, one box per
+// text. A monitoring channel has its own: one box of the channel at a time, and every error also logged with
+// the clock, so that a user who was away finds it later. A window of its own (the enlarged map) names itself.
 struct ErrorTarget {
-    QString boxKey; // empty: the error's text
-    QString logTag; // in front of the logged error, "[1]" …
+    QString boxKey{}; // empty: the error's text
+    QString logTag{}; // in front of the logged error, "[1]" …
     MonitorWindow* log = nullptr;
+    QPointer<QWidget> window{}; // the box opens over it; none: the main window
 };
+
+// The main window, over which error boxes open when their target names no window. The app sets it once.
+inline QPointer<QWidget>& errorBoxWindow() {
+    static QPointer<QWidget> window;
+    return window;
+}
+inline void setErrorBoxWindow(QWidget* window) {
+    errorBoxWindow() = window;
+}
 
 inline void reportError(const ErrorTarget& target, const QString& text) {
     if (target.log)
         target.log->logWithClock(target.logTag + text);
-    MessageBoxes::error(nullptr, text, target.boxKey.isEmpty() ? text : target.boxKey);
+    QWidget* parent = target.window ? target.window.data() : errorBoxWindow().data();
+    MessageBoxes::error(parent, text, target.boxKey.isEmpty() ? text : target.boxKey);
 }
 
 // Runs one handler. Qt lets no exception cross its event loop, so whatever escapes ends here and is

@@ -35,7 +35,7 @@ QObject* openStandIn() {
 
 void showInformation(QWidget* parent, const QString& text) {
     if (state().testMode) {
-        state().shown.append({MessageBoxes::Kind::Information, text});
+        state().shown.append({MessageBoxes::Kind::Information, text, parent});
         if (state().answerDelayMs > 0) {
             QEventLoop loop;
             QObject::connect(openStandIn(), &QObject::destroyed, &loop, &QEventLoop::quit);
@@ -57,7 +57,7 @@ void MessageBoxes::error(QWidget* parent, const QString& text, const QString& ke
         return;
     QObject* box = nullptr;
     if (state().testMode) {
-        state().shown.append({Kind::Error, text});
+        state().shown.append({Kind::Error, text, parent});
         if (state().answerDelayMs == 0)
             return;
         box = openStandIn();

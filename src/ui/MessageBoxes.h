@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 class QFileDialog;
@@ -16,6 +17,7 @@ public:
     struct Shown {
         Kind kind;
         QString text;
+        QPointer<QWidget> parent; // the window the box opens over
     };
 
     // A modal box with one OK button, as the features use for "网络未连接!" and the like.

@@ -2,7 +2,6 @@
 
 #include "base/Paths.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QSaveFile>
@@ -27,9 +26,7 @@ bool CaptureScreenArea(int left, int top, int right, int bottom) {
     // Written beside and renamed into place: a pipe in its place would hold a direct write for ever.
     const QString path = inBaseDir(FileNames::Screenshot);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "JPG", 60) || !file.commit())
-        return false;
-    return QFile::exists(path);
+    return file.open(QIODevice::WriteOnly) && picture.save(&file, "JPG", 60) && file.commit();
 }
 
 } // namespace velmora

@@ -3,7 +3,7 @@
 namespace velmora {
 
 // Captures the screen rectangle (screen coordinates, right and bottom exclusive) as JPEG quality 60 into
-// "Screenshots1.jpg" of the program's folder. True when that file exists afterwards; any failure is false.
+// "Screenshots1.jpg" of the program's folder. True when that file was written; any failure is false.
 bool CaptureScreenArea(int left, int top, int right, int bottom);
 
 } // namespace velmora
