@@ -6,13 +6,9 @@
 //      QT_QPA_PLATFORM=offscreen build/bench/velmora_memory_bench [hours, default 1] [--stations-only]
 // --stations-only leaves the quick reports, and with them the browser engine, unmonitored.
 #include "SimulatedServices.h"
-#include "alerts/SoundOutput.h"
-#include "alerts/TrayBalloon.h"
-#include "app/Form1.h"
 #include "base/Clock.h"
 #include "base/HostSettings.h"
-#include "support/TestEnvironment.h"
-#include "ui/RightClickFilter.h"
+#include "support/GuiFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,11 +31,6 @@ long statusKilobytes(const char* field) {
                                           .match(QString::fromLatin1(status.readAll()));
     return m.hasMatch() ? m.captured(1).toLong() : -1;
 }
-
-class Silent : public SoundOutput {
-public:
-    void play(const QString&) override {}
-};
 
 int archivedMaps(const test::TestEnvironment& env) {
     int count = 0;
@@ -64,27 +55,25 @@ int main(int argc, char** argv) {
     const QStringList arguments = app.arguments();
     const bool stationsOnly = arguments.contains(QStringLiteral("--stations-only"));
     const int hours = arguments.size() > 1 ? std::max(1, arguments[1].toInt()) : 1;
-    test::TestEnvironment env;
+    test::GuiFixture gui; // sounds and balloons recorded, not played
+    const test::TestEnvironment& env = gui.env;
     sim::SimulatedServices services;
     HostSettings::applyIni(services.hostsIni());
     const double scale = 0.001; // an hour in 3.6 seconds
     Clock::setTimeScaleForTests(scale);
     Clock::setRunningClockForTests(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
-    Silent silent;
-    setSoundOutputForTests(&silent);
-    setBalloonRecorderForTests([](const BalloonMessage&) {});
 
-    RightClickFilter rightClicks;
-    Form1 form(&rightClicks);
-    form.show();
+    gui.start();
     runFor(500);
     const long baseline = statusKilobytes("VmRSS");
 
-    form.station[0].period->setCurrentText(QStringLiteral("3"));
-    for (StationControls& station : form.station)
+    const test::MonitorTab stations[3] = {gui.station(1), gui.station(2), gui.station(3)};
+    const test::MonitorTab info = gui.quickReports();
+    stations[0].period->setCurrentText(QStringLiteral("3"));
+    for (const test::MonitorTab& station : stations)
         station.monitor->setChecked(true);
     if (!stationsOnly)
-        form.info.monitor->setChecked(true);
+        info.monitor->setChecked(true);
     services.startChanging(static_cast<int>(60'000 * scale)); // a change every simulated minute
     const int hourMs = static_cast<int>(3'600'000 * scale);
 
@@ -93,19 +82,24 @@ int main(int argc, char** argv) {
     int archivedAtFirstHour = 0;
     for (int hour = 1; hour <= hours; ++hour) {
         runFor(hourMs);
+        // What the fixture recorded is the bench's, not the program's: dropped before each reading.
+        gui.events.clear();
+        gui.sounds.played.clear();
+        gui.balloons.clear();
         const long resident = statusKilobytes("VmRSS");
         const int archived = archivedMaps(env);
         if (hour == 1) {
             firstHour = resident;
             archivedAtFirstHour = archived;
         }
-        std::printf("%4d  %13d  %9d  %11.1f\n", hour, archived, form.Memo_MonitorLog->blockCount(), resident / 1024.0);
+        std::printf("%4d  %13d  %9d  %11.1f\n", hour, archived,
+                    gui.find<QPlainTextEdit>(QStringLiteral("Memo_MonitorLog"))->blockCount(), resident / 1024.0);
         std::fflush(stdout);
     }
     const long after = statusKilobytes("VmRSS");
-    for (StationControls& station : form.station)
+    for (const test::MonitorTab& station : stations)
         station.monitor->setChecked(false);
-    form.info.monitor->setChecked(false);
+    info.monitor->setChecked(false);
 
     std::printf("simulated hours: %d, %d changes served\n", hours, services.version() - 1);
     std::printf("resident after start-up (baseline)  %8.1f MB\n", baseline / 1024.0);
