@@ -10,13 +10,9 @@
 // --stations-only leaves the quick reports, and with them the browser engine, unmonitored. --log-cap gives
 // the monitor log a smaller cap than its 10,000 lines, so that it stops growing within the first hours.
 #include "SimulatedServices.h"
-#include "alerts/SoundOutput.h"
-#include "alerts/TrayBalloon.h"
-#include "app/Form1.h"
 #include "base/Clock.h"
 #include "base/HostSettings.h"
-#include "support/TestEnvironment.h"
-#include "ui/RightClickFilter.h"
+#include "support/GuiFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -97,11 +93,6 @@ Sample sample() {
     return s;
 }
 
-class Silent : public SoundOutput {
-public:
-    void play(const QString&) override {}
-};
-
 int archivedMaps(const test::TestEnvironment& env) {
     int count = 0;
     for (int station = 1; station <= 3; ++station) {
@@ -129,36 +120,36 @@ int main(int argc, char** argv) {
     for (const QString& argument : arguments)
         if (argument.startsWith(QStringLiteral("--log-cap=")))
             logCap = argument.section(u'=', 1).toInt();
-    test::TestEnvironment env;
+    test::GuiFixture gui; // sounds and balloons recorded, not played
+    const test::TestEnvironment& env = gui.env;
     sim::SimulatedServices services;
     HostSettings::applyIni(services.hostsIni());
     const double scale = 0.001; // an hour in 3.6 seconds
     Clock::setTimeScaleForTests(scale);
     Clock::setRunningClockForTests(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
-    Silent silent;
-    setSoundOutputForTests(&silent);
-    setBalloonRecorderForTests([](const BalloonMessage&) {});
 
-    RightClickFilter rightClicks;
-    Form1 form(&rightClicks);
+    gui.start();
+    auto* log = gui.find<QPlainTextEdit>(QStringLiteral("Memo_MonitorLog"));
     if (logCap > 0) // reaches the log's cap within the first hours, to tell the log from the rest
-        form.Memo_MonitorLog->setMaximumBlockCount(logCap);
-    form.show();
+        log->setMaximumBlockCount(logCap);
     runFor(500);
     const Sample baseline = sample();
 
-    form.station[0].period->setCurrentText(QStringLiteral("3"));
-    for (StationControls& station : form.station)
+    const test::MonitorTab stations[3] = {gui.station(1), gui.station(2), gui.station(3)};
+    const test::MonitorTab info = gui.quickReports();
+    stations[0].period->setCurrentText(QStringLiteral("3"));
+    for (const test::MonitorTab& station : stations)
         station.monitor->setChecked(true);
     if (!stationsOnly)
-        form.info.monitor->setChecked(true);
+        info.monitor->setChecked(true);
     services.startChanging(static_cast<int>(60'000 * scale)); // a change every simulated minute
     // The window's responsiveness: the longest gap between ticks of a 20 ms timer.
     QElapsedTimer sinceTick;
     sinceTick.start();
     qint64 longestGap = 0;
     QTimer pulse;
-    QObject::connect(&pulse, &QTimer::timeout, &form, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    QObject::connect(&pulse, &QTimer::timeout, &gui.window(),
+                     [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
     pulse.start(20);
     const int hourMs = static_cast<int>(3'600'000 * scale);
 
@@ -171,20 +162,23 @@ int main(int argc, char** argv) {
     int logFullAt = -1; // index of the first sample with the log at its cap
     for (int hour = 1; hour <= hours; ++hour) {
         runFor(hourMs);
+        // What the fixture recorded is the bench's, not the program's: dropped before each reading.
+        gui.events.clear();
+        gui.sounds.played.clear();
+        gui.balloons.clear();
         samples += sample();
         archived += archivedMaps(env);
         const Sample& s = samples.last();
-        if (logFullAt < 0 && form.Memo_MonitorLog->blockCount() >= form.Memo_MonitorLog->maximumBlockCount())
+        if (logFullAt < 0 && log->blockCount() >= log->maximumBlockCount())
             logFullAt = hour - 1;
         std::printf("%4d  %8d  %9d  %11.1f  %14.1f  %14.1f  %7.1f  %11.1f  %15.1f  %9d\n", hour, archived.last(),
-                    form.Memo_MonitorLog->blockCount(), s.resident / 1024.0, s.mallocHeld / 1024.0,
-                    s.mallocUsed / 1024.0, (s.resident - s.mallocHeld) / 1024.0, s.treePss / 1024.0,
-                    s.treePrivate / 1024.0, s.processes);
+                    log->blockCount(), s.resident / 1024.0, s.mallocHeld / 1024.0, s.mallocUsed / 1024.0,
+                    (s.resident - s.mallocHeld) / 1024.0, s.treePss / 1024.0, s.treePrivate / 1024.0, s.processes);
         std::fflush(stdout);
     }
-    for (StationControls& station : form.station)
+    for (const test::MonitorTab& station : stations)
         station.monitor->setChecked(false);
-    form.info.monitor->setChecked(false);
+    info.monitor->setChecked(false);
 
     const Sample& first = samples.first();
     const Sample& last = samples.last();

@@ -2,15 +2,12 @@
 // download of the same 100 KB map, measured in the same run. Prints the medians and their ratio.
 // Run: cmake --build build --target velmora_refresh_bench && QT_QPA_PLATFORM=offscreen
 // build/bench/velmora_refresh_bench
-#include "app/Form1.h"
 #include "base/Clock.h"
 #include "base/HostSettings.h"
 #include "base/Network.h"
 #include "base/Paths.h"
-#include "support/TestEnvironment.h"
-#include "support/TestHttpServer.h"
+#include "support/GuiFixture.h"
 #include "support/TestImages.h"
-#include "ui/RightClickFilter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,17 +29,14 @@ double median(std::vector<double> values) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 41;
-    test::TestEnvironment env;
-    test::TestHttpServer server;
-    HostSettings::set(Service::Iris, server.hostPort());
+    test::GuiFixture gui{Service::Iris};
+    test::TestHttpServer& server = *gui.server;
     const QString mapPath = QStringLiteral("/seismon/views/eveday/imgs/topMap.eveday.gif");
     const QByteArray map = test::sampleGif(300, 300);
     server.setRoute(QStringLiteral("/seismon/"), {});
 
-    RightClickFilter rightClicks;
-    Form1 form(&rightClicks);
-    form.show();
-    StationControls& station = form.station[0];
+    gui.start();
+    const test::MonitorTab station = gui.station(1);
     station.playSound->setChecked(false); // archive every cycle, without the alarm's three seconds
     station.monitor->setChecked(true);
 
@@ -58,7 +52,7 @@ int main(int argc, char** argv) {
         cycles.push_back(clock.nsecsElapsed() / 1e6);
 
         clock.restart();
-        DownloadFile(server.url(mapPath), env.path(QStringLiteral("plain.gif")));
+        DownloadFile(server.url(mapPath), gui.env.path(QStringLiteral("plain.gif")));
         downloads.push_back(clock.nsecsElapsed() / 1e6);
     }
     const double cycle = median(cycles);

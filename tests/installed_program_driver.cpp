@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace velmora;
 
@@ -25,6 +26,16 @@ void check(bool ok, const char* what) {
         ++failures;
     }
 }
+
+// The window's control of that name; without it the driver cannot go on.
+template <typename T> T* find(const Form1& form, const char* name) {
+    T* found = form.findChild<T*>(QString::fromLatin1(name));
+    if (!found) {
+        std::fprintf(stderr, "driver: no control %s\n", name);
+        std::exit(1);
+    }
+    return found;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -32,11 +43,12 @@ int main(int argc, char** argv) {
     setNetConnectedForTests(true); // the test server is on the loopback, which does not count as a network
     StartOptions options;
     options.whenShown = [](Form1& form) {
-        check(!form.chinaMap.pageTemplate->toPlainText().isEmpty(), "the China map template was not loaded");
+        check(!find<QPlainTextEdit>(form, "Memo_WebPageMb")->toPlainText().isEmpty(),
+              "the China map template was not loaded");
         check(QFile::exists(inBaseDir(FileNames::AlarmTone)), "the alarm tone is not found below BaseDir");
-        form.station[0].monitor->setChecked(true);
-        form.station[0].monitor->setChecked(false);
-        form.charts[1].refresh->click();
+        find<QCheckBox>(form, "CheckBox_1_Monitor")->setChecked(true);
+        find<QCheckBox>(form, "CheckBox_1_Monitor")->setChecked(false);
+        find<QPushButton>(form, "Button8")->click();
         for (const QString& text : MessageBoxes::shownTexts())
             check(false, qPrintable(QStringLiteral("box: ") + text));
         std::printf("BaseDir=%s\n", qPrintable(BaseDir()));

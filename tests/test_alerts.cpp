@@ -41,10 +41,7 @@ private Q_SLOTS:
         env = std::make_unique<TestEnvironment>();
         Clock::setTimeScaleForTests(0.01);
     }
-    void cleanup() {
-        setSoundOutputForTests(nullptr);
-        env.reset();
-    }
+    void cleanup() { env.reset(); }
 
     void soundPairsPlayInOrderThreeSecondsApart_data() {
         QTest::addColumn<int>("pair");
@@ -253,7 +250,6 @@ private Q_SLOTS:
         // No tray and (in this test process) no session bus: nothing is shown, nothing fails.
         if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
             QCOMPARE(ShowTrayBalloon(&tray, QStringLiteral("提示"), QStringLiteral("x"), 1, 10), BalloonRoute::Nowhere);
-        setTrayAvailableForTests(std::nullopt);
     }
 };
 

@@ -1,4 +1,5 @@
 // The file, waiting and screen functions the features share.
+#include "base/Archive.h"
 #include "base/Clock.h"
 #include "base/Delay.h"
 #include "base/Errors.h"
@@ -30,6 +31,63 @@ class TestFiles : public QObject {
 private Q_SLOTS:
     void init() { env = std::make_unique<TestEnvironment>(); }
     void cleanup() { env.reset(); }
+
+    // The folder's regular maps, one more entry of some kind, and the number the next copy takes.
+    void numberingSkipsEveryTakenEntry_data() {
+        QTest::addColumn<QStringList>("maps");
+        QTest::addColumn<QString>("entry"); // "dangling link", "link", "folder" or "pipe"
+        QTest::addColumn<QString>("entryName");
+        QTest::addColumn<qint64>("next");
+        const QString top32 = QStringLiteral("2147483647");
+        const QString top64 = QStringLiteral("9223372036854775807");
+        QTest::newRow("after 2147483647")
+            << QStringList{QStringLiteral("3"), top32} << QString() << QString() << 2147483648LL;
+        // After the last 64-bit number: the first free one after the count.
+        QTest::newRow("after the last 64-bit number")
+            << QStringList{QStringLiteral("3"), top64} << QString() << QString() << 4LL;
+        QTest::newRow("past 64 bits is no number")
+            << QStringList{QStringLiteral("3"), QStringLiteral("99999999999999999999")} << QString() << QString()
+            << 4LL;
+        // Each entry takes the number the count gives (links and pipes are counted, folders not).
+        for (const char* entry : {"dangling link", "link", "pipe"})
+            QTest::newRow(entry) << QStringList{QStringLiteral("1")} << QString::fromLatin1(entry)
+                                 << QStringLiteral("3") << 4LL;
+        QTest::newRow("folder") << QStringList{QStringLiteral("1")} << QStringLiteral("folder") << QStringLiteral("2")
+                                << 3LL;
+    }
+    void numberingSkipsEveryTakenEntry() {
+        QFETCH(QStringList, maps);
+        QFETCH(QString, entry);
+        QFETCH(QString, entryName);
+        QFETCH(qint64, next);
+        const QString folder = env->path(QStringLiteral("temp/1/20110320/"));
+        for (const QString& number : maps)
+            env->writeFile(QStringLiteral("temp/1/20110320/%1.gif").arg(number), "keep");
+        const QString taken = folder + entryName + QStringLiteral(".gif");
+        const QString outside = env->path(QStringLiteral("outside.gif"));
+        if (entry == u"link")
+            env->writeFile(QStringLiteral("outside.gif"), "elsewhere");
+        if (entry.endsWith(u"link"))
+            QVERIFY(QFile::link(outside, taken));
+        if (entry == u"folder")
+            QVERIFY(QDir().mkpath(taken));
+        if (entry == u"pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(taken).constData(), 0600), 0);
+        QCOMPARE(nextArchiveNumber(folder, QStringLiteral("*.gif"), QStringLiteral(".gif")), next);
+
+        env->writeFile(QStringLiteral("temp/temp.gif"), "new map");
+        const ArchiveCopy copy = archiveMap(1, QDate(2011, 3, 20), env->path(QStringLiteral("temp/temp.gif")),
+                                            QStringLiteral("*.gif"), QStringLiteral(".gif"));
+        QVERIFY(copy.copied);
+        QCOMPARE(copy.path, folder + QString::number(next) + QStringLiteral(".gif"));
+        QCOMPARE(env->readFile(copy.path.mid(env->programFolder().size())), QByteArray("new map"));
+        for (const QString& number : maps)
+            QCOMPARE(env->readFile(QStringLiteral("temp/1/20110320/%1.gif").arg(number)), QByteArray("keep"));
+        if (entry == u"link")
+            QCOMPARE(env->readFile(QStringLiteral("outside.gif")), QByteArray("elsewhere"));
+        if (entry == u"dangling link")
+            QVERIFY(!QFile::exists(outside)); // nothing written through the link
+    }
 
     void readUtf8DropsThreeBytes_data() {
         QTest::addColumn<QByteArray>("bytes");

@@ -2,6 +2,7 @@
 #include "base/Clock.h"
 #include "base/HostSettings.h"
 #include "base/Paths.h"
+#include "support/BaseSeams.h"
 #include "support/NamedPipe.h"
 
 #include <QCoreApplication>
@@ -11,14 +12,14 @@
 
 using namespace velmora;
 using velmora::test::NamedPipe;
+using velmora::test::resetBaseSeams;
 
 class TestPathsAndSettings : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void cleanup() {
-        HostSettings::resetToDefaults();
-        setBaseDir(QString());
+        resetBaseSeams();
         QLocale::setDefault(QLocale::c());
     }
 
@@ -111,8 +112,6 @@ private Q_SLOTS:
         QCOMPARE(prepareWorkingFolder(), user);
         QVERIFY(QFileInfo(user).isDir());
 
-        setProgramFolderWritableForTests(std::nullopt);
-        setProgramFolderForTests(QString());
         dataHomeSet ? qputenv("XDG_DATA_HOME", dataHome) : qunsetenv("XDG_DATA_HOME");
     }
 
@@ -183,7 +182,6 @@ private Q_SLOTS:
         HostSettings::set(Service::Emsc, QStringLiteral("127.0.0.1:8080"));
         QCOMPARE(HostSettings::value(QStringLiteral("EmscHost")), QStringLiteral("127.0.0.1:8080"));
         QCOMPARE(serviceUrl(Service::Emsc), QStringLiteral("http://127.0.0.1:8080"));
-        HostSettings::resetToDefaults();
     }
 
     void iniOverridesAndWarnings() {

@@ -1,21 +1,17 @@
 // The quick-report channel and the China map page against the test server, through the window's controls.
 #include "alerts/SoundOutput.h"
 #include "alerts/TrayBalloon.h"
-#include "app/Form1.h"
 #include "base/Clock.h"
 #include "base/Gbk.h"
 #include "base/HostSettings.h"
 #include "base/Network.h"
 #include "base/Paths.h"
 #include "quickreport/QuickReportChannel.h"
-#include "support/Recorders.h"
-#include "support/TestEnvironment.h"
-#include "support/TestHttpServer.h"
+#include "support/GuiFixture.h"
 #include "support/WebViews.h"
 #include "ui/LazyWebView.h"
 #include "ui/Links.h"
 #include "ui/MessageBoxes.h"
-#include "ui/RightClickFilter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,17 +52,18 @@ const QString busyText = QStringLiteral("国内数据服务器繁忙暂时不能
 class TestQuickReports : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<TestHttpServer> server;
-    RightClickFilter rightClicks;
-    std::unique_ptr<Form1> form;
-    QStringList events;
-    RecordingSoundOutput sounds{&events};
-    QList<BalloonMessage> balloons;
+    std::unique_ptr<GuiFixture> gui;
+    TestEnvironment* env = nullptr;
+    TestHttpServer* server = nullptr;
     QDateTime now;
 
+    MonitorTab info() const { return gui->quickReports(); }
+    QPushButton* chinaMapRefresh() const { return gui->find<QPushButton>(QStringLiteral("Button_CEM_Refresh")); }
+    QLineEdit* mapSize() const { return gui->find<QLineEdit>(QStringLiteral("Edit_Info_MapSize")); }
+    QCheckBox* flag() const { return gui->find<QCheckBox>(QStringLiteral("CheckBox_Info")); }
+    LazyWebView* browser(const char* name) const { return gui->find<LazyWebView>(QString::fromLatin1(name)); }
     QString clock() const { return Clock::clockText(now); }
-    QStringList log() const { return form->Memo_MonitorLog->toPlainText().split(u'\n', Qt::SkipEmptyParts); }
+    QStringList log() const { return gui->log(); }
     QString pagePath() const { return env->path(QStringLiteral("temp/temp.htm")); }
     void serveHome(const QByteArray& body, int status = 200) {
         TestResponse response;
@@ -88,8 +85,8 @@ class TestQuickReports : public QObject {
     };
     RemoteView remoteView(bool chinaMap) const {
         if (chinaMap)
-            return {form->chinaMap.browser, form->chinaMap.refresh, QStringLiteral("...")};
-        return {form->info.browser, form->info.refresh, QStringLiteral("数据加载成功...")};
+            return {browser("WebBrowser2"), chinaMapRefresh(), QStringLiteral("...")};
+        return {browser("WebBrowser_Info"), info().refresh, QStringLiteral("数据加载成功...")};
     }
     // Refreshes the view with a page holding the extra list rows (quick reports) or map script (China map).
     RemoteView showRemotePage(bool chinaMap, const QString& extra = {}) {
@@ -107,55 +104,43 @@ class TestQuickReports : public QObject {
 
 private Q_SLOTS:
     void init() {
+        gui = std::make_unique<GuiFixture>(std::initializer_list<Service>{Service::Ceic});
+        env = &gui->env;
+        server = gui->server.get();
         now = QDateTime(QDate(2011, 3, 20), QTime(10, 0, 0));
-        env = std::make_unique<TestEnvironment>();
         env->writeFile(QStringLiteral("Plugins/ChinaEarthquakeMap/MB.htm"),
                        "\xEF\xBB\xBF<html><head><title>map</title></head><body><script><|--ABC--|>showMap();"
                        "</script></body></html>");
-        server = std::make_unique<TestHttpServer>();
-        HostSettings::set(Service::Ceic, server->hostPort());
         Clock::setNowForTests([this] { return now; });
         Clock::setTimeScaleForTests(0.001);
-        events.clear();
-        balloons.clear();
-        setSoundOutputForTests(&sounds);
-        setBalloonRecorderForTests([this](const BalloonMessage& m) { balloons.append(m); });
         serveProbe(200);
         serveHome(homePage(row1));
-        form = std::make_unique<Form1>(&rightClicks);
-        form->show();
-        form->Timer_SysTemTimer();
-        connect(form->Memo_MonitorLog, &QPlainTextEdit::textChanged, this,
-                [this] { events.append(QStringLiteral("log ") + log().value(log().size() - 1)); });
+        gui->start();
+        gui->tickClock();
     }
-    void cleanup() {
-        closePopupNotes();
-        form.reset();
-        server.reset();
-        env.reset();
-    }
+    void cleanup() { gui.reset(); }
 
     void theFirstPageIsTheBaselineAndTheNextChangeAlarms() {
-        form->info.monitor->setChecked(true);
+        info().monitor->setChecked(true);
         QVERIFY(QFile::exists(pagePath()));
         const qint64 size = QFileInfo(pagePath()).size();
-        QCOMPARE(form->info.mapSize->text(), QString::number(size));
-        QVERIFY(form->info.flag->isChecked());
-        QVERIFY(!events.join(u'\n').contains(QStringLiteral("sound")));
+        QCOMPARE(mapSize()->text(), QString::number(size));
+        QVERIFY(flag()->isChecked());
+        QVERIFY(!gui->events.join(u'\n').contains(QStringLiteral("sound")));
         QCOMPARE(log(), (QStringList{QString(38, u'-'), QStringLiteral("[3]正在加载数据...") + clock(),
                                      QStringLiteral("[3]特征码:20110320100000"),
                                      QStringLiteral("[3]正在下载数据...") + clock(),
                                      QStringLiteral("[3]数据保存成功...") + clock()}));
         QCOMPARE(server->requests().last().target, QByteArray("/index.jsp?20110320100000"));
-        QVERIFY(form->info.timer->isActive());
-        QCOMPARE(form->info.timer->interval(), Clock::scaledMs(5 * 60'000));
-        QCOMPARE(form->statusText(0), QStringLiteral("[3]正在加载数据..."));
+        QVERIFY(info().timer->isActive());
+        QCOMPARE(info().timer->interval(), Clock::scaledMs(5 * 60'000));
+        QCOMPARE(gui->status(0), QStringLiteral("[3]正在加载数据..."));
         // The view shows the page; once loaded, the status says so.
-        QTRY_COMPARE_WITH_TIMEOUT(form->statusText(0), QStringLiteral("数据加载成功..."), 30'000);
+        QTRY_COMPARE_WITH_TIMEOUT(gui->status(0), QStringLiteral("数据加载成功..."), 30'000);
 
-        events.clear();
+        gui->events.clear();
         serveHome(homePage(row1 + row2));
-        form->info.refresh->click();
+        info().refresh->click();
         const QStringList expected = {
             QStringLiteral("log ") + QString(38, u'-'),
             QStringLiteral("log [3]正在加载数据...") + clock(),
@@ -166,16 +151,16 @@ private Q_SLOTS:
             QStringLiteral("log [3]中国地震数据发生变化 时间:") + clock(),
             QStringLiteral("log [3]数据保存成功...") + clock(),
         };
-        QCOMPARE(events, expected);
+        QCOMPARE(gui->events, expected);
 
         // The same size again raises nothing.
-        events.clear();
-        form->info.refresh->click();
-        QVERIFY(!events.join(u'\n').contains(QStringLiteral("sound")));
+        gui->events.clear();
+        info().refresh->click();
+        QVERIFY(!gui->events.join(u'\n').contains(QStringLiteral("sound")));
     }
 
     void thePageIsWrittenInGbk() {
-        form->info.refresh->click();
+        info().refresh->click();
         QFile page(pagePath());
         QVERIFY(page.open(QIODevice::ReadOnly));
         const QByteArray bytes = page.readAll();
@@ -184,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(bytes.contains(toGbk(QStringLiteral("<font color=\"#FF0000\">查看地图</font>"))));
         QVERIFY(bytes.contains("window.open('http://" + server->hostPort().toLatin1() + "/eq_detail2.jsp?id=1')"));
         QVERIFY(!bytes.contains("charset"));
-        QCOMPARE(QString::number(bytes.size()), form->info.mapSize->text());
+        QCOMPARE(QString::number(bytes.size()), mapSize()->text());
         QVERIFY(bytes.startsWith("<style type=\"text/css\">"));
         QVERIFY(bytes.contains("</style>\r\n\r\n<table>\r\n<tr>"));
     }
@@ -200,54 +185,54 @@ private Q_SLOTS:
     void noPageResults() {
         QFETCH(QByteArray, body);
         QFETCH(int, status);
-        form->info.monitor->setChecked(true); // a first page and its signature
-        const QString signature = form->info.mapSize->text();
+        info().monitor->setChecked(true); // a first page and its signature
+        const QString signature = mapSize()->text();
         serveHome(body, status);
-        form->info.refresh->click();
+        info().refresh->click();
         QVERIFY(!QFile::exists(pagePath())); // the old page is gone
-        QCOMPARE(form->info.mapSize->text(), signature);
+        QCOMPARE(mapSize()->text(), signature);
         QCOMPARE(log().last(), QStringLiteral("[3]数据保存失败...") + clock());
-        QCOMPARE(form->statusText(0), QStringLiteral("国内数据服务器繁忙暂时不能访问..."));
-        QCOMPARE(balloons.size(), 1);
-        QCOMPARE(balloons[0].text, QStringLiteral("国内数据服务器繁忙暂时不能访问..."));
-        QVERIFY(form->info.monitor->isChecked()); // monitoring goes on
-        QVERIFY(form->info.refresh->isEnabled());
+        QCOMPARE(gui->status(0), QStringLiteral("国内数据服务器繁忙暂时不能访问..."));
+        QCOMPARE(gui->balloons.size(), 1);
+        QCOMPARE(gui->balloons[0].text, QStringLiteral("国内数据服务器繁忙暂时不能访问..."));
+        QVERIFY(info().monitor->isChecked()); // monitoring goes on
+        QVERIFY(info().refresh->isEnabled());
     }
 
     void aPageWithoutTheListIs110Bytes() {
         serveHome("<html><head>nothing listed</head></html>");
-        form->info.refresh->click();
-        QCOMPARE(form->info.mapSize->text(), QStringLiteral("110"));
+        info().refresh->click();
+        QCOMPARE(mapSize()->text(), QStringLiteral("110"));
         QCOMPARE(log().last(), QStringLiteral("[3]数据保存成功...") + clock());
     }
 
     void anUnreachableServiceStopsMonitoring() {
         serveProbe(404);
-        form->info.monitor->setChecked(true);
-        QVERIFY(!form->info.monitor->isChecked());
-        QVERIFY(!form->info.timer->isActive());
-        QCOMPARE(form->info.timer->interval(), 0);
-        QCOMPARE(balloons.size(), 1);
+        info().monitor->setChecked(true);
+        QVERIFY(!info().monitor->isChecked());
+        QVERIFY(!info().timer->isActive());
+        QCOMPARE(info().timer->interval(), 0);
+        QCOMPARE(gui->balloons.size(), 1);
         QCOMPARE(log().last(), QStringLiteral("[3]国内数据服务器繁忙暂时不能访问...") + clock());
-        QVERIFY(form->info.refresh->isEnabled());
+        QVERIFY(info().refresh->isEnabled());
     }
 
     void noNetworkShowsTheBox() {
         setNetConnectedForTests(false);
-        form->info.refresh->click();
+        info().refresh->click();
         QCOMPARE(MessageBoxes::shownTexts(), QStringList{QStringLiteral("[3]网络未连接!")});
         QCOMPARE(log().size(), 2);
     }
 
     void alarmSwitchOffTakesNoBaseline() {
-        form->info.playSound->setChecked(false);
-        form->info.refresh->click();
-        QVERIFY(!form->info.flag->isChecked());
-        form->info.playSound->setChecked(true);
+        info().playSound->setChecked(false);
+        info().refresh->click();
+        QVERIFY(!flag()->isChecked());
+        info().playSound->setChecked(true);
         serveHome(homePage(row1 + row2));
-        form->info.refresh->click(); // only the baseline
-        QVERIFY(form->info.flag->isChecked());
-        QVERIFY(!events.join(u'\n').contains(QStringLiteral("sound")));
+        info().refresh->click(); // only the baseline
+        QVERIFY(flag()->isChecked());
+        QVERIFY(!gui->events.join(u'\n').contains(QStringLiteral("sound")));
     }
 
     void noSecondRefreshWhileOneRuns() {
@@ -256,28 +241,28 @@ private Q_SLOTS:
         slow.delayMs = 300;
         server->setRoute(QStringLiteral("/index.jsp"), slow);
         QTimer::singleShot(100, this, [this] {
-            QVERIFY(form->quickReports->isRefreshing());
-            form->quickReports->timerTick();
-            form->info.monitor->setChecked(true);
+            QVERIFY(gui->find<QuickReportChannel>(QStringLiteral("QuickReportChannel"))->isRefreshing());
+            gui->fire(info().timer);
+            info().monitor->setChecked(true);
         });
-        form->info.refresh->click();
+        info().refresh->click();
         QCOMPARE(server->requestCount(QStringLiteral("/index.jsp")), 1);
-        QVERIFY(form->info.timer->isActive());
+        QVERIFY(info().timer->isActive());
     }
 
     void theChinaMapPage() {
         env->writeFile(QStringLiteral("Plugins/ChinaEarthquakeMap/MB.htm"),
                        "\xEF\xBB\xBF<html><body><script><|--ABC--|></script><p><|--Time--|>\xC2\xA0|\xE2\x80\xA8|"
                        "\xE2\x80\xA9</p></body></html>");
-        form.reset();
-        form = std::make_unique<Form1>(&rightClicks);
-        form->show();
-        form->Timer_SysTemTimer();
-        QVERIFY(form->chinaMap.pageTemplate->toPlainText().contains(QStringLiteral("<|--ABC--|>")));
+        gui->start();
+        gui->tickClock();
+        QVERIFY(gui->find<QPlainTextEdit>(QStringLiteral("Memo_WebPageMb"))
+                    ->toPlainText()
+                    .contains(QStringLiteral("<|--ABC--|>")));
 
-        form->chinaMap.refresh->click();
-        QVERIFY(!form->chinaMap.refresh->isEnabled()); // until the view has loaded the page
-        QCOMPARE(form->statusText(0), QStringLiteral("正在加载数据..."));
+        chinaMapRefresh()->click();
+        QVERIFY(!chinaMapRefresh()->isEnabled()); // until the view has loaded the page
+        QCOMPARE(gui->status(0), QStringLiteral("正在加载数据..."));
         QFile page(env->path(QStringLiteral("Plugins/ChinaEarthquakeMap/ChinaEarthquakeMap.htm")));
         QVERIFY(page.open(QIODevice::ReadOnly));
         const QByteArray bytes = page.readAll();
@@ -287,26 +272,26 @@ private Q_SLOTS:
                                 "<p><B>页面加载时间:</B>") +
                      clock() + QStringLiteral("\u00A0|\u2028|\u2029</p></body></html>"));
         QCOMPARE(server->requests().last().target, QByteArray("/index.jsp"));
-        QTRY_VERIFY_WITH_TIMEOUT(form->chinaMap.refresh->isEnabled(), 30'000);
-        QCOMPARE(form->statusText(0), QStringLiteral("..."));
+        QTRY_VERIFY_WITH_TIMEOUT(chinaMapRefresh()->isEnabled(), 30'000);
+        QCOMPARE(gui->status(0), QStringLiteral("..."));
         QVERIFY(log().isEmpty()); // this tab writes nothing to the monitor log
 
         // The template stays as loaded; a busy server leaves the view alone.
         serveProbe(503);
-        form->chinaMap.refresh->click();
-        QCOMPARE(form->statusText(0), QStringLiteral("国内数据服务器繁忙暂时不能访问..."));
-        QCOMPARE(balloons.size(), 1);
-        QVERIFY(form->chinaMap.refresh->isEnabled());
+        chinaMapRefresh()->click();
+        QCOMPARE(gui->status(0), QStringLiteral("国内数据服务器繁忙暂时不能访问..."));
+        QCOMPARE(gui->balloons.size(), 1);
+        QVERIFY(chinaMapRefresh()->isEnabled());
         serveProbe(200);
         serveHome("no head at all");
-        form->chinaMap.refresh->click();
-        QCOMPARE(balloons.size(), 2);
-        QVERIFY(form->chinaMap.refresh->isEnabled());
+        chinaMapRefresh()->click();
+        QCOMPARE(gui->balloons.size(), 2);
+        QVERIFY(chinaMapRefresh()->isEnabled());
         serveHome(homePage(row1) + QByteArray(5 * 1024 * 1024, ' '));
-        form->chinaMap.refresh->click();
-        QCOMPARE(balloons.size(), 3);
-        QCOMPARE(form->statusText(0), busyText);
-        QVERIFY(form->chinaMap.refresh->isEnabled());
+        chinaMapRefresh()->click();
+        QCOMPARE(gui->balloons.size(), 3);
+        QCOMPARE(gui->status(0), busyText);
+        QVERIFY(chinaMapRefresh()->isEnabled());
     }
 
     void aScriptThatNeverEndsIsGivenUp_data() { addRemoteViewRows(); }
@@ -319,12 +304,12 @@ private Q_SLOTS:
         QWebEnginePage* stuck = view.browser->view()->page();
         QTRY_VERIFY_WITH_TIMEOUT(stuck->renderProcessPid() > 0, 10'000);
         const qint64 renderer = stuck->renderProcessPid();
-        QTRY_COMPARE_WITH_TIMEOUT(form->statusText(0), busyText, 30'000);
+        QTRY_COMPARE_WITH_TIMEOUT(gui->status(0), busyText, 30'000);
         QVERIFY(view.refresh->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!processRunning(renderer), 30'000); // no core left spinning
 
         showRemotePage(chinaMap);
-        QTRY_COMPARE_WITH_TIMEOUT(form->statusText(0), view.loaded, 30'000);
+        QTRY_COMPARE_WITH_TIMEOUT(gui->status(0), view.loaded, 30'000);
         QVERIFY(view.refresh->isEnabled());
     }
 
@@ -337,7 +322,7 @@ private Q_SLOTS:
                                   "onclick=\"setTimeout(function(){document.title='clicks '+(++clicks);})\" "
                                   "style=\"display:block;position:fixed;left:0;top:0;width:100%;"
                                   "height:100%\">x</a></td></tr><script>var clicks=0;</script>"));
-        QTRY_COMPARE_WITH_TIMEOUT(form->statusText(0), view.loaded, 30'000);
+        QTRY_COMPARE_WITH_TIMEOUT(gui->status(0), view.loaded, 30'000);
         QWebEngineView* engine = view.browser->view();
         bringToFront(engine);
 
@@ -368,7 +353,7 @@ private Q_SLOTS:
             showRemotePage(false, QStringLiteral("<tr><td><a href=\"eq_detail2.jsp?id=9\" "
                                                  "style=\"display:block;position:fixed;left:0;top:0;width:100%;"
                                                  "height:100%\">x</a></td></tr>"));
-        QTRY_COMPARE_WITH_TIMEOUT(form->statusText(0), view.loaded, 30'000);
+        QTRY_COMPARE_WITH_TIMEOUT(gui->status(0), view.loaded, 30'000);
         QWebEngineView* engine = view.browser->view();
         const QUrl page = engine->url();
         bringToFront(engine);
@@ -382,7 +367,7 @@ private Q_SLOTS:
     void remotePagesStayInTheirFolder() {
         QFETCH(bool, chinaMap);
         const RemoteView view = showRemotePage(chinaMap);
-        QTRY_COMPARE_WITH_TIMEOUT(form->statusText(0), view.loaded, 30'000);
+        QTRY_COMPARE_WITH_TIMEOUT(gui->status(0), view.loaded, 30'000);
         QWebEngineView* engine = view.browser->view();
         const QUrl page = engine->url();
         const qsizetype requestsBefore = server->requests().size();
@@ -412,14 +397,18 @@ private Q_SLOTS:
     }
 
     void remotePagesCannotReadLocalFiles() {
-        form->info.refresh->click();
-        QWebEngineView* view = form->info.browser->view();
+        info().refresh->click();
+        QWebEngineView* view = browser("WebBrowser_Info")->view();
         QVERIFY(!view->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
         QCOMPARE(view->settings()->defaultTextEncoding(), QStringLiteral("GBK"));
-        QVERIFY(!form->chinaMap.browser->view()->settings()->testAttribute(
-            QWebEngineSettings::LocalContentCanAccessFileUrls));
-        QVERIFY(form->weather.browser->view()->settings()->testAttribute(
-            QWebEngineSettings::LocalContentCanAccessFileUrls)); // installed pages only
+        QVERIFY(!browser("WebBrowser2")
+                     ->view()
+                     ->settings()
+                     ->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
+        QVERIFY(browser("WebBrowser3")
+                    ->view()
+                    ->settings()
+                    ->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls)); // installed pages only
     }
 };
 

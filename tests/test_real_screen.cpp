@@ -1,10 +1,9 @@
 // What needs a real X server (Xvfb, run by CTest under xvfb-run): the screen pixels that "图片另存为" saves,
 // and a notification area that starts after the program.
 #include "app/Form1.h"
-#include "support/TestEnvironment.h"
+#include "support/GuiFixture.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PictureView.h"
-#include "ui/RightClickFilter.h"
 
 #include <QAction>
 #include <QImage>
@@ -16,15 +15,16 @@
 #include <memory>
 
 using namespace velmora;
-using velmora::test::TestEnvironment;
+using velmora::test::GuiFixture;
 
 class TestRealScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env;
-    RightClickFilter rightClicks;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<GuiFixture> gui;
+    Form1* form = nullptr;
     const QColor mapColour{20, 160, 60};
+
+    QSystemTrayIcon* trayIcon() const { return gui->find<QSystemTrayIcon>(QStringLiteral("CoolTrayIcon1")); }
 
     static QImage screenPicture(const QRect& area) {
         return QGuiApplication::primaryScreen()
@@ -51,31 +51,31 @@ private Q_SLOTS:
     void init() {
         if (QGuiApplication::platformName() != QStringLiteral("xcb"))
             QSKIP("needs a real X server (run by CTest under xvfb-run)");
-        env = std::make_unique<TestEnvironment>();
-        form = std::make_unique<Form1>(&rightClicks);
+        gui = std::make_unique<GuiFixture>();
+        form = &gui->start();
         QImage map(400, 220, QImage::Format_RGB32);
         map.fill(mapColour);
-        form->station[0].map->setPicture(map);
+        gui->find<PictureView>(QStringLiteral("Image_1_Map"))->setPicture(map);
         form->move(40, 40);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form));
     }
     void cleanup() {
-        form.reset();
-        env.reset();
+        form = nullptr;
+        gui.reset();
     }
 
     void theMenuIsNotSavedWithTheMap() {
-        PictureView* map = form->station[0].map;
-        QMenu* menu = form->menus.pictureMenu;
+        auto* map = gui->find<PictureView>(QStringLiteral("Image_1_Map"));
+        auto* menu = gui->find<QMenu>(QStringLiteral("PopupMenu_JieTu"));
         // As a right click does: the menu opens over the middle of the map.
         Q_EMIT map->customContextMenuRequested(map->rect().center());
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         const QRect menuOnScreen(menu->mapToGlobal(QPoint(0, 0)), menu->size());
         QTRY_VERIFY(offMapPixels(screenPicture(menuOnScreen)) > 0); // the menu is on the screen
-        const QString chosen = env->path(QStringLiteral("saved.jpg"));
+        const QString chosen = gui->env.path(QStringLiteral("saved.jpg"));
         MessageBoxes::setNextSaveAnswer(chosen);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(form->menus.saveAs).center());
+        QTest::mouseClick(menu, Qt::LeftButton, {},
+                          menu->actionGeometry(gui->find<QAction>(QStringLiteral("N3"))).center());
         QTRY_VERIFY(QFile::exists(chosen));
 
         const QImage saved(chosen);
@@ -91,28 +91,28 @@ private Q_SLOTS:
     // hiding must go to the tray once it is there.
     void aTrayStartedLaterDocksTheIcon() {
         QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
-        QVERIFY(form->CoolTrayIcon1->geometry().isEmpty());
-        form->Button1->click();
+        QVERIFY(trayIcon()->geometry().isEmpty());
+        gui->find<QPushButton>(QStringLiteral("Button1"))->click();
         QVERIFY(form->isMinimized()); // nowhere to hide to yet
-        form->menus.showMe->trigger();
+        gui->find<QAction>(QStringLiteral("ShowME"))->trigger();
 
         QProcess tray;
         tray.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("bottom")});
         QVERIFY2(tray.waitForStarted(), "trayer is installed by scripts/install-deps.sh");
         QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 20'000);
-        QTRY_VERIFY_WITH_TIMEOUT(!form->CoolTrayIcon1->geometry().isEmpty(), 20'000); // docked
-        form->Button1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!trayIcon()->geometry().isEmpty(), 20'000); // docked
+        gui->find<QPushButton>(QStringLiteral("Button1"))->click();
         QVERIFY(form->isHidden());
-        Q_EMIT form->CoolTrayIcon1->activated(QSystemTrayIcon::Trigger);
+        Q_EMIT trayIcon()->activated(QSystemTrayIcon::Trigger);
         QVERIFY(form->isVisible());
         tray.kill();
         tray.waitForFinished();
     }
 
     void theCaptureChosenAsItsOwnTargetIsKept() {
-        const QString capture = env->path(QStringLiteral("Screenshots1.jpg"));
+        const QString capture = gui->env.path(QStringLiteral("Screenshots1.jpg"));
         MessageBoxes::setNextSaveAnswer(capture);
-        form->N3Click();
+        gui->find<QAction>(QStringLiteral("N3"))->trigger();
         QVERIFY(QFile::exists(capture));
         QVERIFY(!QImage(capture).isNull());
     }

@@ -1,17 +1,14 @@
 // The space-weather charts and the browser pages against the test server.
-#include "app/Form1.h"
 #include "base/HostSettings.h"
 #include "base/Network.h"
 #include "reference/BrowserPages.h"
 #include "reference/SpaceWeatherChart.h"
-#include "support/TestEnvironment.h"
-#include "support/TestHttpServer.h"
+#include "support/GuiFixture.h"
 #include "support/WebViews.h"
 #include "ui/LazyWebView.h"
 #include "ui/Links.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PictureView.h"
-#include "ui/RightClickFilter.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -28,15 +25,25 @@ namespace {
 const char* probes[3] = {"/Dst.jsp", "/ssn.jsp", "/F107-month.jsp"};
 const char* images[3] = {"/pics/last_7_days.png", "/pics/ssn.png", "/pics/f107.png"};
 const char* caches[3] = {"temp/DiCi.png", "temp/HeiZi.png", "temp/FuShe.png"};
+const char* chartViews[3] = {"Image_DiCi", "Image_HeiZi", "Image_FuShe"};
+const char* chartButtons[3] = {"Button7", "Button8", "Button9"};
+const char* chartLabels[3] = {"Label5", "Label17", "Label18"};
 } // namespace
 
 class TestReference : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<TestHttpServer> server;
-    RightClickFilter rightClicks;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<GuiFixture> gui;
+    TestEnvironment* env = nullptr;
+    TestHttpServer* server = nullptr;
+
+    PictureView* chartView(int chart) const { return gui->find<PictureView>(QString::fromLatin1(chartViews[chart])); }
+    QPushButton* chartButton(int chart) const {
+        return gui->find<QPushButton>(QString::fromLatin1(chartButtons[chart]));
+    }
+    QLabel* chartLabel(int chart) const { return gui->find<QLabel>(QString::fromLatin1(chartLabels[chart])); }
+    QPushButton* button(const char* name) const { return gui->find<QPushButton>(QString::fromLatin1(name)); }
+    LazyWebView* browser(const char* name) const { return gui->find<LazyWebView>(QString::fromLatin1(name)); }
 
     void serve(const char* path, const QByteArray& body, int status = 200, int delayMs = 0) {
         TestResponse response;
@@ -48,21 +55,16 @@ class TestReference : public QObject {
 
 private Q_SLOTS:
     void init() {
-        env = std::make_unique<TestEnvironment>();
-        server = std::make_unique<TestHttpServer>();
-        HostSettings::set(Service::SpaceWeather, server->hostPort());
+        gui = std::make_unique<GuiFixture>(std::initializer_list<Service>{Service::SpaceWeather});
+        env = &gui->env;
+        server = gui->server.get();
         for (int i = 0; i < 3; ++i) {
             serve(probes[i], "<html>ok</html>");
             serve(images[i], samplePng(30 + i, 20));
         }
-        form = std::make_unique<Form1>(&rightClicks);
-        form->show();
+        gui->start();
     }
-    void cleanup() {
-        form.reset();
-        server.reset();
-        env.reset();
-    }
+    void cleanup() { gui.reset(); }
 
     void aRefreshShowsAndCachesItsChart_data() {
         QTest::addColumn<int>("chart");
@@ -72,74 +74,73 @@ private Q_SLOTS:
     }
     void aRefreshShowsAndCachesItsChart() {
         QFETCH(int, chart);
-        form->charts[chart].refresh->click();
-        QVERIFY(form->charts[chart].view->hasPicture());
-        QCOMPARE(form->charts[chart].view->pixmap().width(), 30 + chart);
+        chartButton(chart)->click();
+        QVERIFY(chartView(chart)->hasPicture());
+        QCOMPARE(chartView(chart)->pixmap().width(), 30 + chart);
         QCOMPARE(env->readFile(QString::fromLatin1(caches[chart])), samplePng(30 + chart, 20));
-        QCOMPARE(form->statusText(0), QStringLiteral("..."));
-        QVERIFY(form->Memo_MonitorLog->toPlainText().isEmpty());
+        QCOMPARE(gui->status(0), QStringLiteral("..."));
+        QVERIFY(gui->find<QPlainTextEdit>(QStringLiteral("Memo_MonitorLog"))->toPlainText().isEmpty());
         // The next start shows it again without any network.
         setNetConnectedForTests(false);
-        server.reset();
-        Form1 again(&rightClicks);
-        QVERIFY(again.charts[chart].view->hasPicture());
+        gui->server.reset();
+        gui->start();
+        QVERIFY(chartView(chart)->hasPicture());
     }
 
     void noNetworkShowsTheBoxAndLeavesEverything() {
         setNetConnectedForTests(false);
-        form->charts[0].refresh->click();
+        chartButton(0)->click();
         QCOMPARE(MessageBoxes::shownTexts(), QStringList{QStringLiteral("网络未连接!")});
-        QCOMPARE(form->statusText(0), QStringLiteral("请稍候正在加载数据..."));
+        QCOMPARE(gui->status(0), QStringLiteral("请稍候正在加载数据..."));
         QVERIFY(server->requests().isEmpty());
         QVERIFY(!QFile::exists(env->path(QString::fromLatin1(caches[0]))));
     }
 
     void anUnreachableProbeNeverRequestsTheImage() {
         serve(probes[1], "busy", 503);
-        form->charts[1].refresh->click();
-        QCOMPARE(form->statusText(0), QStringLiteral("数据服务器繁忙请稍后再进行查询..."));
+        chartButton(1)->click();
+        QCOMPARE(gui->status(0), QStringLiteral("数据服务器繁忙请稍后再进行查询..."));
         QCOMPARE(server->requestCount(QString::fromLatin1(images[1])), 0);
     }
 
     void aFailedImageRequestKeepsTheOldCache() {
-        form->charts[2].refresh->click();
+        chartButton(2)->click();
         serve(images[2], "gone", 404);
-        form->charts[2].refresh->click();
-        QCOMPARE(form->statusText(0), QStringLiteral("..."));
+        chartButton(2)->click();
+        QCOMPARE(gui->status(0), QStringLiteral("..."));
         QCOMPARE(env->readFile(QString::fromLatin1(caches[2])), samplePng(32, 20));
-        QCOMPARE(form->charts[2].view->pixmap().width(), 32);
+        QCOMPARE(chartView(2)->pixmap().width(), 32);
     }
 
     void aNonPngIsReportedAndKept() {
-        form->charts[0].refresh->click();
+        chartButton(0)->click();
         serve(images[0], "<html>maintenance</html>");
-        form->charts[0].refresh->click();
+        chartButton(0)->click();
         QCOMPARE(MessageBoxes::shown().size(), 1);
         QCOMPARE(MessageBoxes::shown().first().kind, MessageBoxes::Kind::Error);
-        QCOMPARE(form->charts[0].view->pixmap().width(), 30); // the view keeps its picture
+        QCOMPARE(chartView(0)->pixmap().width(), 30); // the view keeps its picture
         QCOMPARE(env->readFile(QString::fromLatin1(caches[0])), QByteArray("<html>maintenance</html>"));
-        QCOMPARE(form->statusText(0), QStringLiteral("请稍候正在加载数据..."));
+        QCOMPARE(gui->status(0), QStringLiteral("请稍候正在加载数据..."));
     }
 
     void aSecondPressWhileItsRefreshRunsIsIgnored() {
         serve(images[1], samplePng(31, 20), 200, 300);
         QTimer::singleShot(100, this, [this] {
-            QVERIFY(form->spaceWeatherCharts[1]->isRefreshing());
-            QVERIFY(form->charts[1].refresh->isEnabled());
-            form->charts[1].refresh->click();
+            QVERIFY(gui->find<SpaceWeatherChart>(QStringLiteral("SpaceWeatherChart2"))->isRefreshing());
+            QVERIFY(chartButton(1)->isEnabled());
+            chartButton(1)->click();
         });
-        form->charts[1].refresh->click();
+        chartButton(1)->click();
         QCOMPARE(server->requestCount(QString::fromLatin1(images[1])), 1);
     }
 
     void sideTextsBeginAsTheLayoutSays() {
-        QVERIFY(form->charts[0].explanation->text().startsWith(QStringLiteral("磁暴是地球磁场的剧烈扰动")));
-        QVERIFY(form->charts[1].explanation->text().startsWith(
-            QStringLiteral("太阳黑子是主要发生在太阳光球层的渐变型太阳活动")));
-        QVERIFY(form->charts[2].explanation->text().startsWith(
+        QVERIFY(chartLabel(0)->text().startsWith(QStringLiteral("磁暴是地球磁场的剧烈扰动")));
+        QVERIFY(chartLabel(1)->text().startsWith(QStringLiteral("太阳黑子是主要发生在太阳光球层的渐变型太阳活动")));
+        QVERIFY(chartLabel(2)->text().startsWith(
             QStringLiteral("太阳10.7厘米波长（2800MHz）的射电辐射通量是表征太阳活动水平的一个重要参量")));
-        for (const ChartControls& chart : form->charts)
-            QVERIFY(chart.explanation->text().size() > 100);
+        for (int chart = 0; chart < 3; ++chart)
+            QVERIFY(chartLabel(chart)->text().size() > 100);
     }
 
     void theNewsAddressStandsAsWritten() {
@@ -154,7 +155,7 @@ private Q_SLOTS:
         page.body = "<html><title>news</title></html>";
         server->setRoute(QStringLiteral("/ns"), page);
         HostSettings::set(Service::BaiduNews, server->hostPort());
-        form->news.search->click();
+        button("Button3")->click();
         QVERIFY(MessageBoxes::shown().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(server->requestCount(QStringLiteral("/ns")), 1, 30'000);
         QCOMPARE(
@@ -176,16 +177,16 @@ private Q_SLOTS:
         const QByteArray page = "<html><head><title>links</title></head><body style=\"margin:0\">"
                                 "<a href=\"http://example.test/blank?id=1\" target=\"_blank\" style=\"display:block;"
                                 "position:fixed;left:0;top:0;width:100%;height:100%\">new window</a></body></html>";
-        LazyWebView* browser = news ? form->news.browser : form->weather.browser;
+        LazyWebView* browser = this->browser(news ? "WebBrowser1" : "WebBrowser3");
         if (news) {
             TestResponse response;
             response.body = page;
             server->setRoute(QStringLiteral("/ns"), response);
             HostSettings::set(Service::BaiduNews, server->hostPort());
-            form->news.search->click();
+            button("Button3")->click();
         } else {
             env->writeFile(QStringLiteral("Plugins/weather/中国卫星云图/Index.htm"), page);
-            form->weather.cloudPictures->click();
+            button("Button10")->click();
         }
         bringToFront(browser);
         QWebEngineView* view = browser->view();
@@ -210,29 +211,29 @@ private Q_SLOTS:
                         "document.title = 'done';</script></body></html>";
         server->setRoute(QStringLiteral("/ns"), response);
         HostSettings::set(Service::BaiduNews, server->hostPort());
-        form->news.search->click();
-        QTRY_COMPARE_WITH_TIMEOUT(form->news.browser->view()->title(), QStringLiteral("done"), 30'000);
+        button("Button3")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(browser("WebBrowser1")->view()->title(), QStringLiteral("done"), 30'000);
         const QStringList firstFew = {QStringLiteral("alert 0"), QStringLiteral("alert 1"), QStringLiteral("alert 2")};
         QCOMPARE(MessageBoxes::shownTexts(), firstFew);
         // A new search is a new page: it may show its first few again.
         MessageBoxes::clearShown();
-        QSignalSpy titles(form->news.browser->view(), &QWebEngineView::titleChanged);
-        form->news.search->click();
+        QSignalSpy titles(browser("WebBrowser1")->view(), &QWebEngineView::titleChanged);
+        button("Button3")->click();
         QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{QStringLiteral("done")}), 30'000);
         QCOMPARE(MessageBoxes::shownTexts(), firstFew);
     }
 
     void weatherPages() {
         // A missing page does nothing visible; with the page there, the view shows it.
-        form->weather.weatherQuery->click();
+        button("Button6")->click();
         QVERIFY(MessageBoxes::shown().isEmpty());
-        QVERIFY(!form->weather.browser->isCreated());
+        QVERIFY(!browser("WebBrowser3")->isCreated());
         env->writeFile(QStringLiteral("Plugins/weather/中国卫星云图/Index.htm"), "<html><title>云图</title></html>");
-        form->weather.cloudPictures->click();
-        QVERIFY(form->weather.browser->isCreated());
-        QTRY_COMPARE_WITH_TIMEOUT(form->weather.browser->view()->title(), QStringLiteral("云图"), 30'000);
+        button("Button10")->click();
+        QVERIFY(browser("WebBrowser3")->isCreated());
+        QTRY_COMPARE_WITH_TIMEOUT(browser("WebBrowser3")->view()->title(), QStringLiteral("云图"), 30'000);
         setNetConnectedForTests(false);
-        form->weather.cloudPictures->click();
+        button("Button10")->click();
         QCOMPARE(MessageBoxes::shownTexts(), QStringList{QStringLiteral("网络未连接!")});
     }
 };

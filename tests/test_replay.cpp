@@ -1,15 +1,13 @@
 // The replay tab against day folders the tests write: the day list, the selected map and the player.
 #include "SimulatedServices.h"
-#include "app/Form1.h"
 #include "base/Clock.h"
 #include "base/DayList.h"
 #include "base/Paths.h"
+#include "support/GuiFixture.h"
 #include "support/NamedPipe.h"
-#include "support/TestEnvironment.h"
 #include "support/TestImages.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PictureView.h"
-#include "ui/RightClickFilter.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -17,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -28,9 +27,22 @@ using velmora::sim::SimulatedServices;
 class TestReplay : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env;
-    RightClickFilter rightClicks;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<GuiFixture> gui;
+    TestEnvironment* env = nullptr;
+    // The replay tab's controls, found by name.
+    struct {
+        QComboBox* station;
+        QLineEdit* stationId;
+        QPushButton* playToday;
+        QPushButton* listToday;
+        QDateEdit* day;
+        QPushButton* playHistory;
+        QPushButton* listDay;
+        QPushButton* stop;
+        PictureView* picture;
+        QListWidget* images;
+        QAction* showChanges;
+    } replay{};
     const QDate today = QDate(2011, 3, 20);
 
     // Frame n of a station's day is a picture n + base pixels wide, so the view tells which one it shows.
@@ -45,30 +57,38 @@ class TestReplay : public QObject {
     }
     QStringList listed() const {
         QStringList names;
-        for (int i = 0; i < form->replay.images->count(); ++i)
-            names << form->replay.images->item(i)->text();
+        for (int i = 0; i < replay.images->count(); ++i)
+            names << replay.images->item(i)->text();
         return names;
     }
-    int shownWidth() const { return form->replay.picture->pixmap().width(); }
-    void chooseStation(int index) { form->replay.station->setCurrentIndex(index); }
+    int shownWidth() const { return replay.picture->pixmap().width(); }
+    void chooseStation(int index) { replay.station->setCurrentIndex(index); }
     bool idle() const {
-        return form->replay.playToday->isEnabled() && form->replay.playHistory->isEnabled() &&
-               !form->replay.stop->isEnabled();
+        return replay.playToday->isEnabled() && replay.playHistory->isEnabled() && !replay.stop->isEnabled();
     }
 
 private Q_SLOTS:
     void init() {
-        env = std::make_unique<TestEnvironment>();
+        gui = std::make_unique<GuiFixture>();
+        env = &gui->env;
         Clock::setTimeScaleForTests(0.01);
         Clock::setRunningClockForTests(QDateTime(today, QTime(12, 0)));
-        form = std::make_unique<Form1>(&rightClicks);
-        form->show();
-        form->PageControl3->setCurrentIndex(5);
+        gui->start();
+        gui->find<QTabWidget>(QStringLiteral("PageControl3"))->setCurrentIndex(5);
+        const auto button = [this](const char* name) { return gui->find<QPushButton>(QString::fromLatin1(name)); };
+        replay = {gui->find<QComboBox>(QStringLiteral("ComboBoxClass")),
+                  gui->find<QLineEdit>(QStringLiteral("Edit_ID")),
+                  button("Button_1_RPlay"),
+                  button("Button5"),
+                  gui->find<QDateEdit>(QStringLiteral("DateTimePicker1")),
+                  button("Button_1_HistoryPaly"),
+                  button("Button12"),
+                  button("Button_1_StopPlay"),
+                  gui->find<PictureView>(QStringLiteral("Image3")),
+                  gui->find<QListWidget>(QStringLiteral("ListBox_ImagesList")),
+                  gui->find<QAction>(QStringLiteral("Action_ShowChanges"))};
     }
-    void cleanup() {
-        form.reset();
-        env.reset();
-    }
+    void cleanup() { gui.reset(); }
 
     void numericSortAndNames() {
         QStringList names = {QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("11"),
@@ -86,10 +106,10 @@ private Q_SLOTS:
         writeDay(1, today, {1, 2});
         for (const char* name : {"2147483647", "2147483648", "9223372036854775807", "9223372036854775808"})
             env->writeFile(QStringLiteral("temp/1/20110320/%1.gif").arg(QLatin1String(name)), sampleGif(90, 20));
-        form->replay.listToday->click();
+        replay.listToday->click();
         QCOMPARE(listed(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2147483647"),
                                         QStringLiteral("2147483648"), QStringLiteral("9223372036854775807")}));
-        form->replay.images->setCurrentRow(3);
+        replay.images->setCurrentRow(3);
         QCOMPARE(shownWidth(), 90);
         QVERIFY(MessageBoxes::shown().isEmpty());
     }
@@ -97,9 +117,9 @@ private Q_SLOTS:
     void aPipeInADayIsNeverOpened() {
         writeDay(1, today, {1, 3});
         const NamedPipe pipe(env->path(QStringLiteral("temp/1/20110320/2.gif")), sampleGif(102, 20));
-        form->replay.listToday->click();
+        replay.listToday->click();
         QCOMPARE(listed(), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
-        form->replay.playToday->click();
+        replay.playToday->click();
         QCOMPARE(shownWidth(), 103);
         QVERIFY(idle());
         QVERIFY(MessageBoxes::shown().isEmpty());
@@ -114,35 +134,35 @@ private Q_SLOTS:
         writeDay(3, today, {1, 2}); // another station's day
         env->writeFile(QStringLiteral("temp/1/20110320/notes.gif"), "not a map");
         env->writeFile(QStringLiteral("temp/1/20110320/99.jpg"), "wrong type");
-        QVERIFY(form->replay.images->isHidden());
-        form->replay.listToday->click();
-        QVERIFY(!form->replay.images->isHidden());
+        QVERIFY(replay.images->isHidden());
+        replay.listToday->click();
+        QVERIFY(!replay.images->isHidden());
         QStringList expected;
         for (int n = 1; n <= 12; ++n)
             expected << QString::number(n);
         QCOMPARE(listed(), expected);
-        QVERIFY(form->replay.images->selectedItems().isEmpty());
-        QVERIFY(!form->replay.picture->hasPicture()); // the fill shows nothing by itself
+        QVERIFY(replay.images->selectedItems().isEmpty());
+        QVERIFY(!replay.picture->hasPicture()); // the fill shows nothing by itself
         QVERIFY(MessageBoxes::shown().isEmpty());
 
         chooseStation(2); // Europe: only its JPEG maps
-        QCOMPARE(form->replay.stationId->text(), QStringLiteral("3"));
-        form->replay.listToday->click();
+        QCOMPARE(replay.stationId->text(), QStringLiteral("3"));
+        replay.listToday->click();
         QCOMPARE(listed(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     }
 
     void emptyAndMissingDays() {
         QDir().mkpath(env->path(QStringLiteral("temp/1/20110320")));
-        form->replay.listToday->click();
+        replay.listToday->click();
         QVERIFY(listed().isEmpty());
-        QVERIFY(!form->replay.images->isHidden());
+        QVERIFY(!replay.images->isHidden());
         QVERIFY(MessageBoxes::shown().isEmpty());
 
-        form->replay.day->setDate(today.addDays(-3));
-        form->replay.playHistory->setEnabled(false);
-        form->replay.listDay->click();
+        replay.day->setDate(today.addDays(-3));
+        replay.playHistory->setEnabled(false);
+        replay.listDay->click();
         QCOMPARE(MessageBoxes::shownTexts(), QStringList{QStringLiteral("系统没有该日期震况数据.")});
-        QVERIFY(form->replay.playHistory->isEnabled()); // the fallback
+        QVERIFY(replay.playHistory->isEnabled()); // the fallback
         QVERIFY(listed().isEmpty());
     }
 
@@ -150,29 +170,29 @@ private Q_SLOTS:
         const QDate other = today.addDays(-1);
         writeDay(1, today, {1, 2, 3});
         writeDay(2, other, {1, 2, 3}, 300);
-        form->replay.listToday->click();
-        form->replay.day->setDate(other); // no refill
+        replay.listToday->click();
+        replay.day->setDate(other); // no refill
         chooseStation(1);
-        form->replay.images->setCurrentRow(1);
+        replay.images->setCurrentRow(1);
         QCOMPARE(shownWidth(), 302);
 
         // A gap: the entry shows the map it names, also when reached with the arrow keys.
         writeDay(1, today, {4}); // 1 2 3 4, then 2 goes
         QFile::remove(env->path(QStringLiteral("temp/1/20110320/2.gif")));
-        form->replay.day->setDate(today);
+        replay.day->setDate(today);
         chooseStation(0);
-        form->replay.listToday->click();
+        replay.listToday->click();
         QCOMPARE(listed(), (QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4")}));
-        form->replay.images->setFocus();
-        form->replay.images->setCurrentRow(0);
-        QTest::keyClick(form->replay.images, Qt::Key_Down);
+        replay.images->setFocus();
+        replay.images->setCurrentRow(0);
+        QTest::keyClick(replay.images, Qt::Key_Down);
         QCOMPARE(shownWidth(), 103);
-        QTest::keyClick(form->replay.images, Qt::Key_Down);
+        QTest::keyClick(replay.images, Qt::Key_Down);
         QCOMPARE(shownWidth(), 104);
 
         // A map that does not decode: the error box, the earlier map stays.
         env->writeFile(QStringLiteral("temp/1/20110320/3.gif"), "broken");
-        form->replay.images->setCurrentRow(1);
+        replay.images->setCurrentRow(1);
         QCOMPARE(MessageBoxes::shown().size(), 1);
         QCOMPARE(MessageBoxes::shown().first().kind, MessageBoxes::Kind::Error);
         QCOMPARE(shownWidth(), 104);
@@ -189,16 +209,16 @@ private Q_SLOTS:
         const QDateTime start = Clock::now();
         bool stateWhileRunning = false;
         QTimer::singleShot(Clock::scaledMs(150), this, [this, &stateWhileRunning] {
-            stateWhileRunning = !form->replay.playToday->isEnabled() && form->replay.playHistory->isEnabled() &&
-                                form->replay.stop->isEnabled();
+            stateWhileRunning =
+                !replay.playToday->isEnabled() && replay.playHistory->isEnabled() && replay.stop->isEnabled();
         });
-        form->replay.playToday->click();
+        replay.playToday->click();
         const qint64 took = start.msecsTo(Clock::now());
         QVERIFY2(took >= 1000, qPrintable(QString::number(took))); // ten frames of 100 ms, never faster
         QVERIFY(stateWhileRunning);
         QCOMPARE(shownWidth(), 110); // the last frame stays
         QVERIFY(idle());
-        QVERIFY(form->replay.images->selectedItems().isEmpty()); // the selection never follows the frames
+        QVERIFY(replay.images->selectedItems().isEmpty()); // the selection never follows the frames
     }
 
     void stopDuringAFramesWaitLeavesThatFrame() {
@@ -206,17 +226,17 @@ private Q_SLOTS:
         QList<int> numbers;
         for (int n = 1; n <= 10; ++n)
             numbers << n;
-        form->replay.day->setDate(today.addDays(-2));
+        replay.day->setDate(today.addDays(-2));
         writeDay(1, today.addDays(-2), numbers);
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [this, &watch] {
             if (shownWidth() == 104) { // frame 4 is on screen: stop during its wait
-                form->replay.stop->click();
+                replay.stop->click();
                 watch.stop();
             }
         });
         watch.start(1);
-        form->replay.playHistory->click();
+        replay.playHistory->click();
         QCOMPARE(shownWidth(), 104);
         QVERIFY(idle());
     }
@@ -235,7 +255,7 @@ private Q_SLOTS:
             }
         });
         watch.start(1);
-        form->replay.playToday->click();
+        replay.playToday->click();
         QCOMPARE(shownWidth(), 206);
     }
 
@@ -246,49 +266,49 @@ private Q_SLOTS:
             env->writeFile(QStringLiteral("temp/1/20110320/%1.gif").arg(n), encodeGif(map));
         }
         const auto ringedQuake = [this]() -> int { // the quake the shown frame rings; 0 for none
-            const QList<QRect> changes = form->replay.picture->changes();
+            const QList<QRect> changes = replay.picture->changes();
             for (int n = 1; n <= 3 && changes.size() == 1; ++n)
                 if (changes.first().contains(SimulatedServices::quakeDot(n).center()))
                     return n;
             return changes.isEmpty() ? 0 : -1;
         };
-        form->replay.listToday->click();
+        replay.listToday->click();
         for (const int row : {0, 1, 2, 1}) { // the last step goes back up
-            form->replay.images->setCurrentRow(row);
+            replay.images->setCurrentRow(row);
             QCOMPARE(ringedQuake(), row == 0 ? 0 : row + 1);
         }
 
         QList<int> played;
-        qint64 lastKey = form->replay.picture->pixmap().cacheKey();
+        qint64 lastKey = replay.picture->pixmap().cacheKey();
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [&] {
-            const qint64 key = form->replay.picture->pixmap().cacheKey();
-            if (key != lastKey && form->replay.stop->isEnabled()) {
+            const qint64 key = replay.picture->pixmap().cacheKey();
+            if (key != lastKey && replay.stop->isEnabled()) {
                 lastKey = key;
                 played << ringedQuake();
             }
         });
         Clock::setTimeScaleForTests(0.2);
         watch.start(1);
-        form->replay.playToday->click();
+        replay.playToday->click();
         QCOMPARE(played, (QList<int>{0, 2, 3}));
 
-        form->replay.showChanges->setChecked(false);
-        QVERIFY(!form->replay.picture->changesShown());
+        replay.showChanges->setChecked(false);
+        QVERIFY(!replay.picture->changesShown());
     }
 
     void aCorruptFrameEndsTheReplay() {
         writeDay(1, today, {1, 2, 3});
         env->writeFile(QStringLiteral("temp/1/20110320/2.gif"), "not a picture");
-        form->replay.playToday->click();
+        replay.playToday->click();
         QCOMPARE(MessageBoxes::shown().size(), 1);
         QCOMPARE(shownWidth(), 101);
         QVERIFY(idle());
 
         MessageBoxes::clearShown();
-        form->replay.playToday->click(); // a missing day: the box, and idle again
-        form->replay.day->setDate(today.addDays(5));
-        form->replay.playHistory->click();
+        replay.playToday->click(); // a missing day: the box, and idle again
+        replay.day->setDate(today.addDays(5));
+        replay.playHistory->click();
         QCOMPARE(MessageBoxes::shownTexts().last(), QStringLiteral("系统没有该日期震况数据."));
         QVERIFY(idle());
     }

@@ -5,11 +5,9 @@
 #include "base/Clock.h"
 #include "base/HostSettings.h"
 #include "base/LinkAddresses.h"
-#include "support/Recorders.h"
-#include "support/TestEnvironment.h"
+#include "support/GuiFixture.h"
 #include "ui/Links.h"
 #include "ui/PictureView.h"
-#include "ui/RightClickFilter.h"
 
 #include <QAction>
 #include <QLabel>
@@ -21,65 +19,59 @@
 #include <memory>
 
 using namespace velmora;
-using velmora::test::RecordingSoundOutput;
-using velmora::test::TestEnvironment;
+using velmora::test::GuiFixture;
 
 class TestShell : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env;
-    RightClickFilter rightClicks;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<GuiFixture> gui;
+    Form1* form = nullptr;
     QStringList opened;
 
-    std::unique_ptr<Form1> start() {
-        auto window = std::make_unique<Form1>(&rightClicks);
-        window->show();
-        return window;
-    }
+    Form1* start() { return &gui->start(); }
+    QSystemTrayIcon* trayIcon() const { return gui->find<QSystemTrayIcon>(QStringLiteral("CoolTrayIcon1")); }
+    QAction* menuItem(const char* name) const { return gui->find<QAction>(QString::fromLatin1(name)); }
+    QPushButton* minimise() const { return gui->find<QPushButton>(QStringLiteral("Button1")); }
 
 private Q_SLOTS:
     void init() {
-        env = std::make_unique<TestEnvironment>();
+        gui = std::make_unique<GuiFixture>();
         setLinkOpenerForTests([this](const QString& address) { opened << address; });
         opened.clear();
     }
     void cleanup() {
-        form.reset();
-        setLinkOpenerForTests(nullptr);
-        setTrayAvailableForTests(std::nullopt);
-        setSoundOutputForTests(nullptr);
-        env.reset();
+        form = nullptr;
+        gui.reset();
     }
 
     void trayIconCarriesTheMenuHintAndIcon() {
         setTrayAvailableForTests(true);
         form = start();
-        QCOMPARE(form->CoolTrayIcon1->contextMenu(), form->menus.trayMenu);
-        QCOMPARE(form->CoolTrayIcon1->toolTip(), QStringLiteral("VelmoraVer 1.20.20110320"));
-        QCOMPARE(form->CoolTrayIcon1->icon().cacheKey(), form->windowIcon().cacheKey());
-        QVERIFY(form->CoolTrayIcon1->isVisible());
+        QCOMPARE(trayIcon()->contextMenu(), gui->find<QMenu>(QStringLiteral("PopupMenu1")));
+        QCOMPARE(trayIcon()->toolTip(), QStringLiteral("VelmoraVer 1.20.20110320"));
+        QCOMPARE(trayIcon()->icon().cacheKey(), form->windowIcon().cacheKey());
+        QVERIFY(trayIcon()->isVisible());
     }
 
     void hidingToTheTrayAndBack() {
         setTrayAvailableForTests(true);
         form = start();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form));
         QVERIFY(!form->windowFlags().testFlag(Qt::Tool)); // a taskbar entry at start
 
-        form->Button1->click(); // runs HideME
+        minimise()->click(); // runs HideME
         QVERIFY(form->isHidden());
         QVERIFY(form->windowFlags().testFlag(Qt::Tool)); // no taskbar entry from now on
-        form->menus.hideMe->trigger();                   // twice: nothing else changes
+        menuItem("HideME")->trigger();                   // twice: nothing else changes
         QVERIFY(form->isHidden());
 
-        Q_EMIT form->CoolTrayIcon1->activated(QSystemTrayIcon::Trigger); // a left click on the icon
+        Q_EMIT trayIcon()->activated(QSystemTrayIcon::Trigger); // a left click on the icon
         QVERIFY(form->isVisible());
-        QVERIFY(form->windowFlags().testFlag(Qt::Tool));                 // still no taskbar entry
-        Q_EMIT form->CoolTrayIcon1->activated(QSystemTrayIcon::Context); // a right click only opens the menu
+        QVERIFY(form->windowFlags().testFlag(Qt::Tool));        // still no taskbar entry
+        Q_EMIT trayIcon()->activated(QSystemTrayIcon::Context); // a right click only opens the menu
         QVERIFY(form->isVisible());
 
-        form->menus.showMe->trigger(); // while visible: comes to the front, nothing else
+        menuItem("ShowME")->trigger(); // while visible: comes to the front, nothing else
         QVERIFY(form->isVisible());
         QCOMPARE(form->size(), QSize(843, 732));
     }
@@ -87,12 +79,12 @@ private Q_SLOTS:
     void withoutATrayHidingMinimises() {
         setTrayAvailableForTests(false);
         form = start();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->Button1->click();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        minimise()->click();
         QVERIFY(!form->isHidden()); // a window hidden to a missing tray could never come back
         QVERIFY(form->isMinimized());
         QVERIFY(!form->windowFlags().testFlag(Qt::Tool));
-        form->menus.showMe->trigger();
+        menuItem("ShowME")->trigger();
         QVERIFY(!form->isMinimized());
         QVERIFY(form->isVisible());
     }
@@ -100,29 +92,28 @@ private Q_SLOTS:
     // A notification area that comes up after the program (a common order at login) gets the icon, and
     // hiding is decided when the user hides, not at start-up.
     void aTrayThatStartsLaterGetsTheIcon() {
+        setBalloonRecorderForTests(nullptr); // the balloons' real route, which follows the tray
         setTrayAvailableForTests(false);
         form = start();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QVERIFY(form->CoolTrayIcon1->isVisible()); // shown anyway: a tray docks it when it comes
-        QVERIFY(ShowTrayBalloon(form->CoolTrayIcon1, QStringLiteral("提示"), QStringLiteral("x"), 1, 1) !=
-                BalloonRoute::Tray);
-        form->Button1->click();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QVERIFY(trayIcon()->isVisible()); // shown anyway: a tray docks it when it comes
+        QVERIFY(ShowTrayBalloon(trayIcon(), QStringLiteral("提示"), QStringLiteral("x"), 1, 1) != BalloonRoute::Tray);
+        minimise()->click();
         QVERIFY(form->isMinimized()); // no tray yet: hiding would lose the window
 
-        form->menus.showMe->trigger();
+        menuItem("ShowME")->trigger();
         setTrayAvailableForTests(true); // the tray host starts
-        QVERIFY(form->CoolTrayIcon1->isVisible());
-        QCOMPARE(ShowTrayBalloon(form->CoolTrayIcon1, QStringLiteral("提示"), QStringLiteral("x"), 1, 1),
-                 BalloonRoute::Tray);
-        form->Button1->click();
+        QVERIFY(trayIcon()->isVisible());
+        QCOMPARE(ShowTrayBalloon(trayIcon(), QStringLiteral("提示"), QStringLiteral("x"), 1, 1), BalloonRoute::Tray);
+        minimise()->click();
         QVERIFY(form->isHidden());
-        Q_EMIT form->CoolTrayIcon1->activated(QSystemTrayIcon::Trigger);
+        Q_EMIT trayIcon()->activated(QSystemTrayIcon::Trigger);
         QVERIFY(form->isVisible());
     }
 
     void closeMeEndsTheProgram() {
         form = start();
-        QTimer::singleShot(0, form.get(), [this] { form->menus.closeMe->trigger(); });
+        QTimer::singleShot(0, form, [this] { menuItem("CloseMe")->trigger(); });
         QTimer::singleShot(10'000, qApp, [] { QCoreApplication::exit(1); });
         QCOMPARE(QCoreApplication::exec(), 0);
     }
@@ -155,15 +146,13 @@ private Q_SLOTS:
         QFETCH(QString, control);
         QFETCH(QString, address);
         form = start();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form));
         if (control == u"Aboutme") {
-            form->menus.aboutMe->trigger();
-        } else if (auto* button = form->findChild<QPushButton*>(control)) {
+            menuItem("Aboutme")->trigger();
+        } else if (auto* button = qobject_cast<QPushButton*>(gui->find(control))) {
             button->click();
         } else {
-            QWidget* widget = form->findChild<QWidget*>(control);
-            QVERIFY(widget);
-            QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(2, 2));
+            QTest::mouseClick(gui->find(control), Qt::LeftButton, {}, QPoint(2, 2));
         }
         QCOMPARE(opened, QStringList{address});
     }
@@ -180,19 +169,18 @@ private Q_SLOTS:
     void aLinkOpenedWhileHiddenKeepsTheWindowHidden() {
         setTrayAvailableForTests(true);
         form = start();
-        form->menus.hideMe->trigger();
-        form->menus.aboutMe->trigger();
+        menuItem("HideME")->trigger();
+        menuItem("Aboutme")->trigger();
         QCOMPARE(opened.size(), 1);
         QVERIFY(form->isHidden());
     }
 
     void alarmButtonsPlayTheirPairs() {
         Clock::setTimeScaleForTests(0.001);
-        RecordingSoundOutput output;
-        setSoundOutputForTests(&output);
+        const auto& output = gui->sounds;
         form = start();
-        form->sounds.station[1]->click();
-        form->sounds.quickReport->click();
+        gui->find<QPushButton>(QStringLiteral("Button_PlaySound2"))->click();
+        gui->find<QPushButton>(QStringLiteral("Button_PlaySoundinfo"))->click();
         QCOMPARE(output.played.size(), 4);
         QVERIFY(output.played[0].path.endsWith(QStringLiteral("Sound/BaoJing.WAV")));
         QVERIFY(output.played[1].path.endsWith(QStringLiteral("Sound/YuYin_2.wav")));

@@ -3,16 +3,13 @@
 #include "SimulatedServices.h"
 #include "alerts/SoundOutput.h"
 #include "alerts/TrayBalloon.h"
-#include "app/Form1.h"
 #include "base/Clock.h"
 #include "base/HostSettings.h"
 #include "base/HttpTransfer.h"
 #include "base/Paths.h"
-#include "support/Recorders.h"
-#include "support/TestEnvironment.h"
+#include "support/GuiFixture.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PictureView.h"
-#include "ui/RightClickFilter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,12 +46,9 @@ struct ArchivedMap {
 class TestSimulatedDay : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TestEnvironment> env;
+    std::unique_ptr<test::GuiFixture> gui;
+    test::TestEnvironment* env = nullptr;
     std::unique_ptr<SimulatedServices> sim;
-    RightClickFilter rightClicks;
-    std::unique_ptr<Form1> form;
-    test::RecordingSoundOutput sounds;
-    QList<BalloonMessage> balloons;
 
     QList<ArchivedMap> archive(int station) const {
         QList<ArchivedMap> maps;
@@ -75,10 +69,11 @@ class TestSimulatedDay : public QObject {
         return maps;
     }
     int logCount(const QString& text) const {
-        return static_cast<int>(form->Memo_MonitorLog->toPlainText().count(text));
+        return static_cast<int>(
+            gui->find<QPlainTextEdit>(QStringLiteral("Memo_MonitorLog"))->toPlainText().count(text));
     }
     int balloonsSaying(const QString& text) const {
-        return static_cast<int>(std::count_if(balloons.begin(), balloons.end(),
+        return static_cast<int>(std::count_if(gui->balloons.begin(), gui->balloons.end(),
                                               [&text](const BalloonMessage& b) { return b.text == text; }));
     }
     // How many maps the station has archived: on the day given, or on any day.
@@ -96,21 +91,21 @@ private Q_SLOTS:
     // at a moment of real time: a loaded machine makes the day slower, not different.
     void aDayOfMonitoring() {
         constexpr int hang = 120'000; // only ends a run that hangs
-        env = std::make_unique<test::TestEnvironment>();
+        gui = std::make_unique<test::GuiFixture>();
+        env = &gui->env;
         sim = std::make_unique<SimulatedServices>();
         QVERIFY(HostSettings::applyIni(sim->hostsIni()).isEmpty());
         setDefaultTransferLimitsForTests({300, 1500, 64LL << 20});
         Clock::setTimeScaleForTests(0.001); // a minute in 60 ms
         Clock::setRunningClockForTests(QDateTime(QDate(2026, 12, 16), QTime(21, 30)));
-        setSoundOutputForTests(&sounds);
-        setBalloonRecorderForTests([this](const BalloonMessage& m) { balloons.append(m); });
 
-        form = std::make_unique<Form1>(&rightClicks);
-        form->show();
-        form->station[0].period->setCurrentText(QStringLiteral("3"));
-        for (StationControls& station : form->station)
+        gui->start();
+        const test::MonitorTab stations[3] = {gui->station(1), gui->station(2), gui->station(3)};
+        const test::MonitorTab info = gui->quickReports();
+        stations[0].period->setCurrentText(QStringLiteral("3"));
+        for (const test::MonitorTab& station : stations)
             station.monitor->setChecked(true);
-        form->info.monitor->setChecked(true);
+        info.monitor->setChecked(true);
         sim->startChanging(250);
 
         // The rings on the maps: every station shows some, each around one of the stand-in's quakes.
@@ -119,7 +114,7 @@ private Q_SLOTS:
         QTimer rings;
         connect(&rings, &QTimer::timeout, this, [&] {
             for (int i = 0; i < 3; ++i) {
-                for (const QRect& ring : form->station[i].map->changes()) {
+                for (const QRect& ring : stations[i].map->changes()) {
                     ringedStations.insert(i + 1);
                     bool onAQuake = false;
                     for (int n = 1; n <= sim->version(); ++n)
@@ -151,11 +146,10 @@ private Q_SLOTS:
         // Station 3 stalls until the clock has ticked while one of its stalled refreshes waits.
         from = requests(emscMap);
         int clockTicksInStalls = 0;
-        const auto stallTicks =
-            connect(form->findChild<QTimer*>(QStringLiteral("Timer_SysTem")), &QTimer::timeout, this, [&] {
-                if (requests(emscMap) > from && !form->station[2].refresh->isEnabled())
-                    ++clockTicksInStalls;
-            });
+        const auto stallTicks = connect(gui->find<QTimer>(QStringLiteral("Timer_SysTem")), &QTimer::timeout, this, [&] {
+            if (requests(emscMap) > from && !stations[2].refresh->isEnabled())
+                ++clockTicksInStalls;
+        });
         sim->setFault(emscMap, Fault::Stalled);
         QTRY_VERIFY_WITH_TIMEOUT(clockTicksInStalls >= 1, hang);
         sim->setFault(emscMap, Fault::None);
@@ -163,11 +157,11 @@ private Q_SLOTS:
 
         // Station 1's probe fails: its monitoring stops at once, with one balloon; the user switches it on again.
         sim->setFault(irisProbe, Fault::NotFound404);
-        QTRY_VERIFY_WITH_TIMEOUT(!form->station[0].monitor->isChecked(), hang);
-        QVERIFY(!form->station[0].timer->isActive());
-        QCOMPARE(form->station[0].timer->interval(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!stations[0].monitor->isChecked(), hang);
+        QVERIFY(!stations[0].timer->isActive());
+        QCOMPARE(stations[0].timer->interval(), 0);
         sim->setFault(irisProbe, Fault::None);
-        form->station[0].monitor->setChecked(true);
+        stations[0].monitor->setChecked(true);
 
         // The centre's page is not UTF-8 until a refresh has failed to save it.
         sim->setFault(homePage, Fault::InvalidUtf8);
@@ -205,11 +199,11 @@ private Q_SLOTS:
         QCOMPARE(MessageBoxes::openBoxes(), 1); // still open
 
         // Stop, and let every running refresh end.
-        for (StationControls& station : form->station)
+        for (const test::MonitorTab& station : stations)
             station.monitor->setChecked(false);
-        form->info.monitor->setChecked(false);
-        QTRY_VERIFY(form->station[0].refresh->isEnabled() && form->station[1].refresh->isEnabled() &&
-                    form->station[2].refresh->isEnabled() && form->info.refresh->isEnabled());
+        info.monitor->setChecked(false);
+        QTRY_VERIFY(stations[0].refresh->isEnabled() && stations[1].refresh->isEnabled() &&
+                    stations[2].refresh->isEnabled() && info.refresh->isEnabled());
         QVERIFY2(Clock::now().date() == QDate(2026, 12, 17), "the clock crossed midnight");
 
         const char* voices[3] = {"YuYin_1.wav", "YuYin_2.wav", "YuYin_3.wav"};
@@ -238,7 +232,7 @@ private Q_SLOTS:
             // Archived exactly once per save line; an alarm for every change after the first.
             const QString tag = QStringLiteral("[%1]").arg(station);
             QCOMPARE(logCount(tag + QStringLiteral("快照数据保存成功...")), maps.size());
-            QCOMPARE(sounds.count(QString::fromLatin1(voices[station - 1])), maps.size() - 1);
+            QCOMPARE(gui->sounds.count(QString::fromLatin1(voices[station - 1])), maps.size() - 1);
             QCOMPARE(logCount(tag + QStringLiteral("国际地震")), maps.size() - 1);
         }
         // Station 2's non-image was archived and then reported in one box, and logged; the huge body was
@@ -254,12 +248,12 @@ private Q_SLOTS:
         // The quick reports: a baseline, then an alarm for every change; the broken page changed nothing.
         const int changes = logCount(QStringLiteral("[3]中国地震数据发生变化 时间:"));
         QVERIFY2(changes >= 12, qPrintable(QString::number(changes)));
-        QCOMPARE(sounds.count(QStringLiteral("YuYin_Info.wav")), changes);
+        QCOMPARE(gui->sounds.count(QStringLiteral("YuYin_Info.wav")), changes);
         QVERIFY2(logCount(QStringLiteral("[3]数据保存失败...")) >= 1,
                  qPrintable(QStringLiteral("%1 refreshes, %2 saved, monitor %3")
                                 .arg(logCount(QStringLiteral("[3]正在加载数据...")))
                                 .arg(logCount(QStringLiteral("[3]数据保存成功...")))
-                                .arg(balloons.size())));
+                                .arg(gui->balloons.size())));
         QVERIFY(balloonsSaying(QStringLiteral("国内数据服务器繁忙暂时不能访问...")) >= 1);
 
         QCOMPARE(ringedStations, (QSet<int>{1, 2, 3}));
@@ -283,9 +277,9 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() {
-        form.reset();
+        gui->closeWindow();
         sim.reset();
-        env.reset();
+        gui.reset();
     }
 };
 

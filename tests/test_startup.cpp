@@ -3,12 +3,11 @@
 #include "app/Form1.h"
 #include "base/Clock.h"
 #include "base/Paths.h"
+#include "support/GuiFixture.h"
 #include "support/NamedPipe.h"
-#include "support/TestEnvironment.h"
 #include "ui/LazyWebView.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PictureView.h"
-#include "ui/RightClickFilter.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -18,12 +17,14 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 #include <QtTest>
 #include <memory>
 
 using namespace velmora;
+using velmora::test::GuiFixture;
 using velmora::test::NamedPipe;
 using velmora::test::samplePng;
 using velmora::test::TestEnvironment;
@@ -43,51 +44,58 @@ public:
 class TestStartup : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env;
-    RightClickFilter rightClicks;
+    std::unique_ptr<GuiFixture> gui;
+    TestEnvironment* env = nullptr;
 
-    std::unique_ptr<Form1> start() {
-        auto form = std::make_unique<Form1>(&rightClicks);
-        form->show();
-        return form;
+    Form1* start() { return &gui->start(); }
+    QString status(int panel) const { return gui->status(panel); }
+    PictureView* chartView(int chart) const {
+        const char* names[3] = {"Image_DiCi", "Image_HeiZi", "Image_FuShe"};
+        return gui->find<PictureView>(QString::fromLatin1(names[chart]));
     }
+    QString pageTemplate() const { return gui->find<QPlainTextEdit>(QStringLiteral("Memo_WebPageMb"))->toPlainText(); }
+    LazyWebView* browser(const char* name) const { return gui->find<LazyWebView>(QString::fromLatin1(name)); }
 
 private Q_SLOTS:
-    void initTestCase() { qApp->installEventFilter(&rightClicks); }
-    void init() { env = std::make_unique<TestEnvironment>(); }
-    void cleanup() { env.reset(); }
+    void init() {
+        gui = std::make_unique<GuiFixture>();
+        qApp->installEventFilter(&gui->rightClicks);
+        env = &gui->env;
+    }
+    void cleanup() { gui.reset(); }
 
     void startsWithTheLayoutDefaultsAndNoEngine() {
         const QDateTime fixed(QDate(2011, 3, 20), QTime(8, 0, 0));
         Clock::setNowForTests([fixed] { return fixed; });
-        auto form = start();
+        Form1* form = start();
 
         QCOMPARE(form->windowTitle(), QStringLiteral("VelmoraVer 1.20.20110320"));
-        QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("Edit_Ver"))->text(), QStringLiteral("Ver 1.20.20110320"));
-        QCOMPARE(form->CoolTrayIcon1->toolTip(), form->windowTitle());
-        QVERIFY(!form->CoolTrayIcon1->icon().isNull());
+        QCOMPARE(gui->find<QLineEdit>(QStringLiteral("Edit_Ver"))->text(), QStringLiteral("Ver 1.20.20110320"));
+        QCOMPARE(gui->find<QSystemTrayIcon>(QStringLiteral("CoolTrayIcon1"))->toolTip(), form->windowTitle());
+        QVERIFY(!gui->find<QSystemTrayIcon>(QStringLiteral("CoolTrayIcon1"))->icon().isNull());
         QCOMPARE(BaseDir(), env->programFolder());
         QVERIFY(QDir(env->path(QStringLiteral("temp"))).exists());
-        QCOMPARE(form->replay.day->date(), QDate(2011, 3, 20));
-        QCOMPARE(form->statusText(0), QStringLiteral("Velmora不是预测软件仅供参考和学习."));
-        QCOMPARE(form->statusText(1), QStringLiteral("所有数据均来自网络,仅供参考,不可为权威信息发表"));
+        QCOMPARE(gui->find<QDateEdit>(QStringLiteral("DateTimePicker1"))->date(), QDate(2011, 3, 20));
+        QCOMPARE(status(0), QStringLiteral("Velmora不是预测软件仅供参考和学习."));
+        QCOMPARE(status(1), QStringLiteral("所有数据均来自网络,仅供参考,不可为权威信息发表"));
         QCOMPARE(form->size(), QSize(843, 732));
         QCOMPARE(form->minimumSize(), QSize(843, 718));
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QCOMPARE(form->Image1->mapTo(form.get(), QPoint()), QPoint(0, 0));
-        QCOMPARE(form->Image1->height(), 97);
-        QCOMPARE(form->PageControl1->mapTo(form.get(), QPoint()).y(), 97); // below the banner, not over it
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        auto* banner = gui->find(QStringLiteral("Image1"));
+        QCOMPARE(banner->mapTo(form, QPoint()), QPoint(0, 0));
+        QCOMPARE(banner->height(), 97);
+        QCOMPARE(gui->find(QStringLiteral("PageControl1"))->mapTo(form, QPoint()).y(), 97); // below the banner
 
-        for (PictureView* chart : {form->charts[0].view, form->charts[1].view, form->charts[2].view})
-            QVERIFY(!chart->hasPicture());
-        QVERIFY(form->chinaMap.pageTemplate->toPlainText().isEmpty()); // no template installed
+        for (int chart = 0; chart < 3; ++chart)
+            QVERIFY(!chartView(chart)->hasPicture());
+        QVERIFY(pageTemplate().isEmpty()); // no template installed
         QVERIFY(MessageBoxes::shown().isEmpty());
         QCOMPARE(LazyWebView::createdViewCount(), 0);
 
         const QString launcher = env->desktopFolder() + QStringLiteral("/Velmora.desktop");
         QVERIFY(QFile::exists(launcher));
         QFile::remove(launcher);
-        auto again = start(); // the next start puts it back
+        start(); // the next start puts it back
         QVERIFY(QFile::exists(launcher));
     }
 
@@ -103,13 +111,14 @@ private Q_SLOTS:
         env->writeFile(QStringLiteral("Plugins/ChinaEarthquakeMap/MB.htm"), "\xEF\xBB\xBF<html><|--ABC--|></html>");
         setProgramFolderWritableForTests(false);
         {
-            auto form = start();
+            start();
             const QString user = home.filePath(QStringLiteral("Velmora/"));
             QCOMPARE(BaseDir(), user);
             QVERIFY(QDir(user + QStringLiteral("temp")).exists());
             QVERIFY(!QDir(env->path(QStringLiteral("temp"))).exists());
-            QCOMPARE(form->chinaMap.pageTemplate->toPlainText(), QStringLiteral("<html><|--ABC--|></html>"));
+            QCOMPARE(pageTemplate(), QStringLiteral("<html><|--ABC--|></html>"));
             QVERIFY(QFileInfo(user + QStringLiteral("Plugins/ChinaEarthquakeMap/MB.htm")).isSymLink());
+            gui->closeWindow();
         }
         QCoreApplication::setApplicationName(appName);
         dataHomeSet ? qputenv("XDG_DATA_HOME", dataHome) : qunsetenv("XDG_DATA_HOME");
@@ -118,26 +127,26 @@ private Q_SLOTS:
     void theClockTicksInPanelTwo() {
         int tick = 0;
         Clock::setNowForTests([&tick] { return QDateTime(QDate(2011, 3, 20), QTime(8, 0, tick++ % 60)); });
-        auto form = start();
-        QVERIFY(form->statusText(2).isEmpty()); // empty until the first tick
-        QTRY_VERIFY(!form->statusText(2).isEmpty());
-        const QString first = form->statusText(2);
+        start();
+        QVERIFY(status(2).isEmpty()); // empty until the first tick
+        QTRY_VERIFY(!status(2).isEmpty());
+        const QString first = status(2);
         QCOMPARE(first, Clock::clockText(QDateTime(QDate(2011, 3, 20), QTime(8, 0, tick - 1))));
-        QTRY_VERIFY(form->statusText(2) != first);
+        QTRY_VERIFY(status(2) != first);
 
         // Hidden, the panel keeps still while the clock text goes on; shown again, the panel is current at once.
-        form->hide();
-        const QString shownLast = form->statusText(2);
-        QTRY_VERIFY(form->clockText() != shownLast);
-        QCOMPARE(form->statusText(2), shownLast);
-        form->show();
-        QCOMPARE(form->statusText(2), form->clockText());
+        gui->window().hide();
+        const QString shownLast = status(2);
+        QTRY_VERIFY(gui->window().clockText() != shownLast);
+        QCOMPARE(status(2), shownLast);
+        gui->window().show();
+        QCOMPARE(status(2), gui->window().clockText());
     }
 
     void theClockPanelKeepsItsSize() {
-        auto form = start();
-        const QWidget* panel = form->findChild<QWidget*>(QStringLiteral("StatusBar1_Panel2"));
-        QTRY_VERIFY(!form->statusText(2).isEmpty());
+        start();
+        const QWidget* panel = gui->find(QStringLiteral("StatusBar1_Panel2"));
+        QTRY_VERIFY(!status(2).isEmpty());
         const QSize size = panel->size();
         QVERIFY(size.width() > 150);
         QCOMPARE(panel->minimumSize(), panel->maximumSize()); // a new time never lays out the bar again
@@ -147,29 +156,29 @@ private Q_SLOTS:
     void loadsTheInstalledTemplate() {
         env->writeFile(QStringLiteral("Plugins/ChinaEarthquakeMap/MB.htm"),
                        "\xEF\xBB\xBF<html><|--ABC--|><|--Time--|>\xE4\xB8\xAD</html>");
-        auto form = start();
-        QCOMPARE(form->chinaMap.pageTemplate->toPlainText(), QStringLiteral("<html><|--ABC--|><|--Time--|>中</html>"));
+        start();
+        QCOMPARE(pageTemplate(), QStringLiteral("<html><|--ABC--|><|--Time--|>中</html>"));
     }
 
     void showsOnlyTheChartsThatAreCached() {
         env->writeFile(QStringLiteral("temp/HeiZi.png"), samplePng());
-        auto form = start();
-        QVERIFY(!form->charts[0].view->hasPicture());
-        QVERIFY(form->charts[1].view->hasPicture());
-        QVERIFY(!form->charts[2].view->hasPicture());
+        start();
+        QVERIFY(!chartView(0)->hasPicture());
+        QVERIFY(chartView(1)->hasPicture());
+        QVERIFY(!chartView(2)->hasPicture());
     }
 
     void aBrokenCachedChartIsReportedAndStartUpGoesOn() {
         env->writeFile(QStringLiteral("temp/DiCi.png"), "<html>not a chart</html>");
         env->writeFile(QStringLiteral("temp/FuShe.png"), samplePng());
-        auto form = start();
+        start();
         QCOMPARE(MessageBoxes::shown().size(), 1);
         QCOMPARE(MessageBoxes::shown().first().kind, MessageBoxes::Kind::Error);
         QVERIFY(MessageBoxes::shown().first().text.contains(QStringLiteral("DiCi.png")));
-        QVERIFY(!form->charts[0].view->hasPicture());
-        QVERIFY(form->charts[2].view->hasPicture());
+        QVERIFY(!chartView(0)->hasPicture());
+        QVERIFY(chartView(2)->hasPicture());
         QVERIFY(QFile::exists(env->desktopFolder() + QStringLiteral("/Velmora.desktop")));
-        QCOMPARE(form->statusText(0), QStringLiteral("Velmora不是预测软件仅供参考和学习."));
+        QCOMPARE(status(0), QStringLiteral("Velmora不是预测软件仅供参考和学习."));
         QVERIFY(QFile::exists(env->path(QStringLiteral("temp/DiCi.png")))); // the cache keeps the file
     }
 
@@ -178,11 +187,11 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(env->path(QStringLiteral("Plugins/ChinaEarthquakeMap"))));
         const NamedPipe chart(env->path(QStringLiteral("temp/DiCi.png")), samplePng());
         const NamedPipe page(env->path(QStringLiteral("Plugins/ChinaEarthquakeMap/MB.htm")), "\xEF\xBB\xBF<html>");
-        auto form = start();
+        start();
         QVERIFY(!chart.wasRead());
         QVERIFY(!page.wasRead());
-        QVERIFY(!form->charts[0].view->hasPicture());
-        QVERIFY(form->chinaMap.pageTemplate->toPlainText().isEmpty());
+        QVERIFY(!chartView(0)->hasPicture());
+        QVERIFY(pageTemplate().isEmpty());
         const QStringList boxes = MessageBoxes::shownTexts();
         QCOMPARE(boxes.size(), 2);
         QVERIFY2(boxes.filter(QStringLiteral("MB.htm")).size() == 1, qPrintable(boxes.join(u'\n')));
@@ -191,12 +200,14 @@ private Q_SLOTS:
     }
 
     void rightClicksAreFilteredInThreeBrowserViewsOnly() {
-        auto form = start();
+        start();
         struct Case {
             QWidget* view;
             int expected;
-        } cases[] = {
-            {form->info.browser, 0}, {form->chinaMap.browser, 0}, {form->weather.browser, 0}, {form->news.browser, 1}};
+        } cases[] = {{browser("WebBrowser_Info"), 0},
+                     {browser("WebBrowser2"), 0},
+                     {browser("WebBrowser3"), 0},
+                     {browser("WebBrowser1"), 1}};
         for (const Case& c : cases) {
             PressCounter counter;
             c.view->installEventFilter(&counter);
@@ -211,14 +222,14 @@ private Q_SLOTS:
 
     void aBrowserViewStartsWhenItsTabIsFirstShown() {
         env->writeFile(QStringLiteral("page.htm"), "<html><body>news</body></html>");
-        auto form = start();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QVERIFY(!form->news.browser->isCreated());
-        form->PageControl1->setCurrentIndex(1); // the news tab
-        QVERIFY(form->news.browser->isCreated());
-        QVERIFY(!form->info.browser->isCreated());
-        QSignalSpy loaded(form->news.browser, &LazyWebView::loadFinished);
-        form->news.browser->navigate(QUrl::fromLocalFile(env->path(QStringLiteral("page.htm"))));
+        Form1* form = start();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QVERIFY(!browser("WebBrowser1")->isCreated());
+        gui->find<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1); // the news tab
+        QVERIFY(browser("WebBrowser1")->isCreated());
+        QVERIFY(!browser("WebBrowser_Info")->isCreated());
+        QSignalSpy loaded(browser("WebBrowser1"), &LazyWebView::loadFinished);
+        browser("WebBrowser1")->navigate(QUrl::fromLocalFile(env->path(QStringLiteral("page.htm"))));
         QVERIFY(loaded.wait(30'000));
         QCOMPARE(loaded.first().first().toBool(), true);
     }
@@ -227,7 +238,7 @@ private Q_SLOTS:
         env->writeFile(
             QStringLiteral("alert.htm"),
             "<html><body><script>alert('x'); confirm('y'); document.title = 'after';</script></body></html>");
-        auto form = start();
+        start();
         // A dialog the page might open would be modal; close it, and fail, rather than hang.
         bool dialogSeen = false;
         QTimer watchdog;
@@ -238,17 +249,17 @@ private Q_SLOTS:
             }
         });
         watchdog.start(100);
-        QSignalSpy loaded(form->info.browser, &LazyWebView::loadFinished);
-        form->info.browser->navigate(QUrl::fromLocalFile(env->path(QStringLiteral("alert.htm"))));
+        QSignalSpy loaded(browser("WebBrowser_Info"), &LazyWebView::loadFinished);
+        browser("WebBrowser_Info")->navigate(QUrl::fromLocalFile(env->path(QStringLiteral("alert.htm"))));
         QVERIFY(loaded.wait(30'000));
-        QTRY_COMPARE(form->info.browser->view()->title(), QStringLiteral("after"));
+        QTRY_COMPARE(browser("WebBrowser_Info")->view()->title(), QStringLiteral("after"));
         QVERIFY(!dialogSeen);
-        QCOMPARE(form->info.browser->view()->contextMenuPolicy(), Qt::NoContextMenu);
+        QCOMPARE(browser("WebBrowser_Info")->view()->contextMenuPolicy(), Qt::NoContextMenu);
     }
 
     void closingTheWindowEndsTheProgram() {
-        auto form = start();
-        QTimer::singleShot(0, form.get(), [&form] { form->close(); });
+        Form1* form = start();
+        QTimer::singleShot(0, form, [form] { form->close(); });
         QTimer::singleShot(10'000, qApp, [] { QCoreApplication::exit(1); }); // only if closing did not end it
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(MessageBoxes::shown().isEmpty()); // no question asked

@@ -12,14 +12,12 @@
 #include "base/Paths.h"
 #include "stations/Form2.h"
 #include "stations/StationChannel.h"
-#include "support/Recorders.h"
-#include "support/TestEnvironment.h"
-#include "support/TestHttpServer.h"
+#include "support/GuiFixture.h"
 #include "support/TestImages.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PictureView.h"
-#include "ui/RightClickFilter.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -31,7 +29,6 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
-#include <sys/stat.h>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -47,18 +44,15 @@ const char* probePaths[3] = {"/seismon/", "/earthquakes/", "/imgs/h_world.jpg"};
 class TestStations : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<TestHttpServer> server;
-    RightClickFilter rightClicks;
-    std::unique_ptr<Form1> form;
-    QStringList events;
-    RecordingSoundOutput sounds{&events}; // sounds, notes and log lines in the order they happened
-    QList<BalloonMessage> balloons;
+    std::unique_ptr<GuiFixture> gui;
+    TestEnvironment* env = nullptr;
+    TestHttpServer* server = nullptr;
     QDateTime now;
 
-    StationControls& station(int channel) { return form->station[channel - 1]; }
+    MonitorTab station(int channel) const { return gui->station(channel); }
+    QPushButton* bigMapButton() const { return gui->find<QPushButton>(QStringLiteral("Button_Button_1_BigMap")); }
     QString clock() const { return Clock::clockText(now); }
-    QStringList log() const { return form->Memo_MonitorLog->toPlainText().split(u'\n', Qt::SkipEmptyParts); }
+    QStringList log() const { return gui->log(); }
     QString dayFolder(int channel, const QDate& day = QDate(2011, 3, 20)) const {
         return env->path(QStringLiteral("temp/%1/%2/").arg(channel).arg(ArchiveDayKey(day)));
     }
@@ -77,7 +71,7 @@ class TestStations : public QObject {
         response.status = status;
         server->setRoute(QString::fromLatin1(probePaths[channel - 1]), response);
     }
-    void tickClock() { form->Timer_SysTemTimer(); } // the status bar's clock, as its timer writes it
+    void tickClock() { gui->tickClock(); } // the status bar's clock, as its timer writes it
     // Pixels of the rings' bright colour that the view paints inside the area.
     static int ringPixels(PictureView* view, const QRect& area) {
         const QImage shot = view->grab().toImage();
@@ -93,33 +87,20 @@ class TestStations : public QObject {
 
 private Q_SLOTS:
     void init() {
-        env = std::make_unique<TestEnvironment>();
-        server = std::make_unique<TestHttpServer>();
+        gui = std::make_unique<GuiFixture>(std::initializer_list<Service>{Service::Iris, Service::Usgs, Service::Emsc});
+        env = &gui->env;
+        server = gui->server.get();
         now = QDateTime(QDate(2011, 3, 20), QTime(10, 0, 0));
-        for (const Service station : {Service::Iris, Service::Usgs, Service::Emsc})
-            HostSettings::set(station, server->hostPort());
         Clock::setNowForTests([this] { return now; });
         Clock::setTimeScaleForTests(0.001);
-        events.clear();
-        balloons.clear();
-        setSoundOutputForTests(&sounds);
-        setBalloonRecorderForTests([this](const BalloonMessage& m) { balloons.append(m); });
         for (int channel = 1; channel <= 3; ++channel) {
             serveProbe(channel, 200);
             serveMap(channel, map(channel));
         }
-        form = std::make_unique<Form1>(&rightClicks);
-        form->show();
+        gui->start();
         tickClock();
-        connect(form->Memo_MonitorLog, &QPlainTextEdit::textChanged, this,
-                [this] { events.append(QStringLiteral("log ") + log().value(log().size() - 1)); });
     }
-    void cleanup() {
-        closePopupNotes();
-        form.reset();
-        server.reset();
-        env.reset();
-    }
+    void cleanup() { gui.reset(); }
 
     void firstMonitoredRefreshArchivesTheBaselineWithoutAlarm_data() {
         QTest::addColumn<int>("channel");
@@ -131,7 +112,7 @@ private Q_SLOTS:
     void firstMonitoredRefreshArchivesTheBaselineWithoutAlarm() {
         QFETCH(int, channel);
         QFETCH(QString, archive);
-        StationControls& c = station(channel);
+        const MonitorTab c = station(channel);
         c.monitor->setChecked(true); // switching on runs the first refresh at once
 
         const QString tag = QStringLiteral("[%1]").arg(channel);
@@ -156,8 +137,8 @@ private Q_SLOTS:
         QCOMPARE(lines[2], tag + QStringLiteral("特征码:20110320100000"));
         QCOMPARE(lines[3], tag + QStringLiteral("快照数据保存成功...") + clock());
         QCOMPARE(lines[4], tag + QStringLiteral("数据加载成功") + clock());
-        QCOMPARE(form->statusText(0), tag + QStringLiteral("数据加载成功") + clock());
-        QVERIFY(!events.join(u'\n').contains(QStringLiteral("sound")));
+        QCOMPARE(gui->status(0), tag + QStringLiteral("数据加载成功") + clock());
+        QVERIFY(!gui->events.join(u'\n').contains(QStringLiteral("sound")));
 
         // The request carried the time stamp as its whole query.
         const RecordedRequest request = server->requests().last();
@@ -171,21 +152,21 @@ private Q_SLOTS:
         // Station 1's start text carries the clock, stations 2 and 3 show theirs alone.
         serveMap(1, QByteArray(), 500);
         serveMap(2, QByteArray(), 500);
-        form->station[0].refresh->click();
-        QCOMPARE(form->statusText(0), QStringLiteral("[1]请稍候正在加载数据...") + clock());
-        form->station[1].refresh->click();
-        QCOMPARE(form->statusText(0), QStringLiteral("[2]请稍候正在加载数据..."));
+        station(1).refresh->click();
+        QCOMPARE(gui->status(0), QStringLiteral("[1]请稍候正在加载数据...") + clock());
+        station(2).refresh->click();
+        QCOMPARE(gui->status(0), QStringLiteral("[2]请稍候正在加载数据..."));
         // A failed download leaves the log at the start line, and nothing else.
         QCOMPARE(log().last(), QStringLiteral("[2]请稍候正在加载数据...") + clock());
         QCOMPARE(log().size(), 4);
-        QVERIFY(form->station[1].refresh->isEnabled());
+        QVERIFY(station(2).refresh->isEnabled());
         QVERIFY(!QFile::exists(env->path(QStringLiteral("temp/temp_Usa.gif"))));
     }
 
     void aChangedMapIsArchivedAndAlarmsInOrder() {
-        StationControls& c = station(1);
+        const MonitorTab c = station(1);
         c.monitor->setChecked(true);
-        events.clear();
+        gui->events.clear();
         serveMap(1, map(1, 100));
         c.refresh->click();
 
@@ -201,26 +182,24 @@ private Q_SLOTS:
             QStringLiteral("log [1]国际地震数据发生变化 时间:") + clock(),
             QStringLiteral("log [1]数据加载成功") + clock(),
         };
-        QCOMPARE(events, expected);
-        PopupNote* note = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* candidate = qobject_cast<PopupNote*>(widget))
-                note = candidate;
-        QVERIFY(note);
+        QCOMPARE(gui->events, expected);
+        const QList<PopupNote*> notes = GuiFixture::popupNotes();
+        QVERIFY(!notes.isEmpty());
+        PopupNote* note = notes.last();
         QCOMPARE(note->titleLabel()->text(), QStringLiteral("提示:"));
         QCOMPARE(note->textLabel()->text(), QStringLiteral("国际地震数据发生变化...(仅供参考)"));
 
         // The same size again: nothing archived.
-        events.clear();
+        gui->events.clear();
         c.refresh->click();
         QVERIFY(!QFile::exists(dayFolder(1) + QStringLiteral("3.gif")));
-        QVERIFY(events.contains(QStringLiteral("log [1]快照数据不需要保存...") + clock()));
+        QVERIFY(gui->events.contains(QStringLiteral("log [1]快照数据不需要保存...") + clock()));
     }
 
     // A map archived as a change shows a ring around the new quake, over the map and never over its legend,
     // until the next refresh replaces the map; the bar's switch hides the rings.
     void aChangedMapIsRingedUntilTheNextMapReplacesIt() {
-        StationControls& c = station(1);
+        const MonitorTab c = station(1);
         const auto serveQuakes = [this](int quakes) {
             const QImage map = SimulatedServices::worldMap(1, quakes, quakes * SimulatedServices::minutesPerVersion);
             serveMap(1, padded(encodeGif(map), quakes));
@@ -233,8 +212,7 @@ private Q_SLOTS:
         c.refresh->click();
         QCOMPARE(c.map->changes().size(), 1);
         QVERIFY(c.map->changes().first().contains(SimulatedServices::quakeDot(8).center()));
-        const QRect legend =
-            form->findChild<QWidget*>(QStringLiteral("Image_T_1"))->geometry().translated(-c.map->pos());
+        const QRect legend = gui->find(QStringLiteral("Image_T_1"))->geometry().translated(-c.map->pos());
         QVERIFY(legend.intersects(c.map->rect()));
         QVERIFY(ringPixels(c.map, c.map->rect()) > 0);
         QCOMPARE(ringPixels(c.map, legend), 0);
@@ -251,13 +229,13 @@ private Q_SLOTS:
     }
 
     void alarmSwitchOffArchivesQuietly() {
-        StationControls& c = station(3);
+        const MonitorTab c = station(3);
         c.playSound->setChecked(false);
         c.monitor->setChecked(true);
         serveMap(3, map(3, 10, 1));
         c.refresh->click();
         QVERIFY(QFile::exists(dayFolder(3) + QStringLiteral("2.jpg")));
-        QVERIFY(!events.join(u'\n').contains(QStringLiteral("sound")));
+        QVERIFY(!gui->events.join(u'\n').contains(QStringLiteral("sound")));
         QVERIFY(!log().join(u'\n').contains(QStringLiteral("数据发生变化")));
     }
 
@@ -271,7 +249,7 @@ private Q_SLOTS:
     }
 
     void anUnreachableStationStopsItsMonitoring() {
-        StationControls& c = station(1);
+        const MonitorTab c = station(1);
         c.monitor->setChecked(true);
         QVERIFY(c.timer->isActive());
         serveProbe(1, 404);
@@ -279,13 +257,13 @@ private Q_SLOTS:
         QVERIFY(!c.monitor->isChecked());
         QVERIFY(!c.timer->isActive());
         QCOMPARE(c.timer->interval(), 0);
-        QCOMPARE(balloons.size(), 1);
-        QCOMPARE(balloons[0].title, QStringLiteral("提示"));
-        QCOMPARE(balloons[0].text, QStringLiteral("地震国际数据服务器繁忙暂时不能访问..."));
-        QCOMPARE(balloons[0].milliseconds, 10'000);
+        QCOMPARE(gui->balloons.size(), 1);
+        QCOMPARE(gui->balloons[0].title, QStringLiteral("提示"));
+        QCOMPARE(gui->balloons[0].text, QStringLiteral("地震国际数据服务器繁忙暂时不能访问..."));
+        QCOMPARE(gui->balloons[0].milliseconds, 10'000);
         QCOMPARE(log().filter(QStringLiteral("繁忙")),
                  QStringList{QStringLiteral("[1]地震国际数据服务器繁忙暂时不能访问...") + clock()});
-        QCOMPARE(form->statusText(0), QStringLiteral("地震国际数据服务器繁忙暂时不能访问...") + clock());
+        QCOMPARE(gui->status(0), QStringLiteral("地震国际数据服务器繁忙暂时不能访问...") + clock());
         QVERIFY(c.map->hasPicture()); // the earlier map stays
         QVERIFY(c.refresh->isEnabled());
 
@@ -294,16 +272,16 @@ private Q_SLOTS:
         station(2).monitor->setChecked(true);
         QVERIFY(!station(2).monitor->isChecked());
         QVERIFY(!station(2).timer->isActive());
-        QCOMPARE(form->statusText(0), QStringLiteral("地震国际数据服务器[美国]繁忙暂时不能访问..."));
-        QCOMPARE(balloons.last().text, QStringLiteral("地震国际数据服务器[美国]繁忙暂时不能访问..."));
+        QCOMPARE(gui->status(0), QStringLiteral("地震国际数据服务器[美国]繁忙暂时不能访问..."));
+        QCOMPARE(gui->balloons.last().text, QStringLiteral("地震国际数据服务器[美国]繁忙暂时不能访问..."));
     }
 
     void noNetworkShowsTheBoxAndKeepsTheTimer() {
-        StationControls& c = station(1);
+        const MonitorTab c = station(1);
         c.monitor->setChecked(true);
         const int requests = server->requests().size();
         setNetConnectedForTests(false);
-        stationChannelOf(1)->timerTick();
+        gui->fire(c.timer);
         QCOMPARE(MessageBoxes::shownTexts(), QStringList{QStringLiteral("[1]网络未连接!")});
         QVERIFY(c.timer->isActive());
         QVERIFY(c.monitor->isChecked());
@@ -312,7 +290,7 @@ private Q_SLOTS:
     }
 
     void aNonImageOfChangedSizeIsArchivedThenReported() {
-        StationControls& c = station(1);
+        const MonitorTab c = station(1);
         c.monitor->setChecked(true);
         const QImage before = c.map->pixmap().toImage();
         serveMap(1, "<html>busy</html>");
@@ -320,7 +298,7 @@ private Q_SLOTS:
         QCOMPARE(QFile(dayFolder(1) + QStringLiteral("2.gif")).size(), 17);
         QCOMPARE(MessageBoxes::shown().size(), 1);
         QCOMPARE(MessageBoxes::shown().first().kind, MessageBoxes::Kind::Error);
-        QCOMPARE(MessageBoxes::shown().first().parent.data(), static_cast<QWidget*>(form.get()));
+        QCOMPARE(MessageBoxes::shown().first().parent.data(), static_cast<QWidget*>(&gui->window()));
         QVERIFY(!MessageBoxes::shown().first().text.isEmpty());
         QCOMPARE(c.map->pixmap().toImage(), before);
         QVERIFY(c.refresh->isEnabled());
@@ -342,7 +320,7 @@ private Q_SLOTS:
         }
         Clock::setTimeScaleForTests(0.0001);          // 3 minutes become 18 ms
         MessageBoxes::setAnswerDelayForTests(20'000); // the user is away
-        StationControls& c = station(1);
+        const MonitorTab c = station(1);
         c.period->setCurrentText(QStringLiteral("3"));
         const QString mapPath = QString::fromLatin1(mapPaths[0]);
 
@@ -385,10 +363,9 @@ private Q_SLOTS:
     }
 
     void theLogKeepsItsLastTenThousandLines() {
-        disconnect(form->Memo_MonitorLog, nullptr, this, nullptr);
         for (int n = 1; n <= 10'050; ++n)
-            form->appendLog(QString::number(n));
-        QCOMPARE(form->Memo_MonitorLog->blockCount(), 10'000);
+            gui->window().appendLog(QString::number(n));
+        QCOMPARE(gui->find<QPlainTextEdit>(QStringLiteral("Memo_MonitorLog"))->blockCount(), 10'000);
         QCOMPARE(log().first(), QStringLiteral("51"));
         QCOMPARE(log().last(), QStringLiteral("10050"));
     }
@@ -399,7 +376,7 @@ private Q_SLOTS:
             env->writeFile(QStringLiteral("temp/1/20110320/%1.gif").arg(n), "old");
         station(1).monitor->setChecked(true);
         QVERIFY(QFile::exists(dayFolder(1) + QStringLiteral("8.gif")));
-        QVERIFY(!events.join(u'\n').contains(QStringLiteral("sound")));
+        QVERIFY(!gui->events.join(u'\n').contains(QStringLiteral("sound")));
 
         // A gap (1, 3, 4): the count gives 4, which exists, so the copy goes after the highest number.
         for (int n : {1, 3, 4})
@@ -419,63 +396,6 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(env->path(QStringLiteral("nowhere.jpg"))));
     }
 
-    // The folder's regular maps, one more entry of some kind, and the number the next copy takes.
-    void numberingSkipsEveryTakenEntry_data() {
-        QTest::addColumn<QStringList>("maps");
-        QTest::addColumn<QString>("entry"); // "dangling link", "link", "folder" or "pipe"
-        QTest::addColumn<QString>("entryName");
-        QTest::addColumn<qint64>("next");
-        const QString top32 = QStringLiteral("2147483647");
-        const QString top64 = QStringLiteral("9223372036854775807");
-        QTest::newRow("after 2147483647")
-            << QStringList{QStringLiteral("3"), top32} << QString() << QString() << 2147483648LL;
-        // After the last 64-bit number: the first free one after the count.
-        QTest::newRow("after the last 64-bit number")
-            << QStringList{QStringLiteral("3"), top64} << QString() << QString() << 4LL;
-        QTest::newRow("past 64 bits is no number")
-            << QStringList{QStringLiteral("3"), QStringLiteral("99999999999999999999")} << QString() << QString()
-            << 4LL;
-        // Each entry takes the number the count gives (links and pipes are counted, folders not).
-        for (const char* entry : {"dangling link", "link", "pipe"})
-            QTest::newRow(entry) << QStringList{QStringLiteral("1")} << QString::fromLatin1(entry)
-                                 << QStringLiteral("3") << 4LL;
-        QTest::newRow("folder") << QStringList{QStringLiteral("1")} << QStringLiteral("folder") << QStringLiteral("2")
-                                << 3LL;
-    }
-    void numberingSkipsEveryTakenEntry() {
-        QFETCH(QStringList, maps);
-        QFETCH(QString, entry);
-        QFETCH(QString, entryName);
-        QFETCH(qint64, next);
-        const QString folder = dayFolder(1);
-        for (const QString& number : maps)
-            env->writeFile(QStringLiteral("temp/1/20110320/%1.gif").arg(number), "keep");
-        const QString taken = folder + entryName + QStringLiteral(".gif");
-        const QString outside = env->path(QStringLiteral("outside.gif"));
-        if (entry == u"link")
-            env->writeFile(QStringLiteral("outside.gif"), "elsewhere");
-        if (entry.endsWith(u"link"))
-            QVERIFY(QFile::link(outside, taken));
-        if (entry == u"folder")
-            QVERIFY(QDir().mkpath(taken));
-        if (entry == u"pipe")
-            QCOMPARE(::mkfifo(QFile::encodeName(taken).constData(), 0600), 0);
-        QCOMPARE(nextArchiveNumber(folder, QStringLiteral("*.gif"), QStringLiteral(".gif")), next);
-
-        env->writeFile(QStringLiteral("temp/temp.gif"), "new map");
-        const ArchiveCopy copy = archiveMap(1, QDate(2011, 3, 20), env->path(QStringLiteral("temp/temp.gif")),
-                                            QStringLiteral("*.gif"), QStringLiteral(".gif"));
-        QVERIFY(copy.copied);
-        QCOMPARE(copy.path, folder + QString::number(next) + QStringLiteral(".gif"));
-        QCOMPARE(env->readFile(copy.path.mid(env->programFolder().size())), QByteArray("new map"));
-        for (const QString& number : maps)
-            QCOMPARE(env->readFile(QStringLiteral("temp/1/20110320/%1.gif").arg(number)), QByteArray("keep"));
-        if (entry == u"link")
-            QCOMPARE(env->readFile(QStringLiteral("outside.gif")), QByteArray("elsewhere"));
-        if (entry == u"dangling link")
-            QVERIFY(!QFile::exists(outside)); // nothing written through the link
-    }
-
     void midnightStartsANewFolder() {
         now = QDateTime(QDate(2011, 3, 20), QTime(23, 59, 59));
         tickClock();
@@ -490,7 +410,7 @@ private Q_SLOTS:
     }
 
     void aFailedCopyIsSaidAndTriedAgain() {
-        StationControls& c = station(1);
+        const MonitorTab c = station(1);
         c.monitor->setChecked(true);
         // The next day's folder cannot be made: a file stands where it should go.
         env->writeFile(QStringLiteral("temp/1/20110321"), "in the way");
@@ -500,7 +420,7 @@ private Q_SLOTS:
         c.refresh->click();
         QVERIFY2(log().contains(QStringLiteral("[1]快照数据保存失败...") + clock()), qPrintable(log().join(u'\n')));
         QCOMPARE(c.mapSize2->text(), QStringLiteral("-1"));
-        QVERIFY(events.contains(QStringLiteral("sound YuYin_1.wav"))); // the map did change
+        QVERIFY(gui->events.contains(QStringLiteral("sound YuYin_1.wav"))); // the map did change
         // The next monitored refresh tries again.
         QFile::remove(env->path(QStringLiteral("temp/1/20110321")));
         c.refresh->click();
@@ -512,11 +432,11 @@ private Q_SLOTS:
         slow.body = map(1);
         slow.delayMs = 300;
         server->setRoute(QString::fromLatin1(mapPaths[0]), slow);
-        StationChannel* channel = stationChannelOf(1);
+        auto* channel = gui->find<StationChannel>(QStringLiteral("StationChannel1"));
         bool tickedInside = false;
         QTimer::singleShot(100, this, [&] {
             QVERIFY(channel->isRefreshing());
-            channel->timerTick();
+            gui->fire(station(1).timer);
             station(1).monitor->setChecked(true); // switching on inside: no refresh, the timer still starts
             tickedInside = true;
         });
@@ -527,7 +447,7 @@ private Q_SLOTS:
     }
 
     void periodIsReadWhenSwitchedOn() {
-        StationControls& c = station(3);
+        const MonitorTab c = station(3);
         c.period->setCurrentText(QStringLiteral("20"));
         c.monitor->setChecked(true);
         QCOMPARE(c.timer->interval(), Clock::scaledMs(20 * 60'000));
@@ -542,7 +462,7 @@ private Q_SLOTS:
 
     void theTimerRefreshes() {
         Clock::setTimeScaleForTests(0.0001); // 3 minutes become 18 ms
-        StationControls& c = station(1);
+        const MonitorTab c = station(1);
         c.period->setCurrentText(QStringLiteral("3"));
         c.monitor->setChecked(true);
         const int first = server->requestCount(QString::fromLatin1(mapPaths[0]));
@@ -551,8 +471,8 @@ private Q_SLOTS:
     }
 
     void theEnlargedMap() {
-        form->Button_Button_1_BigMap->click();
-        Form2* big = form->bigMap;
+        bigMapButton()->click();
+        auto* big = GuiFixture::findWindow<Form2>(QStringLiteral("Form2"));
         QVERIFY(big->isVisible());
         QCOMPARE(big->windowTitle(), QStringLiteral("全球地震实况放大图"));
         QCOMPARE(big->size(), QSize(761, 613));
@@ -591,7 +511,7 @@ private Q_SLOTS:
 
         big->close();
         QVERIFY(big->isHidden());
-        form->Button_Button_1_BigMap->click();
+        bigMapButton()->click();
         QVERIFY(big->Image1->hasPicture()); // kept
         QCOMPARE(big->statusText(), QStringLiteral("全球地震实况大型图片加载完毕.."));
         QVERIFY(log().isEmpty()); // writes nothing to the monitor log
@@ -619,23 +539,26 @@ private Q_SLOTS:
         big.body = sampleGif(300, 200);
         server->setRoute(QStringLiteral("/seismon/views/eveday_big/imgs/topMap.eveday_big.gif"), big);
         server->setRoute(QStringLiteral("/"), TestResponse{}); // the probe
-        form->Button_Button_1_BigMap->click();
-        form->bigMap->Button_ShuaXin->click();
-        QVERIFY(form->bigMap->Image1->hasPicture());
+        bigMapButton()->click();
+        auto* bigMap = GuiFixture::findWindow<Form2>(QStringLiteral("Form2"));
+        bigMap->Button_ShuaXin->click();
+        QVERIFY(bigMap->Image1->hasPicture());
         QCOMPARE(MessageBoxes::shownTexts(), QStringList());
-        form->bigMap->close();
+        bigMap->close();
     }
 
     void theMapPictureIsSavedAsAJpegOfTheArea() {
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        Form1& form = gui->window();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QString chosen = env->path(QStringLiteral("saved/my map")); // no extension: none added
         QDir().mkpath(env->path(QStringLiteral("saved")));
         env->writeFile(QStringLiteral("saved/my map"), "an older file");
         MessageBoxes::setNextSaveAnswer(chosen);
-        form->menus.saveAs->trigger();
-        const QRect area(form->station[0].map->mapToGlobal(QPoint(0, 0)),
-                         QPoint(form->frameGeometry().left() + form->frameGeometry().width() - 21,
-                                form->frameGeometry().top() + form->frameGeometry().height() - 61));
+        auto* saveAs = gui->find<QAction>(QStringLiteral("N3"));
+        saveAs->trigger();
+        const QRect area(station(1).map->mapToGlobal(QPoint(0, 0)),
+                         QPoint(form.frameGeometry().left() + form.frameGeometry().width() - 21,
+                                form.frameGeometry().top() + form.frameGeometry().height() - 61));
         if (!QFile::exists(env->path(QStringLiteral("Screenshots1.jpg"))))
             QSKIP("this platform cannot read screen pixels");
         QCOMPARE(MessageBoxes::askedDialogs().size(), 1);
@@ -648,13 +571,10 @@ private Q_SLOTS:
 
         // Cancelled: the capture stays, nothing is copied.
         QFile::remove(chosen);
-        form->N3Click();
+        saveAs->trigger();
         QVERIFY(!QFile::exists(chosen));
         QVERIFY(QFile::exists(env->path(QStringLiteral("Screenshots1.jpg"))));
     }
-
-private:
-    StationChannel* stationChannelOf(int channel) { return form->stationChannels[channel - 1]; }
 };
 
 QTEST_MAIN(TestStations)

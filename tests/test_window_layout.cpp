@@ -1,10 +1,9 @@
 // The main window as it opens: every named control's kind, caption, items, default, visibility and enabled
 // state; the tab pages in order; the hidden working controls; the overlays over the maps; the look.
 #include "app/Form1.h"
-#include "support/TestEnvironment.h"
+#include "support/GuiFixture.h"
 #include "ui/LazyWebView.h"
 #include "ui/PictureView.h"
-#include "ui/RightClickFilter.h"
 #include "ui/WindowLook.h"
 
 #include <QAction>
@@ -29,7 +28,8 @@
 #include <memory>
 
 using namespace velmora;
-using velmora::test::TestEnvironment;
+using velmora::test::GuiFixture;
+using velmora::test::MonitorTab;
 
 namespace {
 enum State { Shown = 0, Hidden = 1, Disabled = 2 };
@@ -54,9 +54,8 @@ QString textOf(QWidget* w) {
 class TestWindowLayout : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env;
-    RightClickFilter rightClicks;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<GuiFixture> gui;
+    Form1* form = nullptr;
     QStringList fontFilesAtShown;
 
     // The font files the process has opened: the font engine maps each one it loads.
@@ -74,12 +73,8 @@ class TestWindowLayout : public QObject {
         return files;
     }
 
-    template <typename T = QWidget> T* find(const QString& name) {
-        T* found = form->findChild<T*>(name);
-        if (!found)
-            qWarning("no control %s", qPrintable(name));
-        return found;
-    }
+    template <typename T = QWidget> T* find(const QString& name) const { return gui->find<T>(name); }
+    template <typename T = QWidget> T* find(const char* name) const { return gui->find<T>(QString::fromLatin1(name)); }
 
     void showQuakeTab(const QString& sheet) {
         auto* tabs = find<QTabWidget>(QStringLiteral("PageControl3"));
@@ -89,16 +84,15 @@ class TestWindowLayout : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        env = std::make_unique<TestEnvironment>();
-        form = std::make_unique<Form1>(&rightClicks);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        gui = std::make_unique<GuiFixture>();
+        form = &gui->start();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
         QCoreApplication::processEvents();
         fontFilesAtShown = mappedFontFiles();
     }
     void cleanupTestCase() {
-        form.reset();
-        env.reset();
+        form = nullptr;
+        gui.reset();
     }
 
     void controls_data() {
@@ -310,8 +304,8 @@ private Q_SLOTS:
     void windowFrame() {
         QCOMPARE(form->size(), QSize(843, 732));
         QCOMPARE(form->minimumSize(), QSize(843, 718));
-        QCOMPARE(form->Image1->height(), 97);
-        QVERIFY(form->Image1->hasPicture());
+        QCOMPARE(find<PictureView>("Image1")->height(), 97);
+        QVERIFY(find<PictureView>("Image1")->hasPicture());
         QCOMPARE(find(QStringLiteral("Panel1"))->height(), 39);
         QCOMPARE(find(QStringLiteral("StatusBar1"))->height(), 22);
         QCOMPARE(find(QStringLiteral("StatusBar1_Panel0"))->width(), 300);
@@ -319,24 +313,24 @@ private Q_SLOTS:
         for (const char* bar : {"GroupBox5", "GroupBox2", "GroupBox28", "GroupBox6"})
             QCOMPARE(find(QString::fromLatin1(bar))->height(), 39);
         // Edit_Ver lies over the right end of the banner.
-        const QRect version(form->Edit_Ver->mapTo(form.get(), QPoint()), form->Edit_Ver->size());
+        const QRect version(find<QLineEdit>("Edit_Ver")->mapTo(form, QPoint()), find<QLineEdit>("Edit_Ver")->size());
         QVERIFY(QRect(QPoint(), QSize(843, 97)).contains(version));
         QVERIFY(version.right() > 843 - 40);
         // The right-hand buttons keep to the right edge.
-        QVERIFY(form->Button1->mapTo(form.get(), QPoint(form->Button1->width(), 0)).x() > 843 - 20);
-        QCOMPARE(form->Button_Button_1_BigMap->isVisible(), true);
-        QCOMPARE(form->station[0].map->toolTip(), QStringLiteral("鼠标右键可以截图."));
-        QCOMPARE(form->replay.images->toolTip(), QStringLiteral("支持键盘上下键"));
-        QVERIFY(form->replay.day->calendarPopup());
+        QVERIFY(find<QPushButton>("Button1")->mapTo(form, QPoint(find<QPushButton>("Button1")->width(), 0)).x() >
+                843 - 20);
+        QCOMPARE(find<QPushButton>("Button_Button_1_BigMap")->isVisible(), true);
+        QCOMPARE(gui->station(1).map->toolTip(), QStringLiteral("鼠标右键可以截图."));
+        QCOMPARE(find<QListWidget>("ListBox_ImagesList")->toolTip(), QStringLiteral("支持键盘上下键"));
+        QVERIFY(find<QDateEdit>("DateTimePicker1")->calendarPopup());
     }
 
     void periodListSitsInTheLabelsGap() {
-        for (const MonitorBar* bar :
-             {static_cast<MonitorBar*>(&form->station[0]), static_cast<MonitorBar*>(&form->info)}) {
-            QCOMPARE(bar->period->parentWidget(), bar->periodLabel);
-            const QFontMetrics metrics(bar->periodLabel->font());
-            QVERIFY(bar->period->x() >= metrics.horizontalAdvance(QStringLiteral("刷新周期")));
-            QVERIFY(bar->period->geometry().right() < metrics.horizontalAdvance(QStringLiteral("刷新周期         ")));
+        for (const MonitorTab& bar : {gui->station(1), gui->quickReports()}) {
+            QCOMPARE(bar.period->parentWidget(), bar.periodLabel);
+            const QFontMetrics metrics(bar.periodLabel->font());
+            QVERIFY(bar.period->x() >= metrics.horizontalAdvance(QStringLiteral("刷新周期")));
+            QVERIFY(bar.period->geometry().right() < metrics.horizontalAdvance(QStringLiteral("刷新周期         ")));
         }
     }
 
@@ -344,8 +338,8 @@ private Q_SLOTS:
     // and on the replay map's menu, whose bar has no room left.
     void changeSwitchesFitTheirPlaces() {
         for (int i = 0; i < 3; ++i) {
-            const StationControls& station = form->station[i];
-            form->PageControl3->setCurrentIndex(i);
+            const MonitorTab station = gui->station(i + 1);
+            find<QTabWidget>("PageControl3")->setCurrentIndex(i);
             QCoreApplication::processEvents();
             const QRect bar = station.topBar->contentsRect();
             const QRect box = station.showChanges->geometry();
@@ -354,17 +348,18 @@ private Q_SLOTS:
             QVERIFY(station.showChanges->width() >= station.showChanges->sizeHint().width()); // caption whole
             QVERIFY(station.map->changesShown());
         }
-        QCOMPARE(form->replay.picture->contextMenuPolicy(), Qt::ActionsContextMenu);
-        QCOMPARE(form->replay.picture->actions(), QList<QAction*>{form->replay.showChanges});
-        QCOMPARE(form->replay.showChanges->objectName(), QStringLiteral("Action_ShowChanges"));
-        QCOMPARE(form->replay.showChanges->text(), QStringLiteral("标出变化"));
-        QVERIFY(form->replay.showChanges->isCheckable() && form->replay.showChanges->isChecked());
-        form->PageControl3->setCurrentIndex(0);
+        auto* replayMap = find<PictureView>("Image3");
+        auto* showChanges = find<QAction>("Action_ShowChanges");
+        QCOMPARE(replayMap->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(replayMap->actions(), QList<QAction*>{showChanges});
+        QCOMPARE(showChanges->text(), QStringLiteral("标出变化"));
+        QVERIFY(showChanges->isCheckable() && showChanges->isChecked());
+        find<QTabWidget>("PageControl3")->setCurrentIndex(0);
     }
 
     void nonVisualComponents() {
-        QCOMPARE(form->Timer_SysTem->interval(), 500);
-        QVERIFY(form->Timer_SysTem->isActive());
+        QCOMPARE(find<QTimer>("Timer_SysTem")->interval(), 500);
+        QVERIFY(find<QTimer>("Timer_SysTem")->isActive());
         for (const char* name : {"Timer_1_Refresh", "Timer_2_Refresh", "Timer_3_Refresh", "Timer_Info_Refresh"}) {
             auto* timer = find<QTimer>(QString::fromLatin1(name));
             QVERIFY(timer);
@@ -372,30 +367,35 @@ private Q_SLOTS:
             QCOMPARE(timer->interval(), 0);
         }
         QStringList items;
-        for (QAction* action : form->menus.trayMenu->actions())
+        for (QAction* action : find<QMenu>("PopupMenu1")->actions())
             items << (action->isSeparator() ? QStringLiteral("-") : action->objectName() + u'=' + action->text());
         QCOMPARE(items, spaced("Aboutme=检测更新|-|ShowME=显示窗口|HideME=隐藏窗口|-|CloseMe=退出程序"));
-        QCOMPARE(form->menus.pictureMenu->objectName(), QStringLiteral("PopupMenu_JieTu"));
-        QCOMPARE(form->menus.saveAs->text(), QStringLiteral("图片另存为"));
-        QCOMPARE(form->savePictureDialog()->windowTitle(), QStringLiteral("图片另存为"));
-        QCOMPARE(form->savePictureDialog()->objectName(), QStringLiteral("SavePictureDialog1"));
-        QVERIFY(!form->savePictureDialog()->isVisible());
+        auto* saveAs = find<QAction>("N3");
+        QCOMPARE(find<QMenu>("PopupMenu_JieTu")->actions(), QList<QAction*>{saveAs});
+        QCOMPARE(saveAs->text(), QStringLiteral("图片另存为"));
+        // The save dialog is made when first asked for (the boxes' test mode answers it at once).
+        QVERIFY(!form->findChild<QFileDialog*>(QStringLiteral("SavePictureDialog1")));
+        saveAs->trigger();
+        auto* dialog = find<QFileDialog>("SavePictureDialog1");
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("图片另存为"));
+        QVERIFY(!dialog->isVisible());
     }
 
     void updateNotesHoldTheirNineteenLines() {
-        const QStringList lines = form->Memo5->toPlainText().split(u'\n');
+        auto* notes = find<QPlainTextEdit>("Memo5");
+        const QStringList lines = notes->toPlainText().split(u'\n');
         QCOMPARE(lines.size(), 19);
         QCOMPARE(lines[0], QStringLiteral("1.20更新说明:"));
         QCOMPARE(lines[3], QString());
         QCOMPARE(lines[17], QStringLiteral("6.由于怕被找麻烦,软件名称做下修改"));
         QCOMPARE(lines[18], QStringLiteral("7.优化了动态回放"));
-        QCOMPARE(form->Memo5->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(form->Memo5->height(), 456);
+        QCOMPARE(notes->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(notes->height(), 456);
     }
 
     void overlaysStartHiddenAndStayOverTheSamePlace() {
         QStringList names;
-        for (const StationControls& station : form->station) {
+        for (const MonitorTab& station : {gui->station(1), gui->station(2), gui->station(3)}) {
             for (QWidget* overlay : station.overlays) {
                 QVERIFY2(overlay->isHidden(), qPrintable(overlay->objectName()));
                 names << overlay->objectName();
@@ -403,12 +403,12 @@ private Q_SLOTS:
         }
         QCOMPARE(names, spaced("Image_T_2|Image_T_3|Image_T_4|Image_T_1|Label_1_1|Label_1_3|Label_1_4|Label_1_5|"
                                "Label_1_2|Label_2_1|Label_2_2|Label_2_3|Label_2_5|Label_2_4|Image_2_1|Image_2_2"));
-        QVERIFY(form->station[2].overlays.isEmpty());
+        QVERIFY(gui->station(3).overlays.isEmpty());
         QVERIFY(find<QLabel>(QStringLiteral("Image_T_4"))->text().contains(QStringLiteral("Kolvex www.kolvex.com")));
 
-        QWidget* group = form->station[0].content;
-        form->PageControl3->setCurrentIndex(0);
-        for (QWidget* overlay : form->station[0].overlays)
+        QWidget* group = gui->station(1).content;
+        find<QTabWidget>("PageControl3")->setCurrentIndex(0);
+        for (QWidget* overlay : gui->station(1).overlays)
             overlay->show();
         const auto fraction = [group](QWidget* w) {
             const QPointF centre = QRectF(w->geometry()).center();
@@ -429,19 +429,19 @@ private Q_SLOTS:
         QCOMPARE(site->pos(), QPoint(624, 32)); // keeps its distance from the corner
         form->resize(843, 732);
         QTRY_COMPARE(form->size(), QSize(843, 732));
-        for (QWidget* overlay : form->station[0].overlays)
+        for (QWidget* overlay : gui->station(1).overlays)
             overlay->hide();
     }
 
     void transparentLabelsShowTheMapThrough() {
         QImage blue(200, 100, QImage::Format_RGB32);
         blue.fill(QColor(0, 0, 200));
-        form->PageControl3->setCurrentIndex(1);
-        form->station[1].map->setPicture(blue);
+        find<QTabWidget>("PageControl3")->setCurrentIndex(1);
+        gui->station(2).map->setPicture(blue);
         auto* label = find<QLabel>(QStringLiteral("Label_2_1"));
         label->show();
         QCoreApplication::processEvents();
-        const QImage shot = form->station[1].content->grab().toImage();
+        const QImage shot = gui->station(2).content->grab().toImage();
         // The label's top-left corner lies beside its text: the map's colour must come through there.
         const QPoint corner = label->geometry().topLeft() + QPoint(1, 1);
         QCOMPARE(QColor(shot.pixel(corner)), QColor(0, 0, 200));
@@ -453,7 +453,7 @@ private Q_SLOTS:
                                "QPlainTextEdit",  "QLabel",    "QDateEdit", "velmora::LazyWebView"};
         for (QWidget* widget : form->findChildren<QWidget*>()) {
             // Controls of this window only (not of its dialogs), and not the parts Qt makes inside its own.
-            const bool ours = widget->window() == form.get() && !widget->objectName().isEmpty() &&
+            const bool ours = widget->window() == form && !widget->objectName().isEmpty() &&
                               !widget->objectName().startsWith(QStringLiteral("qt_"));
             if (!ours || widget->isHidden())
                 continue;
@@ -462,8 +462,8 @@ private Q_SLOTS:
                     QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
             }
         }
-        QCOMPARE(form->station[0].map->accessibleName(), QStringLiteral("国际地震动态地图(联合台)"));
-        QCOMPARE(form->Button_Button_1_BigMap->accessibleName(), QStringLiteral("全屏放大"));
+        QCOMPARE(gui->station(1).map->accessibleName(), QStringLiteral("国际地震动态地图(联合台)"));
+        QCOMPARE(find<QPushButton>("Button_Button_1_BigMap")->accessibleName(), QStringLiteral("全屏放大"));
     }
 
     void learningTexts_data() {
@@ -498,17 +498,17 @@ private Q_SLOTS:
         const struct {
             PictureView* view;
             QSize size;
-        } pictures[] = {{form->learning.Image9, {800, 428}}, {form->learning.Image10, {480, 442}},
-                        {form->learning.Image5, {591, 410}}, {form->learning.Image4, {1223, 640}},
-                        {form->learning.Image6, {700, 530}}, {form->learning.Image7, {600, 380}}};
+        } pictures[] = {{find<PictureView>("Image9"), {800, 428}}, {find<PictureView>("Image10"), {480, 442}},
+                        {find<PictureView>("Image5"), {591, 410}}, {find<PictureView>("Image4"), {1223, 640}},
+                        {find<PictureView>("Image6"), {700, 530}}, {find<PictureView>("Image7"), {600, 380}}};
         for (const auto& picture : pictures) {
             QVERIFY2(picture.view->hasPicture(), qPrintable(picture.view->objectName()));
             QCOMPARE(picture.view->pixmap().size(), picture.size);
         }
-        QVERIFY(!form->learning.Image5->hasScaledContents()); // shown at its own size
-        QVERIFY(!form->learning.Image7->hasScaledContents());
-        QVERIFY(form->learning.Image9->hasScaledContents());
-        QCOMPARE(form->learning.Image6->size(), QSize(615, 410));
+        QVERIFY(!find<PictureView>("Image5")->hasScaledContents()); // shown at its own size
+        QVERIFY(!find<PictureView>("Image7")->hasScaledContents());
+        QVERIFY(find<PictureView>("Image9")->hasScaledContents());
+        QCOMPARE(find<PictureView>("Image6")->size(), QSize(615, 410));
     }
 
     // Every picture and browser view, on every tab at the window's start size, is at least as large as the
@@ -536,7 +536,7 @@ private Q_SLOTS:
                 for (QWidget* view : views) {
                     if (!qobject_cast<PictureView*>(view) && !qobject_cast<LazyWebView*>(view))
                         continue;
-                    if (!view->isVisibleTo(form.get()) || !designed.contains(view->objectName()))
+                    if (!view->isVisibleTo(form) || !designed.contains(view->objectName()))
                         continue;
                     const QSize want = designed.value(view->objectName());
                     QVERIFY2(view->width() >= want.width() && view->height() >= want.height(),
@@ -561,7 +561,7 @@ private Q_SLOTS:
         QCOMPARE(form->size(), QSize(843, 732));
         walk(find<QTabWidget>(QStringLiteral("PageControl1")));
         // The banner is outside the tabs.
-        QVERIFY(form->Image1->width() >= 835 && form->Image1->height() >= 97);
+        QVERIFY(find<PictureView>("Image1")->width() >= 835 && find<PictureView>("Image1")->height() >= 97);
         seen.insert(QStringLiteral("Image1"));
         for (auto it = designed.cbegin(); it != designed.cend(); ++it)
             QVERIFY2(seen.contains(it.key()), qPrintable(it.key() + QStringLiteral(" never seen")));
@@ -592,7 +592,7 @@ private Q_SLOTS:
     }
 
     void theIntensityTableHasTwelveDegrees() {
-        const QString table = form->learning.Memo2->toPlainText();
+        const QString table = find<QPlainTextEdit>("Memo2")->toPlainText();
         const QStringList degrees = {QStringLiteral("Ⅰ"), QStringLiteral("Ⅱ"), QStringLiteral("Ⅲ"),
                                      QStringLiteral("Ⅳ"), QStringLiteral("Ⅴ"), QStringLiteral("Ⅵ"),
                                      QStringLiteral("Ⅶ"), QStringLiteral("Ⅷ"), QStringLiteral("Ⅸ"),
@@ -602,7 +602,7 @@ private Q_SLOTS:
     }
 
     void chineseTextUsesASerifCjkFace() {
-        const QFont font = form->station[0].refresh->font();
+        const QFont font = gui->station(1).refresh->font();
         QCOMPARE(font.pixelSize(), 12);
         const QFontInfo info(font);
         QVERIFY2(info.family().contains(QStringLiteral("UMing")) ||

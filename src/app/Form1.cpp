@@ -102,10 +102,6 @@ void Form1::Timer_SysTemTimer() {
         statusPanels[2]->setText(clock);
 }
 
-QString Form1::statusText(int panel) const {
-    return statusPanels[panel]->text();
-}
-
 void Form1::setStatusText(const QString& text) {
     statusPanels[0]->setText(text);
 }

@@ -20,20 +20,25 @@ class RightClickFilter;
 class StationChannel;
 
 // The main window. It builds the widget tree (one function a region or page, in the Form1*Pages.cpp files)
-// and wires each control to its named handler; what a handler does lives in the feature's own folder.
+// and wires each control to its named handler; what a handler does lives in the feature's own folder. Only
+// the monitor-window interface is public: everything else, tests included, reaches a control by its object name.
 class Form1 : public QMainWindow, public MonitorWindow {
     Q_OBJECT
 public:
     explicit Form1(RightClickFilter* rightClicks, QWidget* parent = nullptr);
     ~Form1() override;
 
-    QString statusText(int panel) const;
     void setStatusText(const QString& text) override; // panel 0: the latest message of any feature
     QString clockText() const override;               // panel 2
     void appendLog(const QString& line) override;     // a new last line of Memo_MonitorLog
     QSystemTrayIcon* trayIcon() const override { return CoolTrayIcon1; }
     QWidget* boxParent() override { return this; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
     // Handlers, named after their control and event.
     void Timer_SysTemTimer();
 
@@ -128,11 +133,6 @@ public:
     QSystemTrayIcon* CoolTrayIcon1 = nullptr;
     QTimer* Timer_SysTem = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
     void buildLayout(RightClickFilter* rightClicks);
     QWidget* buildBanner();
     QWidget* buildBottomBar();

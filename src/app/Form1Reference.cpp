@@ -16,6 +16,7 @@ void Form1::wireReferenceHandlers() {
         // Button7Click, Button8Click and Button9Click.
         auto* chart = new SpaceWeatherChart(chartConstants(i), charts[i], *this, this);
         spaceWeatherCharts[i] = chart;
+        chart->setObjectName(QStringLiteral("SpaceWeatherChart%1").arg(i + 1)); // for tests that watch its state
         onSignal(charts[i].refresh, &QPushButton::clicked, chart, [chart] { chart->refresh(); });
     }
     onSignal(weather.weatherQuery, &QPushButton::clicked, this, [this] { Button6Click(); });

@@ -14,6 +14,7 @@ namespace velmora {
 void Form1::wireReportHandlers() {
     auto* reports = new QuickReportChannel(info, *this, this);
     quickReports = reports;
+    reports->setObjectName(QStringLiteral("QuickReportChannel")); // for tests that watch its state
     // Every handler of the channel reports its errors to the channel's own box and log.
     const auto on = [reports, errors = reports->errors()](auto* sender, auto signal,
                                                           void (QuickReportChannel::*handler)()) {

@@ -20,6 +20,7 @@ void Form1::wireStationHandlers() {
         StationControls& controls = station[i];
         auto* channel = new StationChannel(stationConstants(i + 1), controls, *this, this);
         stationChannels[i] = channel;
+        channel->setObjectName(QStringLiteral("StationChannel%1").arg(i + 1)); // for tests that watch its state
         // Every handler of the channel reports its errors to the channel's own box and log.
         const auto on = [channel, errors = channel->errors()](auto* sender, auto signal,
                                                               void (StationChannel::*handler)()) {

@@ -2,12 +2,10 @@
 
 #include "alerts/SoundOutput.h"
 #include "alerts/TrayBalloon.h"
-#include "base/Clock.h"
 #include "base/DesktopShortcut.h"
-#include "base/HostSettings.h"
-#include "base/HttpTransfer.h"
 #include "base/Network.h"
 #include "base/Paths.h"
+#include "support/BaseSeams.h"
 #include "ui/LazyWebView.h"
 #include "ui/Links.h"
 #include "ui/MessageBoxes.h"
@@ -23,6 +21,7 @@
 namespace velmora::test {
 
 TestEnvironment::TestEnvironment() {
+    resetSeams();
     QDir(root.path()).mkpath(QStringLiteral("program"));
     QDir(root.path()).mkpath(QStringLiteral("Desktop"));
     setProgramFolderForTests(programFolder());
@@ -30,24 +29,22 @@ TestEnvironment::TestEnvironment() {
     setDesktopFolderForTests(desktopFolder());
     MessageBoxes::setTestMode(true);
     setNetConnectedForTests(true);
-    Clock::resetForTests();
 }
 
 TestEnvironment::~TestEnvironment() {
-    setProgramFolderForTests(QString());
-    setProgramFolderWritableForTests(std::nullopt);
-    setBaseDir(QString());
-    setDesktopFolderForTests(QString());
-    MessageBoxes::setTestMode(false);
-    setNetConnectedForTests(std::nullopt);
-    setDefaultTransferLimitsForTests(TransferLimits{});
+    resetSeams();
+}
+
+// Every seam of the program, in its place for a real run. A new seam is added here (or, for the base
+// library's, in resetBaseSeams) and nowhere else, so that no test can leak it into the next.
+void TestEnvironment::resetSeams() {
+    resetBaseSeams();
+    MessageBoxes::setTestMode(false); // also the recorded boxes, the save answer and the answer delay
     setSoundOutputForTests(nullptr);
     setBalloonRecorderForTests(nullptr);
     setTrayAvailableForTests(std::nullopt);
     setLinkOpenerForTests(nullptr);
     LazyWebView::setLoadTimeLimitForTests(0);
-    HostSettings::resetToDefaults();
-    Clock::resetForTests();
 }
 
 QString TestEnvironment::programFolder() const {

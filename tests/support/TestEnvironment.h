@@ -7,8 +7,9 @@
 namespace velmora::test {
 
 // A program folder and a desktop folder of the test's own, and every seam in its test position: boxes are
-// recorded instead of shown, the connection state is "connected", the clock is the real one. Everything is
-// put back when the environment goes.
+// recorded instead of shown, the connection state is "connected", the clock is the real one, every other
+// seam as in a real run. Everything is put back when the environment goes (resetSeams: the one place that
+// knows every seam). Tests may set seams; they never need to put them back.
 class TestEnvironment {
 public:
     TestEnvironment();
@@ -19,6 +20,8 @@ public:
     QString path(const QString& relative) const;
     void writeFile(const QString& relative, const QByteArray& bytes) const;
     QByteArray readFile(const QString& relative) const;
+
+    static void resetSeams();
 
 private:
     QTemporaryDir root;

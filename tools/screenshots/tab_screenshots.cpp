@@ -4,11 +4,9 @@
 #include "SimulatedServices.h"
 #include "alerts/PopupNote.h"
 #include "app/Form1.h"
-#include "ui/PictureView.h"
-#include "ui/RightClickFilter.h"
+#include "support/GuiFixture.h"
 #include "ui/ChangeRegions.h"
-#include "base/DesktopShortcut.h"
-#include "base/Paths.h"
+#include "ui/PictureView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,7 +14,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
@@ -51,13 +48,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(out);
-    QTemporaryDir work;
-    setProgramFolderForTests(work.path());
-    setDesktopFolderForTests(work.path());
-
-    RightClickFilter rightClicks;
-    app.installEventFilter(&rightClicks);
-    Form1 form(&rightClicks);
+    test::GuiFixture gui; // a program and a desktop folder of its own
+    app.installEventFilter(&gui.rightClicks);
+    Form1& form = gui.start();
     // The stand-in's maps just after a change, ringed as a monitored refresh shows them; the replay at a
     // frame three quakes on from the one before.
     const auto ringed = [](PictureView* view, int station, int quakesBefore, int quakes) {
@@ -66,22 +59,22 @@ int main(int argc, char** argv) {
         view->setPicture(after, changedRegions(before, after).value_or(QList<QRect>()));
     };
     for (int i = 0; i < 3; ++i) {
-        ringed(form.station[i].map, i + 1, i == 0 ? 7 : 8, 9); // station 1: quake 8 lies at the legend's edge
-        for (QWidget* overlay : form.station[i].overlays)
+        const test::MonitorTab station = gui.station(i + 1);
+        ringed(station.map, i + 1, i == 0 ? 7 : 8, 9); // station 1: quake 8 lies at the legend's edge
+        for (QWidget* overlay : station.overlays)
             overlay->show();
     }
-    ringed(form.replay.picture, 1, 3, 6);
+    ringed(gui.find<PictureView>(QStringLiteral("Image3")), 1, 3, 6);
     // The charts as a cached chart fills them, so that a collapsed view shows.
     QImage chart(600, 400, QImage::Format_RGB32);
     chart.fill(QColor(250, 250, 235));
-    for (ChartControls& controls : form.charts)
-        controls.view->setPicture(chart);
-    form.show();
+    for (const char* view : {"Image_DiCi", "Image_HeiZi", "Image_FuShe"})
+        gui.find<PictureView>(QString::fromLatin1(view))->setPicture(chart);
     for (const QSize size : {QSize(843, 732), QSize(843, 718), QSize(1200, 900)}) {
         form.resize(size);
         settle();
-        visit(form.PageControl1, QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
-              [&](const QString& name) {
+        visit(gui.find<QTabWidget>(QStringLiteral("PageControl1")),
+              QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), [&](const QString& name) {
                   settle();
                   const QString path = QDir(out).filePath(name + QStringLiteral(".png"));
                   form.grab().save(path);
@@ -90,7 +83,7 @@ int main(int argc, char** argv) {
     }
     // A pop-up note over the window, as an alarm shows it.
     form.resize(843, 732);
-    form.PageControl1->setCurrentIndex(0);
+    gui.find<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
     auto* note = new PopupNote(QStringLiteral("提示:"), QStringLiteral("国际地震数据发生变化...(仅供参考)"));
     QSignalSpy unfolded(note, &PopupNote::unfolded);
     unfolded.wait(5'000);

@@ -1,0 +1,23 @@
+#include "support/BaseSeams.h"
+
+#include "base/Clock.h"
+#include "base/DesktopShortcut.h"
+#include "base/HostSettings.h"
+#include "base/HttpTransfer.h"
+#include "base/Network.h"
+#include "base/Paths.h"
+
+namespace velmora::test {
+
+void resetBaseSeams() {
+    setProgramFolderForTests(QString());
+    setProgramFolderWritableForTests(std::nullopt);
+    setBaseDir(QString());
+    setDesktopFolderForTests(QString());
+    setNetConnectedForTests(std::nullopt);
+    setDefaultTransferLimitsForTests(TransferLimits{});
+    HostSettings::resetToDefaults();
+    Clock::resetForTests(); // the time and its scale
+}
+
+} // namespace velmora::test
