@@ -196,6 +196,23 @@ private Q_SLOTS:
         QVERIFY(gui->events.contains(QStringLiteral("log [1]快照数据不需要保存...") + clock()));
     }
 
+    // The hidden controls show the channel's state; the channel never decides by them: edited behind its back,
+    // they change nothing, and the next refresh shows the state again.
+    void theHiddenControlsShowTheStateAndDecideNothing() {
+        const MonitorTab c = station(1);
+        c.monitor->setChecked(true); // the baseline
+        c.mapSize2->setText(QString::number(map(1, 100).size()));
+        c.flag->setChecked(false);
+        gui->events.clear();
+        serveMap(1, map(1, 100));
+        c.refresh->click();
+        QVERIFY(QFile::exists(dayFolder(1) + QStringLiteral("2.gif")));
+        QVERIFY(gui->events.contains(QStringLiteral("sound BaoJing.WAV")));
+        QCOMPARE(c.mapSize1->text(), QString::number(map(1, 100).size()));
+        QCOMPARE(c.mapSize2->text(), QString::number(map(1, 100).size()));
+        QVERIFY(c.flag->isChecked());
+    }
+
     // A map archived as a change shows a ring around the new quake, over the map and never over its legend,
     // until the next refresh replaces the map; the bar's switch hides the rings.
     void aChangedMapIsRingedUntilTheNextMapReplacesIt() {
