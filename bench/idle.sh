@@ -5,16 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-scripts/build.sh >/dev/null
-cmake --build build --target bench_probes >/dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home/Desktop" "$work/program"
-cp build/bench/velmora_startup_probe build/bench/bare_window_probe "$work/program/"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} VELMORA_BENCH_IDLE_SECONDS=$seconds
+source bench/probes.sh
+export VELMORA_BENCH_IDLE_SECONDS=$seconds
 
 printf '%-22s %18s %16s   (%s s hidden, platform %s)\n' probe "CPU ms a minute" "wake-ups a minute" "$seconds" "$QT_QPA_PLATFORM"
 for probe in bare_window_probe velmora_startup_probe; do

@@ -4,16 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-15}
-scripts/build.sh >/dev/null
-cmake --build build --target bench_probes >/dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home/Desktop" "$work/program"
-cp build/bench/velmora_startup_probe build/bench/bare_window_probe "$work/program/"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+source bench/probes.sh
 
 measure() { # prints "ms kb children" per run; a run that never showed its window ends the bench
     local probe=$1 line

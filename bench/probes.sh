@@ -1,0 +1,13 @@
+# Sourced by the benches that run the start-up probes: builds them and copies them into a fresh folder with
+# a home, a desktop and a runtime folder of their own, so that no copy already running and no real home
+# can change what they measure. Sets $work (removed on exit).
+scripts/build.sh >/dev/null
+cmake --build build --target bench_probes >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home/Desktop" "$work/program"
+cp build/bench/velmora_startup_probe build/bench/bare_window_probe "$work/program/"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
