@@ -12,6 +12,9 @@ quiet() { "$@" 2> >(grep -v -E 'XDG_RUNTIME_DIR|Sandboxing|qt.webengine|^\s*\*|^
 echo "== Start-up: launch to window shown, beside a bare Qt window"
 bench/startup.sh 9
 echo
+echo "== Idle while hidden: CPU time and wake-ups a minute, beside a bare window with the same clock"
+bench/idle.sh 60
+echo
 echo "== Memory after an hour of monitoring (simulated at speed), beside the memory after start-up"
 quiet build/bench/velmora_memory_bench
 echo
