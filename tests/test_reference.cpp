@@ -193,8 +193,12 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("links"), 30'000);
         QTRY_VERIFY(view->focusProxy());
 
-        clickMiddle(view);
-        QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList{QStringLiteral("http://example.test/blank?id=1")}, 10'000);
+        // A click that reaches the page before it takes input is lost, as a user's would be: click again.
+        for (int attempt = 0; attempt < 4 && opened.isEmpty(); ++attempt) {
+            clickMiddle(view);
+            (void)QTest::qWaitFor([&opened] { return !opened.isEmpty(); }, 8'000);
+        }
+        QTRY_COMPARE(opened, QStringList{QStringLiteral("http://example.test/blank?id=1")});
         // Only web addresses leave; the last request is handled after the others.
         view->page()->runJavaScript(
             QStringLiteral("window.open('file:///etc/passwd'); window.open('ftp://example.test/');"
