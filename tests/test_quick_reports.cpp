@@ -357,9 +357,9 @@ private Q_SLOTS:
         QWebEngineView* engine = view.browser->view();
         const QUrl page = engine->url();
         bringToFront(engine);
-        clickMiddle(engine);
+        clickMiddleUntil(engine, [&opened] { return !opened.isEmpty(); });
         const QString detail = QStringLiteral("http://%1/eq_detail2.jsp?id=9").arg(server->hostPort());
-        QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList{detail}, 10'000);
+        QTRY_COMPARE(opened, QStringList{detail});
         QCOMPARE(engine->url(), page);
     }
 

@@ -193,11 +193,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("links"), 30'000);
         QTRY_VERIFY(view->focusProxy());
 
-        // A click that reaches the page before it takes input is lost, as a user's would be: click again.
-        for (int attempt = 0; attempt < 4 && opened.isEmpty(); ++attempt) {
-            clickMiddle(view);
-            (void)QTest::qWaitFor([&opened] { return !opened.isEmpty(); }, 8'000);
-        }
+        clickMiddleUntil(view, [&opened] { return !opened.isEmpty(); });
         QTRY_COMPARE(opened, QStringList{QStringLiteral("http://example.test/blank?id=1")});
         // Only web addresses leave; the last request is handled after the others.
         view->page()->runJavaScript(

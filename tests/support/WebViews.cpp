@@ -20,6 +20,13 @@ void clickMiddle(QWebEngineView* view) {
     QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, view->rect().center());
 }
 
+void clickMiddleUntil(QWebEngineView* view, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 4 && !done(); ++attempt) {
+        clickMiddle(view);
+        (void)QTest::qWaitFor(done, 8'000);
+    }
+}
+
 QVariant runScript(QWebEngineView* view, const QString& script) {
     // Shared, so that a value arriving after the wait has nowhere stale to go.
     auto result = std::make_shared<std::optional<QVariant>>();
