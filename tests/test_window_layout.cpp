@@ -89,6 +89,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QCoreApplication::processEvents();
         fontFilesAtShown = mappedFontFiles();
+        // Every page built, as a user who has looked at each tab sees them; then the start page again.
+        for (const char* sheet : {"TabSheet27", "TabSheet8", "TabSheet4", "TabSheet13"})
+            gui->showPage(QString::fromLatin1(sheet));
+        gui->showPage(QStringLiteral("TabSheet2"));
     }
     void cleanupTestCase() {
         form = nullptr;
