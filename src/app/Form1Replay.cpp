@@ -1,8 +1,8 @@
 // The replay tab's wiring: station choice, day lists, selection, the players and the stop button.
 #include "app/Form1.h"
-#include "replay/ReplayTab.h"
 #include "ui/Handlers.h"
 #include "ui/PictureView.h"
+#include "replay/ReplayTab.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 // The station monitors' wiring: each channel's refresh, verification, switch and timer, the enlarged map and
 // the map's picture menu.
 #include "app/Form1.h"
+#include "ui/Handlers.h"
+#include "ui/PictureView.h"
 #include "reference/PictureSaving.h"
 #include "stations/Form2.h"
 #include "stations/StationChannel.h"
-#include "ui/Handlers.h"
-#include "ui/PictureView.h"
 
 #include <QAction>
 #include <QCheckBox>
