@@ -189,9 +189,28 @@ private Q_SLOTS:
         start();
         QVERIFY(!gui->window().findChild<PictureView*>(QStringLiteral("Image9")));
         gui->showPage(QStringLiteral("TabSheet4"));
-        for (const char* picture : {"Image9", "Image10", "Image5", "Image4", "Image6", "Image7"})
-            QVERIFY2(gui->find<PictureView>(QString::fromLatin1(picture))->hasPicture(), picture);
         QVERIFY(!gui->find<QPlainTextEdit>(QStringLiteral("Memo3"))->toPlainText().isEmpty());
+        // Each picture is decoded when its own tab is first shown, a stretched one at its shown size.
+        const struct {
+            const char* tabs;
+            const char* sheet;
+            const char* picture;
+        } pictures[] = {{"PageControl2", "TabSheet18", "Image9"}, {"PageControl4", "TabSheet20", "Image10"},
+                        {"PageControl4", "TabSheet21", "Image5"}, {"PageControl2", "TabSheet7", "Image4"},
+                        {"PageControl2", "TabSheet9", "Image6"},  {"PageControl2", "TabSheet10", "Image7"}};
+        for (const auto& row : pictures) {
+            auto* view = gui->find<PictureView>(QString::fromLatin1(row.picture));
+            QVERIFY2(!view->hasPicture(), row.picture);
+            gui->find<QTabWidget>(QString::fromLatin1(row.tabs))
+                ->setCurrentWidget(gui->find(QString::fromLatin1(row.sheet)));
+            QVERIFY2(view->hasPicture(), row.picture);
+            if (view->hasScaledContents()) // never larger than shown
+                QVERIFY2(view->pixmap().width() <= view->width() && view->pixmap().height() <= view->height(),
+                         row.picture);
+        }
+        // The largest one is stretched into a much smaller view: decoded at that size.
+        QCOMPARE(gui->find<PictureView>(QStringLiteral("Image4"))->pixmap().size(),
+                 gui->find<PictureView>(QStringLiteral("Image4"))->contentsRect().size());
     }
 
     void showsOnlyTheChartsThatAreCached() {

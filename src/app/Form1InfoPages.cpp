@@ -55,10 +55,10 @@ QPlainTextEdit* learningText(const char* objectName, const QString& accessibleNa
     return text;
 }
 
-// A learning picture, compiled in from resources/learning/.
+// A learning picture, compiled in from resources/learning/, decoded when its tab is first shown.
 PictureView* learningPicture(const char* objectName, const char* file, const QString& accessibleName, bool stretched) {
     auto* picture = new PictureView(QString::fromLatin1(objectName), nullptr, stretched);
-    picture->setPicture(QImage(QStringLiteral(":/velmora/learning/") + QLatin1String(file)));
+    picture->setPictureFile(QStringLiteral(":/velmora/learning/") + QLatin1String(file));
     picture->setAccessibleName(accessibleName);
     return picture;
 }

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -65,6 +66,7 @@ void Form1::buildPageOf(int index) {
     if (!build)
         return;
     (this->*build)(sheet);
+    sheet->layout()->activate(); // the content shows at its final size, pictures decode at it
     // Added to a sheet already shown, the content would otherwise show only on a later turn of the event
     // loop, after the empty sheet was painted.
     for (QWidget* child : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
