@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
         check(QFile::exists(inBaseDir(FileNames::AlarmTone)), "the alarm tone is not found below BaseDir");
         find<QCheckBox>(form, "CheckBox_1_Monitor")->setChecked(true);
         find<QCheckBox>(form, "CheckBox_1_Monitor")->setChecked(false);
+        // The chart's page is built when its tab is first shown.
+        auto* tabs = find<QTabWidget>(form, "PageControl1");
+        tabs->setCurrentWidget(find<QWidget>(form, "TabSheet8"));
         find<QPushButton>(form, "Button8")->click();
         for (const QString& text : MessageBoxes::shownTexts())
             check(false, qPrintable(QStringLiteral("box: ") + text));

@@ -405,6 +405,7 @@ private Q_SLOTS:
                      ->view()
                      ->settings()
                      ->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
+        gui->showPage(QStringLiteral("TabSheet8"));
         QVERIFY(browser("WebBrowser3")
                     ->view()
                     ->settings()

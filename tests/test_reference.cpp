@@ -63,6 +63,7 @@ private Q_SLOTS:
             serve(images[i], samplePng(30 + i, 20));
         }
         gui->start();
+        gui->showPage(QStringLiteral("TabSheet8"));
     }
     void cleanup() { gui.reset(); }
 
@@ -84,6 +85,7 @@ private Q_SLOTS:
         setNetConnectedForTests(false);
         gui->server.reset();
         gui->start();
+        gui->showPage(QStringLiteral("TabSheet8"));
         QVERIFY(chartView(chart)->hasPicture());
     }
 
@@ -155,6 +157,7 @@ private Q_SLOTS:
         page.body = "<html><title>news</title></html>";
         server->setRoute(QStringLiteral("/ns"), page);
         HostSettings::set(Service::BaiduNews, server->hostPort());
+        gui->showPage(QStringLiteral("TabSheet27"));
         button("Button3")->click();
         QVERIFY(MessageBoxes::shown().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(server->requestCount(QStringLiteral("/ns")), 1, 30'000);
@@ -177,6 +180,8 @@ private Q_SLOTS:
         const QByteArray page = "<html><head><title>links</title></head><body style=\"margin:0\">"
                                 "<a href=\"http://example.test/blank?id=1\" target=\"_blank\" style=\"display:block;"
                                 "position:fixed;left:0;top:0;width:100%;height:100%\">new window</a></body></html>";
+        if (news)
+            gui->showPage(QStringLiteral("TabSheet27"));
         LazyWebView* browser = this->browser(news ? "WebBrowser1" : "WebBrowser3");
         if (news) {
             TestResponse response;
@@ -211,6 +216,7 @@ private Q_SLOTS:
                         "document.title = 'done';</script></body></html>";
         server->setRoute(QStringLiteral("/ns"), response);
         HostSettings::set(Service::BaiduNews, server->hostPort());
+        gui->showPage(QStringLiteral("TabSheet27"));
         button("Button3")->click();
         QTRY_COMPARE_WITH_TIMEOUT(browser("WebBrowser1")->view()->title(), QStringLiteral("done"), 30'000);
         const QStringList firstFew = {QStringLiteral("alert 0"), QStringLiteral("alert 1"), QStringLiteral("alert 2")};

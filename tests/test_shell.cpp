@@ -147,6 +147,7 @@ private Q_SLOTS:
         QFETCH(QString, address);
         form = start();
         QVERIFY(QTest::qWaitForWindowExposed(form));
+        gui->showPage(QStringLiteral("TabSheet13")); // the update notes' links
         if (control == u"Aboutme") {
             menuItem("Aboutme")->trigger();
         } else if (auto* button = qobject_cast<QPushButton*>(gui->find(control))) {

@@ -86,6 +86,7 @@ private Q_SLOTS:
         QCOMPARE(banner->height(), 97);
         QCOMPARE(gui->find(QStringLiteral("PageControl1"))->mapTo(form, QPoint()).y(), 97); // below the banner
 
+        gui->showPage(QStringLiteral("TabSheet8"));
         for (int chart = 0; chart < 3; ++chart)
             QVERIFY(!chartView(chart)->hasPicture());
         QVERIFY(pageTemplate().isEmpty()); // no template installed
@@ -160,9 +161,62 @@ private Q_SLOTS:
         QCOMPARE(pageTemplate(), QStringLiteral("<html><|--ABC--|><|--Time--|>中</html>"));
     }
 
+    // The pages other than the start page are built when their tab is first shown, and only once.
+    void otherPagesAreBuiltWhenFirstShown_data() {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("news") << QStringLiteral("TabSheet27") << QStringLiteral("WebBrowser1");
+        QTest::newRow("reference") << QStringLiteral("TabSheet8") << QStringLiteral("Image_DiCi");
+        QTest::newRow("learning") << QStringLiteral("TabSheet4") << QStringLiteral("Memo6");
+        QTest::newRow("update notes") << QStringLiteral("TabSheet13") << QStringLiteral("Label14");
+    }
+    void otherPagesAreBuiltWhenFirstShown() {
+        QFETCH(QString, sheet);
+        QFETCH(QString, control);
+        Form1* form = start();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QVERIFY(gui->find(sheet)->findChildren<QWidget*>().isEmpty());
+        QVERIFY(!form->findChild<QWidget*>(control));
+        gui->showPage(sheet);
+        QVERIFY(gui->find(control)->isVisible()); // at once, not after the empty sheet was painted
+        const qsizetype built = gui->find(sheet)->findChildren<QObject*>().size();
+        gui->showPage(QStringLiteral("TabSheet2"));
+        gui->showPage(sheet);
+        QCOMPARE(gui->find(sheet)->findChildren<QObject*>().size(), built);
+    }
+
+    void learningPicturesAndTextsLoadWithTheirPage() {
+        start();
+        QVERIFY(!gui->window().findChild<PictureView*>(QStringLiteral("Image9")));
+        gui->showPage(QStringLiteral("TabSheet4"));
+        QVERIFY(!gui->find<QPlainTextEdit>(QStringLiteral("Memo3"))->toPlainText().isEmpty());
+        // Each picture is decoded when its own tab is first shown, a stretched one at its shown size.
+        const struct {
+            const char* tabs;
+            const char* sheet;
+            const char* picture;
+        } pictures[] = {{"PageControl2", "TabSheet18", "Image9"}, {"PageControl4", "TabSheet20", "Image10"},
+                        {"PageControl4", "TabSheet21", "Image5"}, {"PageControl2", "TabSheet7", "Image4"},
+                        {"PageControl2", "TabSheet9", "Image6"},  {"PageControl2", "TabSheet10", "Image7"}};
+        for (const auto& row : pictures) {
+            auto* view = gui->find<PictureView>(QString::fromLatin1(row.picture));
+            QVERIFY2(!view->hasPicture(), row.picture);
+            gui->find<QTabWidget>(QString::fromLatin1(row.tabs))
+                ->setCurrentWidget(gui->find(QString::fromLatin1(row.sheet)));
+            QVERIFY2(view->hasPicture(), row.picture);
+            if (view->hasScaledContents()) // never larger than shown
+                QVERIFY2(view->pixmap().width() <= view->width() && view->pixmap().height() <= view->height(),
+                         row.picture);
+        }
+        // The largest one is stretched into a much smaller view: decoded at that size.
+        QCOMPARE(gui->find<PictureView>(QStringLiteral("Image4"))->pixmap().size(),
+                 gui->find<PictureView>(QStringLiteral("Image4"))->contentsRect().size());
+    }
+
     void showsOnlyTheChartsThatAreCached() {
         env->writeFile(QStringLiteral("temp/HeiZi.png"), samplePng());
         start();
+        gui->showPage(QStringLiteral("TabSheet8")); // the charts load with their page
         QVERIFY(!chartView(0)->hasPicture());
         QVERIFY(chartView(1)->hasPicture());
         QVERIFY(!chartView(2)->hasPicture());
@@ -172,6 +226,8 @@ private Q_SLOTS:
         env->writeFile(QStringLiteral("temp/DiCi.png"), "<html>not a chart</html>");
         env->writeFile(QStringLiteral("temp/FuShe.png"), samplePng());
         start();
+        QVERIFY(MessageBoxes::shown().isEmpty()); // the charts load with their page
+        gui->showPage(QStringLiteral("TabSheet8"));
         QCOMPARE(MessageBoxes::shown().size(), 1);
         QCOMPARE(MessageBoxes::shown().first().kind, MessageBoxes::Kind::Error);
         QVERIFY(MessageBoxes::shown().first().text.contains(QStringLiteral("DiCi.png")));
@@ -188,6 +244,7 @@ private Q_SLOTS:
         const NamedPipe chart(env->path(QStringLiteral("temp/DiCi.png")), samplePng());
         const NamedPipe page(env->path(QStringLiteral("Plugins/ChinaEarthquakeMap/MB.htm")), "\xEF\xBB\xBF<html>");
         start();
+        gui->showPage(QStringLiteral("TabSheet8"));
         QVERIFY(!chart.wasRead());
         QVERIFY(!page.wasRead());
         QVERIFY(!chartView(0)->hasPicture());
@@ -200,7 +257,11 @@ private Q_SLOTS:
     }
 
     void rightClicksAreFilteredInThreeBrowserViewsOnly() {
-        start();
+        const int created = LazyWebView::createdViewCount();
+        Form1* form = start();
+        form->hide(); // every page built, no browser view shown
+        gui->showPage(QStringLiteral("TabSheet27"));
+        gui->showPage(QStringLiteral("TabSheet8"));
         struct Case {
             QWidget* view;
             int expected;
@@ -217,14 +278,14 @@ private Q_SLOTS:
             QCOMPARE(counter.presses, c.expected);
             c.view->removeEventFilter(&counter);
         }
-        QCOMPARE(LazyWebView::createdViewCount(), 0);
+        QCOMPARE(LazyWebView::createdViewCount(), created);
     }
 
     void aBrowserViewStartsWhenItsTabIsFirstShown() {
         env->writeFile(QStringLiteral("page.htm"), "<html><body>news</body></html>");
         Form1* form = start();
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        QVERIFY(!browser("WebBrowser1")->isCreated());
+        QVERIFY(!form->findChild<LazyWebView*>(QStringLiteral("WebBrowser1")));    // the page is built when shown
         gui->find<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1); // the news tab
         QVERIFY(browser("WebBrowser1")->isCreated());
         QVERIFY(!browser("WebBrowser_Info")->isCreated());

@@ -47,6 +47,7 @@ Form1::Form1(RightClickFilter* rightClicks, QWidget* parent) : QMainWindow(withW
     setWindowIcon(QIcon(QStringLiteral(":/velmora/icon.png")));
     resize(843, 732);
     setMinimumSize(843, 718);
+    rightClickFilter = rightClicks;
     buildLayout(rightClicks);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -57,7 +58,6 @@ Form1::Form1(RightClickFilter* rightClicks, QWidget* parent) : QMainWindow(withW
     wireStationHandlers();
     wireReportHandlers();
     wireReplayHandlers();
-    wireReferenceHandlers();
     Timer_SysTem->start();
 
     // An error that escapes the start-up steps ends them early; the window still opens.
@@ -84,11 +84,6 @@ void Form1::FormCreate() {
     // The browser views are silent and filter right clicks from the moment each is made (LazyWebView).
 
     chinaMap.loadTemplate->click();
-
-    // A cached chart that does not decode is reported and skipped; the later steps still run.
-    runHandler([this] { showCachedChart(FileNames::DiCiChart, charts[0].view); });
-    runHandler([this] { showCachedChart(FileNames::HeiZiChart, charts[1].view); });
-    runHandler([this] { showCachedChart(FileNames::FuSheChart, charts[2].view); });
 
     CreateShortcut(launcherTarget(QCoreApplication::applicationFilePath()), QStringLiteral("Velmora"), QString(), -1);
     setStatusText(QStringLiteral("Velmora不是预测软件仅供参考和学习."));

@@ -3,7 +3,9 @@
 #include "app/Form1Controls.h"
 #include "ui/MonitorWindow.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <functional>
 
 class QFileDialog;
 class QSystemTrayIcon;
@@ -138,12 +140,14 @@ private:
     QWidget* buildBottomBar();
     void buildStatusBar();
     void buildComponents();
-    void nameControlsForScreenReaders();
+    void nameControlsForScreenReaders(QWidget* root);
     void wireShellHandlers();
+    void wireUpdateNoteLinks();
     void wireStationHandlers();
     void wireReportHandlers();
     void wireReplayHandlers();
     void wireReferenceHandlers();
+    void wireNewsHandlers();
     void openLinkOf(const char* control);
 
     QWidget* buildQuakePage(RightClickFilter* rightClicks);
@@ -153,10 +157,16 @@ private:
     QWidget* buildReplayTab();
     QWidget* buildLogTab();
 
-    QWidget* buildNewsPage(RightClickFilter* rightClicks);
-    QWidget* buildReferencePage(RightClickFilter* rightClicks);
-    QWidget* buildLearningPage();
-    QWidget* buildUpdateNotesPage();
+    // A main page other than the start page is an empty sheet until its tab is first shown: then it is
+    // built, wired and filled, which keeps its pictures, texts and widgets out of the start-up.
+    void addPageBuiltOnFirstShow(const char* sheet, const QString& caption, void (Form1::*build)(QWidget*));
+    void buildPageOf(int index);
+    void buildNewsPage(QWidget* sheet);
+    void buildReferencePage(QWidget* sheet);
+    void buildLearningPage(QWidget* sheet);
+    void buildUpdateNotesPage(QWidget* sheet);
+    QHash<QWidget*, void (Form1::*)(QWidget*)> pagesToBuild;
+    RightClickFilter* rightClickFilter = nullptr; // for the browser views of the pages built later
 
     void FormCreate();
 

@@ -55,10 +55,10 @@ QPlainTextEdit* learningText(const char* objectName, const QString& accessibleNa
     return text;
 }
 
-// A learning picture, compiled in from resources/learning/.
+// A learning picture, compiled in from resources/learning/, decoded when its tab is first shown.
 PictureView* learningPicture(const char* objectName, const char* file, const QString& accessibleName, bool stretched) {
     auto* picture = new PictureView(QString::fromLatin1(objectName), nullptr, stretched);
-    picture->setPicture(QImage(QStringLiteral(":/velmora/learning/") + QLatin1String(file)));
+    picture->setPictureFile(QStringLiteral(":/velmora/learning/") + QLatin1String(file));
     picture->setAccessibleName(accessibleName);
     return picture;
 }
@@ -87,17 +87,15 @@ QWidget* groupedPage(const char* sheet, const char* groupName, QWidget* content)
 
 } // namespace
 
-QWidget* Form1::buildNewsPage(RightClickFilter* rightClicks) {
-    QWidget* sheet = page("TabSheet27");
-    news.browser = new LazyWebView(QStringLiteral("WebBrowser1"), {false, false, false, nullptr}, rightClicks);
+void Form1::buildNewsPage(QWidget* sheet) {
+    news.browser = new LazyWebView(QStringLiteral("WebBrowser1"), {false, false, false, nullptr}, rightClickFilter);
     news.browser->setAccessibleName(QStringLiteral("地震新闻"));
     news.search = button("Button3", QStringLiteral("查看"));
     fill(sheet, withButtonsOver(news.browser, {news.search}), 0);
-    return sheet;
+    wireNewsHandlers();
 }
 
-QWidget* Form1::buildReferencePage(RightClickFilter* rightClicks) {
-    QWidget* sheet = page("TabSheet8");
+void Form1::buildReferencePage(QWidget* sheet) {
     QGroupBox* box = group("GroupBox11");
     PageControl5 = tabs("PageControl5");
     // clang-format off
@@ -148,7 +146,7 @@ QWidget* Form1::buildReferencePage(RightClickFilter* rightClicks) {
         PageControl5->addTab(chartPage, QString::fromUtf8(row.caption));
     }
 
-    weather.browser = new LazyWebView(QStringLiteral("WebBrowser3"), {true, true, false, nullptr}, rightClicks);
+    weather.browser = new LazyWebView(QStringLiteral("WebBrowser3"), {true, true, false, nullptr}, rightClickFilter);
     weather.browser->setAccessibleName(QStringLiteral("天气数据"));
     weather.weatherQuery = button("Button6", QStringLiteral("中国天气查询"));
     weather.cloudPictures = button("Button10", QStringLiteral("中国卫星云图"));
@@ -157,11 +155,10 @@ QWidget* Form1::buildReferencePage(RightClickFilter* rightClicks) {
                          QStringLiteral("天气数据查询"));
     fill(box, PageControl5);
     fill(sheet, box);
-    return sheet;
+    wireReferenceHandlers();
 }
 
-QWidget* Form1::buildLearningPage() {
-    QWidget* sheet = page("TabSheet4");
+void Form1::buildLearningPage(QWidget* sheet) {
     QGroupBox* box = group("GroupBox4");
     PageControl2 = tabs("PageControl2");
     auto& l = learning;
@@ -207,11 +204,9 @@ QWidget* Form1::buildLearningPage() {
     PageControl2->addTab(groupedPage("TabSheet10", "GroupBox13", l.Image7), QStringLiteral("世界火山和地震带分布"));
     fill(box, PageControl2);
     fill(sheet, box);
-    return sheet;
 }
 
-QWidget* Form1::buildUpdateNotesPage() {
-    QWidget* sheet = page("TabSheet13");
+void Form1::buildUpdateNotesPage(QWidget* sheet) {
     QGroupBox* box = group("GroupBox16");
     const struct {
         const char* name;
@@ -254,7 +249,7 @@ QWidget* Form1::buildUpdateNotesPage() {
     layout->addStretch(1);
     layout->addWidget(Memo5);
     fill(sheet, box);
-    return sheet;
+    wireUpdateNoteLinks();
 }
 
 } // namespace velmora

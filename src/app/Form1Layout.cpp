@@ -11,11 +11,13 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -33,21 +35,44 @@ void Form1::buildLayout(RightClickFilter* rightClicks) {
 
     PageControl1 = tabs("PageControl1");
     PageControl1->addTab(buildQuakePage(rightClicks), QStringLiteral("全球地震查询"));
-    PageControl1->addTab(buildNewsPage(rightClicks), QStringLiteral("最新地震新闻"));
-    PageControl1->addTab(buildReferencePage(rightClicks), QStringLiteral("辅助参考数据"));
-    PageControl1->addTab(buildLearningPage(), QStringLiteral("地震知识学习"));
-    PageControl1->addTab(buildUpdateNotesPage(), QStringLiteral("更新说明"));
-    // The main tabs look like a row of buttons.
-    PageControl1->setStyleSheet(QStringLiteral(
-        "QTabWidget#PageControl1 > QTabBar::tab { border: 1px solid #8f8f8f; border-radius: 3px; padding: 4px 10px;"
-        " margin: 2px 2px 0 2px; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fdfdfd, stop:1 #dcdad0); }"
-        "QTabWidget#PageControl1 > QTabBar::tab:selected { background: #c9d9ef; border-color: #4f6f9f; }"));
+    addPageBuiltOnFirstShow("TabSheet27", QStringLiteral("最新地震新闻"), &Form1::buildNewsPage);
+    addPageBuiltOnFirstShow("TabSheet8", QStringLiteral("辅助参考数据"), &Form1::buildReferencePage);
+    addPageBuiltOnFirstShow("TabSheet4", QStringLiteral("地震知识学习"), &Form1::buildLearningPage);
+    addPageBuiltOnFirstShow("TabSheet13", QStringLiteral("更新说明"), &Form1::buildUpdateNotesPage);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &Form1::buildPageOf);
+    // The main tabs look like a row of buttons. The sheet styles the tab bar alone: over the whole tab tree
+    // it would restyle every widget on the pages.
+    PageControl1->tabBar()->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { border: 1px solid #8f8f8f; border-radius: 3px; padding: 4px 10px; margin: 2px 2px 0 2px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fdfdfd, stop:1 #dcdad0); }"
+        "QTabBar::tab:selected { background: #c9d9ef; border-color: #4f6f9f; }"));
     layout->addWidget(PageControl1, 1);
     layout->addWidget(buildBottomBar());
     setCentralWidget(central);
     buildStatusBar();
     buildComponents();
-    nameControlsForScreenReaders();
+    nameControlsForScreenReaders(this);
+}
+
+void Form1::addPageBuiltOnFirstShow(const char* sheet, const QString& caption, void (Form1::*build)(QWidget*)) {
+    QWidget* page = widgets::page(sheet);
+    pagesToBuild.insert(page, build);
+    PageControl1->addTab(page, caption);
+}
+
+void Form1::buildPageOf(int index) {
+    QWidget* sheet = PageControl1->widget(index);
+    const auto build = pagesToBuild.take(sheet);
+    if (!build)
+        return;
+    (this->*build)(sheet);
+    sheet->layout()->activate(); // the content shows at its final size, pictures decode at it
+    // Added to a sheet already shown, the content would otherwise show only on a later turn of the event
+    // loop, after the empty sheet was painted.
+    for (QWidget* child : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!(child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            child->show();
+    nameControlsForScreenReaders(sheet);
 }
 
 QWidget* Form1::buildBanner() {
@@ -156,8 +181,8 @@ QFileDialog* Form1::savePictureDialog() {
 
 // Buttons, check boxes, labels and groups are named by their captions; the controls without one were given
 // a short Chinese description where they were made.
-void Form1::nameControlsForScreenReaders() {
-    for (QWidget* widget : findChildren<QWidget*>()) {
+void Form1::nameControlsForScreenReaders(QWidget* root) {
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
         if (!widget->accessibleName().isEmpty())
             continue;
         QString name;

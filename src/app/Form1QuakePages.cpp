@@ -1,7 +1,7 @@
 // The "全球地震查询" page: the four monitor tabs, the China map, the replay and the monitor log.
 #include "app/Form1.h"
-#include "ui/LazyWebView.h"
 #include "app/MapOverlays.h"
+#include "ui/LazyWebView.h"
 #include "ui/PictureView.h"
 #include "ui/Widgets.h"
 
@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -119,7 +120,9 @@ static QWidget* buildMonitorFrame(const MonitorTabNames& names, MonitorBar& bar,
     bar.period = dropDown(names.period, items(names.periods), QString::fromLatin1(names.defaultPeriod));
     bar.periodLabel = periodLabelWithList(names.periodLabel, bar.period);
     bar.monitor = checkBox(names.monitor, QStringLiteral("开启监控(网络繁忙时自动停止监控)"), false);
-    bar.monitor->setStyleSheet(QStringLiteral("color: red;"));
+    QPalette red = bar.monitor->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    bar.monitor->setPalette(red);
     bar.playSound = checkBox(names.playSound, QStringLiteral("发现数据变化立刻发出声音报警"), true);
 
     auto* barLayout = new QHBoxLayout(bar.topBar);

@@ -1,16 +1,18 @@
 // The reference tabs' wiring: the three space-weather charts, the weather pages and the news search.
 #include "app/Form1.h"
+#include "base/Paths.h"
+#include "reference/BrowserPages.h"
+#include "reference/ChartCache.h"
+#include "reference/SpaceWeatherChart.h"
 #include "ui/Handlers.h"
 #include "ui/LazyWebView.h"
-#include "reference/BrowserPages.h"
-#include "reference/SpaceWeatherChart.h"
-#include "base/Paths.h"
 
 #include <QPushButton>
 #include <QUrl>
 
 namespace velmora {
 
+// With its page: the charts, their cached pictures and the weather pages.
 void Form1::wireReferenceHandlers() {
     for (int i = 0; i < 3; ++i) {
         // Button7Click, Button8Click and Button9Click.
@@ -21,6 +23,13 @@ void Form1::wireReferenceHandlers() {
     }
     onSignal(weather.weatherQuery, &QPushButton::clicked, this, [this] { Button6Click(); });
     onSignal(weather.cloudPictures, &QPushButton::clicked, this, [this] { Button10Click(); });
+    // A cached chart that does not decode is reported and skipped; the other charts still load.
+    runHandler([this] { showCachedChart(FileNames::DiCiChart, charts[0].view); });
+    runHandler([this] { showCachedChart(FileNames::HeiZiChart, charts[1].view); });
+    runHandler([this] { showCachedChart(FileNames::FuSheChart, charts[2].view); });
+}
+
+void Form1::wireNewsHandlers() {
     onSignal(news.search, &QPushButton::clicked, this, [this] { Button3Click(); });
 }
 

@@ -42,10 +42,6 @@ void Form1::wireShellHandlers() {
     onLabel(Label7, &Form1::Label7Click);
     onLabel(Label20, &Form1::Label20Click);
     onLabel(info.moreRecords, &Form1::Label16Click);
-    void (Form1::*updateLinkHandlers[])() = {&Form1::Label14Click, &Form1::Label15Click, &Form1::Label10Click,
-                                             &Form1::Label11Click, &Form1::Label12Click, &Form1::Label13Click};
-    for (int i = 0; i < updateLinks.size(); ++i)
-        onLabel(updateLinks[i], updateLinkHandlers[i]);
 
     onClicked(sounds.station[0], &Form1::Button_PlaySound1Click);
     onClicked(sounds.station[1], &Form1::Button_PlaySound2Click);
@@ -56,6 +52,14 @@ void Form1::wireShellHandlers() {
         if (reason == QSystemTrayIcon::Trigger)
             runHandler([this] { CoolTrayIcon1Click(); });
     });
+}
+
+// With the update-notes page, which holds them.
+void Form1::wireUpdateNoteLinks() {
+    void (Form1::*handlers[])() = {&Form1::Label14Click, &Form1::Label15Click, &Form1::Label10Click,
+                                   &Form1::Label11Click, &Form1::Label12Click, &Form1::Label13Click};
+    for (int i = 0; i < updateLinks.size(); ++i)
+        widgets::onClick(updateLinks[i], [this, handler = handlers[i]] { (this->*handler)(); });
 }
 
 void Form1::CoolTrayIcon1Click() {

@@ -2,6 +2,7 @@
 
 #include "ui/ChangeRegions.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 
@@ -15,9 +16,46 @@ PictureView::PictureView(const QString& objectName, QWidget* parent, bool stretc
 }
 
 void PictureView::setPicture(const QImage& picture, const QList<QRect>& changes) {
+    pictureFile.clear();
     changeRegions = changes;
     pictureSize = picture.size();
     setPixmap(QPixmap::fromImage(picture));
+}
+
+void PictureView::setPictureFile(const QString& path) {
+    pictureFile = path;
+    if (isVisible())
+        decodePictureFile();
+}
+
+void PictureView::decodePictureFile() {
+    QImageReader reader(pictureFile);
+    QSize size = reader.size();
+    if (hasScaledContents() && size.isValid()) {
+        if (contentsRect().isEmpty())
+            return; // not laid out yet
+        size = size.boundedTo(contentsRect().size());
+        if (hasPicture() && pixmap().width() >= size.width() && pixmap().height() >= size.height())
+            return;
+        reader.setScaledSize(size);
+    } else if (hasPicture()) {
+        return; // shown at its own size: decoded once
+    }
+    const QString file = pictureFile;
+    setPicture(reader.read());
+    pictureFile = file;
+}
+
+void PictureView::showEvent(QShowEvent* event) {
+    QLabel::showEvent(event);
+    if (!pictureFile.isEmpty())
+        decodePictureFile();
+}
+
+void PictureView::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    if (!pictureFile.isEmpty() && isVisible())
+        decodePictureFile();
 }
 
 bool PictureView::hasPicture() const {

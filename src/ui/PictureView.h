@@ -16,6 +16,9 @@ public:
     explicit PictureView(const QString& objectName, QWidget* parent = nullptr, bool stretched = true);
     void setPicture(const QImage& picture, const QList<QRect>& changes = {}); // changes in picture pixels
     bool hasPicture() const;
+    // The picture in that file, decoded when the view is first shown and at the size it is shown at; a
+    // stretched view decodes it again when it grows past that size.
+    void setPictureFile(const QString& path);
 
     const QList<QRect>& changes() const { return changeRegions; }
     void setChangesShown(bool shown);
@@ -29,8 +32,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void decodePictureFile();
+
+    QString pictureFile; // decoded when shown
     QList<QRect> changeRegions;
     QSize pictureSize;
     bool ringsShown = true;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -112,7 +113,10 @@ QLabel* label(const char* objectName, const QString& text) {
 
 QLabel* link(const char* objectName, const QString& text, const char* colour) {
     QLabel* control = label(objectName, text);
-    control->setStyleSheet(QStringLiteral("color: %1;").arg(QString::fromLatin1(colour)));
+    // By palette: a style sheet would restyle the label through the slower style-sheet style.
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::WindowText, QColor(QLatin1String(colour)));
+    control->setPalette(palette);
     control->setCursor(Qt::PointingHandCursor);
     return control;
 }

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -130,6 +131,11 @@ MonitorTab GuiFixture::station(int channel) const {
 
 MonitorTab GuiFixture::quickReports() const {
     return monitorTab(3);
+}
+
+void GuiFixture::showPage(const QString& sheet) const {
+    auto* tabs = find<QTabWidget>(QStringLiteral("PageControl1"));
+    tabs->setCurrentWidget(findIn<QWidget>(*tabs, sheet));
 }
 
 QStringList GuiFixture::log() const {

@@ -98,6 +98,10 @@ public:
         missingObject(T::staticMetaObject.className(), name, QStringLiteral("the top-level windows"));
     }
 
+    // Selects the main tab holding that sheet ("TabSheet8"), as a user does: a page other than the start
+    // page is built, and its controls exist, from then on.
+    void showPage(const QString& sheet) const;
+
     MonitorTab station(int channel) const; // 1 to 3
     MonitorTab quickReports() const;
 

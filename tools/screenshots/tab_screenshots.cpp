@@ -65,6 +65,9 @@ int main(int argc, char** argv) {
             overlay->show();
     }
     ringed(gui.find<PictureView>(QStringLiteral("Image3")), 1, 3, 6);
+    for (const char* sheet : {"TabSheet27", "TabSheet8", "TabSheet4", "TabSheet13"})
+        gui.showPage(QString::fromLatin1(sheet));
+    gui.showPage(QStringLiteral("TabSheet2"));
     // The charts as a cached chart fills them, so that a collapsed view shows.
     QImage chart(600, 400, QImage::Format_RGB32);
     chart.fill(QColor(250, 250, 235));
