@@ -7,10 +7,11 @@ runs=${1:-15}
 source bench/probes.sh
 
 measure() { # prints "ms kb children" per run; a run that never showed its window ends the bench
-    local probe=$1 line
+    local probe=$1 line output
     for run in $(seq "$runs"); do
-        line=$(VELMORA_BENCH_T0=$(date +%s%N) "$work/program/$probe" 2>/dev/null |
-            sed -n 's/^shown_ms=\([0-9.]*\) peak_kb=\([0-9]*\) children=\([0-9]*\)$/\1 \2 \3/p')
+        output=$(VELMORA_BENCH_T0=$(date +%s%N) "$work/program/$probe" 2>/dev/null)
+        grep '^libraries at shown:' <<<"$output" >"$work/$probe.libraries" || true
+        line=$(sed -n 's/^shown_ms=\([0-9.]*\) peak_kb=\([0-9]*\) children=\([0-9]*\)$/\1 \2 \3/p' <<<"$output")
         if [ -z "$line" ]; then
             echo "startup.sh: $probe run $run ended without showing its window; no figures" >&2
             exit 1
@@ -27,4 +28,8 @@ for probe in bare_window_probe velmora_startup_probe; do
     kb=$(cut -d' ' -f2 <<<"$results" | median)
     children=$(cut -d' ' -f3 <<<"$results" | sort -n | tail -n 1)
     printf '%-22s %12.1f %14.1f %16s\n' "$probe" "$ms" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$children"
+done
+# The heavy libraries belong to the plug-ins, loaded on first use: none of them is mapped at shown.
+for probe in bare_window_probe velmora_startup_probe; do
+    printf '%-22s %s\n' "$probe" "$(cat "$work/$probe.libraries")"
 done

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package build-package/velmora_<version>_amd64.deb and checks it: the program, its data,
 # the command, the menu entry and the icons are in it, and the menu entry passes desktop-file-validate.
-# Its dependencies are computed from the program by dpkg-shlibdeps. Install it with
+# Its dependencies are computed from the program and its plug-in libraries by dpkg-shlibdeps. Install it with
 #   sudo apt install ./build-package/velmora_*_amd64.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +23,7 @@ echo "Checking $deb"
 listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
 required=(
     ./opt/velmora/velmora
+    ./opt/velmora/libvelmora_webengine.so ./opt/velmora/libvelmora_sound.so
     ./opt/velmora/Plugins/ChinaEarthquakeMap/MB.htm
     "./opt/velmora/Plugins/weather/中国天气查询/Index.htm"
     "./opt/velmora/Plugins/weather/中国卫星云图/Index.htm"

@@ -1,8 +1,8 @@
 # Checks that dependencies point one way: base <- ui <- alerts <- the other features <- app.
-#   cmake -DSOURCE_DIR=... -DBASE_ONLY="exe;..." -DNO_BROWSER="exe;..." -P check_layers.cmake
+#   cmake -DSOURCE_DIR=... -DBASE_ONLY="exe;..." -DNO_BROWSER="exe;..." -DNO_PLUGINS="exe;..." -P check_layers.cmake
 # Every include of a project header must name a folder the including folder may see; executables that
 # link only the base library map no QtGui, QtWidgets or browser engine; the stand-in maps no widgets or
-# browser engine.
+# browser engine; the program links none of the libraries its plug-ins load on first use.
 cmake_minimum_required(VERSION 3.25)
 
 set(allowed_base "base")
@@ -12,6 +12,7 @@ foreach(feature stations quickreport replay reference)
     set(allowed_${feature} "base;ui;alerts;${feature}")
 endforeach()
 set(allowed_app "base;ui;alerts;stations;quickreport;replay;reference;app")
+set(allowed_plugins "base;ui;alerts") # their interfaces only: the plug-ins link none of the layers
 
 set(failures "")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/src/*.h)
@@ -43,6 +44,9 @@ foreach(executable ${BASE_ONLY})
 endforeach()
 foreach(executable ${NO_BROWSER})
     check_mapped(${executable} "libQt6(Widgets|WebEngine[A-Za-z]*|Multimedia)\\.so" "widgets or the browser engine")
+endforeach()
+foreach(executable ${NO_PLUGINS})
+    check_mapped(${executable} "libQt6(WebEngine[A-Za-z]*|Multimedia)\\.so" "a plug-in's library")
 endforeach()
 
 if(failures)

@@ -1,11 +1,15 @@
 // The whole program, started as the installed one is, for the install test: copied beside the installed
 // program, it runs runApplication, switches station 1's monitoring on (its first refresh archives the map at
 // once) and off again, refreshes the sunspot chart, and ends. Modal boxes are recorded instead of shown; a
-// box, a missing template or an unresolved sound ends it with a failure and a line on stderr.
+// box, a missing template, an unresolved sound or a missing plug-in library ends it with a failure and a line
+// on stderr.
+#include "alerts/SoundBackEnd.h"
 #include "app/Application.h"
 #include "app/Form1.h"
 #include "base/Network.h"
 #include "base/Paths.h"
+#include "base/PluginLibraries.h"
+#include "ui/BrowserEngine.h"
 #include "ui/MessageBoxes.h"
 
 #include <QCheckBox>
@@ -47,6 +51,8 @@ int main(int argc, char** argv) {
         check(!find<QPlainTextEdit>(form, "Memo_WebPageMb")->toPlainText().isEmpty(),
               "the China map template was not loaded");
         check(QFile::exists(inBaseDir(FileNames::AlarmTone)), "the alarm tone is not found below BaseDir");
+        check(pluginEntry(browserEnginePlugin, browserEngineEntry), "the browser engine's plug-in is not found");
+        check(pluginEntry(soundPlugin, soundEntry), "the sound plug-in is not found");
         find<QCheckBox>(form, "CheckBox_1_Monitor")->setChecked(true);
         find<QCheckBox>(form, "CheckBox_1_Monitor")->setChecked(false);
         // The chart's page is built when its tab is first shown.

@@ -301,7 +301,7 @@ private Q_SLOTS:
         const RemoteView view = chinaMap ? showRemotePage(true, QStringLiteral("function showMap(){while(true){}}"))
                                          : showRemotePage(false, QStringLiteral("<tr><td><script>while(true){}"
                                                                                 "</script></td></tr>"));
-        QWebEnginePage* stuck = view.browser->view()->page();
+        QWebEnginePage* stuck = engineView(view.browser)->page();
         QTRY_VERIFY_WITH_TIMEOUT(stuck->renderProcessPid() > 0, 10'000);
         const qint64 renderer = stuck->renderProcessPid();
         QTRY_COMPARE_WITH_TIMEOUT(gui->status(0), busyText, 30'000);
@@ -323,7 +323,7 @@ private Q_SLOTS:
                                   "style=\"display:block;position:fixed;left:0;top:0;width:100%;"
                                   "height:100%\">x</a></td></tr><script>var clicks=0;</script>"));
         QTRY_COMPARE_WITH_TIMEOUT(gui->status(0), view.loaded, 30'000);
-        QWebEngineView* engine = view.browser->view();
+        QWebEngineView* engine = engineView(view.browser);
         bringToFront(engine);
 
         // A script opening windows from a timer sends none of them anywhere.
@@ -354,7 +354,7 @@ private Q_SLOTS:
                                                  "style=\"display:block;position:fixed;left:0;top:0;width:100%;"
                                                  "height:100%\">x</a></td></tr>"));
         QTRY_COMPARE_WITH_TIMEOUT(gui->status(0), view.loaded, 30'000);
-        QWebEngineView* engine = view.browser->view();
+        QWebEngineView* engine = engineView(view.browser);
         const QUrl page = engine->url();
         bringToFront(engine);
         clickMiddleUntil(engine, [&opened] { return !opened.isEmpty(); });
@@ -368,7 +368,7 @@ private Q_SLOTS:
         QFETCH(bool, chinaMap);
         const RemoteView view = showRemotePage(chinaMap);
         QTRY_COMPARE_WITH_TIMEOUT(gui->status(0), view.loaded, 30'000);
-        QWebEngineView* engine = view.browser->view();
+        QWebEngineView* engine = engineView(view.browser);
         const QUrl page = engine->url();
         const qsizetype requestsBefore = server->requests().size();
 
@@ -398,16 +398,14 @@ private Q_SLOTS:
 
     void remotePagesCannotReadLocalFiles() {
         info().refresh->click();
-        QWebEngineView* view = browser("WebBrowser_Info")->view();
+        QWebEngineView* view = engineView(browser("WebBrowser_Info"));
         QVERIFY(!view->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
         QCOMPARE(view->settings()->defaultTextEncoding(), QStringLiteral("GBK"));
-        QVERIFY(!browser("WebBrowser2")
-                     ->view()
+        QVERIFY(!engineView(browser("WebBrowser2"))
                      ->settings()
                      ->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
         gui->showPage(QStringLiteral("TabSheet8"));
-        QVERIFY(browser("WebBrowser3")
-                    ->view()
+        QVERIFY(engineView(browser("WebBrowser3"))
                     ->settings()
                     ->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls)); // installed pages only
     }

@@ -194,7 +194,7 @@ private Q_SLOTS:
             button("Button10")->click();
         }
         bringToFront(browser);
-        QWebEngineView* view = browser->view();
+        QWebEngineView* view = engineView(browser);
         QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("links"), 30'000);
         QTRY_VERIFY(view->focusProxy());
 
@@ -218,12 +218,12 @@ private Q_SLOTS:
         HostSettings::set(Service::BaiduNews, server->hostPort());
         gui->showPage(QStringLiteral("TabSheet27"));
         button("Button3")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(browser("WebBrowser1")->view()->title(), QStringLiteral("done"), 30'000);
+        QTRY_COMPARE_WITH_TIMEOUT(engineView(browser("WebBrowser1"))->title(), QStringLiteral("done"), 30'000);
         const QStringList firstFew = {QStringLiteral("alert 0"), QStringLiteral("alert 1"), QStringLiteral("alert 2")};
         QCOMPARE(MessageBoxes::shownTexts(), firstFew);
         // A new search is a new page: it may show its first few again.
         MessageBoxes::clearShown();
-        QSignalSpy titles(browser("WebBrowser1")->view(), &QWebEngineView::titleChanged);
+        QSignalSpy titles(engineView(browser("WebBrowser1")), &QWebEngineView::titleChanged);
         button("Button3")->click();
         QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{QStringLiteral("done")}), 30'000);
         QCOMPARE(MessageBoxes::shownTexts(), firstFew);
@@ -237,7 +237,7 @@ private Q_SLOTS:
         env->writeFile(QStringLiteral("Plugins/weather/中国卫星云图/Index.htm"), "<html><title>云图</title></html>");
         button("Button10")->click();
         QVERIFY(browser("WebBrowser3")->isCreated());
-        QTRY_COMPARE_WITH_TIMEOUT(browser("WebBrowser3")->view()->title(), QStringLiteral("云图"), 30'000);
+        QTRY_COMPARE_WITH_TIMEOUT(engineView(browser("WebBrowser3"))->title(), QStringLiteral("云图"), 30'000);
         setNetConnectedForTests(false);
         button("Button10")->click();
         QCOMPARE(MessageBoxes::shownTexts(), QStringList{QStringLiteral("网络未连接!")});

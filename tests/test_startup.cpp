@@ -5,6 +5,7 @@
 #include "base/Paths.h"
 #include "support/GuiFixture.h"
 #include "support/NamedPipe.h"
+#include "support/WebViews.h"
 #include "ui/LazyWebView.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PictureView.h"
@@ -24,6 +25,7 @@
 #include <memory>
 
 using namespace velmora;
+using velmora::test::engineView;
 using velmora::test::GuiFixture;
 using velmora::test::NamedPipe;
 using velmora::test::samplePng;
@@ -313,9 +315,9 @@ private Q_SLOTS:
         QSignalSpy loaded(browser("WebBrowser_Info"), &LazyWebView::loadFinished);
         browser("WebBrowser_Info")->navigate(QUrl::fromLocalFile(env->path(QStringLiteral("alert.htm"))));
         QVERIFY(loaded.wait(30'000));
-        QTRY_COMPARE(browser("WebBrowser_Info")->view()->title(), QStringLiteral("after"));
+        QTRY_COMPARE(engineView(browser("WebBrowser_Info"))->title(), QStringLiteral("after"));
         QVERIFY(!dialogSeen);
-        QCOMPARE(browser("WebBrowser_Info")->view()->contextMenuPolicy(), Qt::NoContextMenu);
+        QCOMPARE(engineView(browser("WebBrowser_Info"))->contextMenuPolicy(), Qt::NoContextMenu);
     }
 
     void closingTheWindowEndsTheProgram() {

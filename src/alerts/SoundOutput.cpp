@@ -1,43 +1,34 @@
 #include "alerts/SoundOutput.h"
 
+#include "base/PluginLibraries.h"
+
 #include <QApplication>
 #include <QFileInfo>
-#include <QPointer>
-#include <QSoundEffect>
-#include <QUrl>
 
 namespace velmora {
 
 void SystemSoundOutput::play(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
+    SoundBackEnd* player = QFileInfo(path).isFile() ? backEnd() : nullptr;
+    if (player)
+        player->play(path);
+    else
         alert();
-        return;
-    }
-    QSoundEffect* sound = effect();
-    sound->stop();
-    sound->setSource(QUrl::fromLocalFile(path));
-    sound->play();
 }
 
-SystemSoundOutput::~SystemSoundOutput() {
-    delete soundEffect; // already gone when the application went first
-}
+SystemSoundOutput::~SystemSoundOutput() = default;
 
 void SystemSoundOutput::alert() {
     QApplication::beep();
 }
 
-// One effect for the whole program, so that a new sound cuts off the one playing. Made on first use: the
-// audio back end costs nothing until an alarm sounds.
-QSoundEffect* SystemSoundOutput::effect() {
-    if (!soundEffect) {
-        soundEffect = new QSoundEffect(qApp);
-        QObject::connect(soundEffect, &QSoundEffect::statusChanged, soundEffect, [this] {
-            if (soundEffect && soundEffect->status() == QSoundEffect::Error)
-                alert();
-        });
+SoundBackEnd* SystemSoundOutput::backEnd() {
+    if (!sound && !backEndMissing) {
+        const auto factory = reinterpret_cast<SoundBackEndFactory>(pluginEntry(soundPlugin, soundEntry));
+        if (factory)
+            sound.reset(factory([this] { alert(); }));
+        backEndMissing = !sound;
     }
-    return soundEffect;
+    return sound.get();
 }
 
 namespace {

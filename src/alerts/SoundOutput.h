@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QPointer>
-#include <QString>
+#include "alerts/SoundBackEnd.h"
 
-class QSoundEffect;
+#include <QString>
+#include <memory>
 
 namespace velmora {
 
@@ -15,7 +15,8 @@ public:
     virtual void play(const QString& path) = 0;
 };
 
-// The sound system. With no audio device at all Qt reports no error and the sound never ends; nothing
+// The sound system, through the plug-in library velmora_sound; without it, the system's alert sound. With
+// no audio device at all Qt reports no error and the sound never ends; nothing
 // waits for a sound, so alarms go on on time all the same.
 class SystemSoundOutput : public SoundOutput {
 public:
@@ -26,8 +27,9 @@ protected:
     virtual void alert(); // the system's alert sound
 
 private:
-    QSoundEffect* effect();
-    QPointer<QSoundEffect> soundEffect;
+    SoundBackEnd* backEnd(); // made with the first sound: the audio back end costs nothing until an alarm
+    std::unique_ptr<SoundBackEnd> sound;
+    bool backEndMissing = false;
 };
 
 SoundOutput& soundOutput();

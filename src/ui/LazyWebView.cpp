@@ -1,22 +1,16 @@
 #include "ui/LazyWebView.h"
 
+#include "base/Clock.h"
+#include "base/PluginLibraries.h"
 #include "ui/Links.h"
 #include "ui/MessageBoxes.h"
 #include "ui/RightClickFilter.h"
-#include "base/Clock.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineNewWindowRequest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineView>
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
@@ -58,55 +52,12 @@ bool inFolderOf(const QUrl& url, const QUrl& page) {
            QFileInfo(cleanLocalPath(url)).path() == QFileInfo(cleanLocalPath(page)).path();
 }
 
-// Remote-built pages reach nothing but the files beside them: no web request, no WebSocket, no other folder.
-class OwnFolderOnly : public QWebEngineUrlRequestInterceptor {
-public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        info.block(!inFolderOf(info.requestUrl(), info.firstPartyUrl()));
-    }
-};
-
-// A profile of their own, kept in memory, so the rule above touches no other view.
-QWebEngineProfile* remotePagesProfile() {
-    static QPointer<QWebEngineProfile> profile;
-    if (!profile) {
-        profile = new QWebEngineProfile(QCoreApplication::instance());
-        profile->setUrlRequestInterceptor(new OwnFolderOnly(profile));
-    }
-    return profile;
+BrowserEngineFactory engineFactory() {
+    static const auto factory =
+        reinterpret_cast<BrowserEngineFactory>(pluginEntry(browserEnginePlugin, browserEngineEntry));
+    return factory;
 }
 } // namespace
-
-// Applies the view's rules to what its page asks for: navigations, windows and script dialogs.
-class GuardedPage : public QWebEnginePage {
-public:
-    GuardedPage(LazyWebView* owner, QWebEngineProfile* profile, QObject* parent)
-        : QWebEnginePage(profile, parent), owner(owner) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-        return owner->acceptsNavigation(url, type == NavigationTypeLinkClicked, isMainFrame);
-    }
-    QWebEnginePage* createWindow(WebWindowType) override {
-        return nullptr; // windows never open inside the program (see newWindowRequested)
-    }
-    void javaScriptAlert(const QUrl&, const QString& text) override {
-        if (!owner->options.silent && owner->mayShowDialog())
-            MessageBoxes::information(owner, text);
-    }
-    bool javaScriptConfirm(const QUrl& origin, const QString& text) override {
-        return !owner->options.silent && owner->mayShowDialog() && QWebEnginePage::javaScriptConfirm(origin, text);
-    }
-    bool javaScriptPrompt(const QUrl& origin, const QString& text, const QString& value, QString* result) override {
-        return !owner->options.silent && owner->mayShowDialog() &&
-               QWebEnginePage::javaScriptPrompt(origin, text, value, result);
-    }
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
-
-private:
-    LazyWebView* owner;
-};
 
 void prepareBrowserEngine() {
     static bool prepared = false;
@@ -135,40 +86,32 @@ LazyWebView::LazyWebView(const QString& objectName, Options options, RightClickF
     }
 }
 
-QWebEngineView* LazyWebView::view() {
-    if (engineView)
-        return engineView;
+QWidget* LazyWebView::view() {
+    if (engine)
+        return engine->widget();
+    const BrowserEngineFactory factory = engineFactory();
+    if (!factory)
+        return nullptr;
     prepareBrowserEngine();
-    engineView = new QWebEngineView(this);
-    engineView->setObjectName(objectName() + QStringLiteral("_View"));
-    engineView->setPage(makePage());
-    if (options.blockRightClick)
-        engineView->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(engineView, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        if (loadLimit)
-            loadLimit->stop();
-        Q_EMIT loadFinished(ok);
-    });
-    layout()->addWidget(engineView);
+    engine = factory(this, {options.blockRightClick, options.remoteContent, options.defaultEncoding}, this);
+    engine->widget()->setObjectName(objectName() + QStringLiteral("_View"));
+    layout()->addWidget(engine->widget());
     ++createdViews();
-    return engineView;
+    return engine->widget();
 }
 
-QWebEnginePage* LazyWebView::makePage() {
-    auto* page = new GuardedPage(
-        this, options.remoteContent ? remotePagesProfile() : QWebEngineProfile::defaultProfile(), engineView);
-    connect(page, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest& request) { newWindowRequested(request); });
-    QWebEngineSettings* settings = page->settings();
-    if (options.remoteContent)
-        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    if (options.defaultEncoding)
-        settings->setDefaultTextEncoding(QString::fromLatin1(options.defaultEncoding));
-    return page;
+void LazyWebView::pageLoaded(bool ok) {
+    if (loadLimit)
+        loadLimit->stop();
+    Q_EMIT loadFinished(ok);
 }
 
 void LazyWebView::navigate(const QUrl& url) {
-    QWebEngineView* engine = view();
+    if (!view()) { // no engine library: the load fails as a load does
+        QMetaObject::invokeMethod(
+            this, [this] { Q_EMIT loadFinished(false); }, Qt::QueuedConnection);
+        return;
+    }
     programPage = url;
     dialogsShown = 0;
     if (loadLimit)
@@ -178,9 +121,7 @@ void LazyWebView::navigate(const QUrl& url) {
 
 // A script that never ends keeps the renderer busy whatever the view is told, so the page goes with it.
 void LazyWebView::giveUpLoad() {
-    const QPointer<QWebEnginePage> stuck = engineView->page();
-    engineView->setPage(makePage());
-    delete stuck;
+    engine->replacePage();
     Q_EMIT loadTimedOut();
 }
 
@@ -198,10 +139,10 @@ bool LazyWebView::acceptsNavigation(const QUrl& url, bool linkClicked, bool isMa
     return false;
 }
 
-void LazyWebView::newWindowRequested(QWebEngineNewWindowRequest& request) {
-    if (options.remoteContent && !request.isUserInitiated())
+void LazyWebView::windowRequested(const QUrl& url, bool userInitiated) {
+    if (options.remoteContent && !userInitiated)
         return;
-    handToBrowser(request.requestedUrl());
+    handToBrowser(url);
 }
 
 void LazyWebView::handToBrowser(const QUrl& url) {
@@ -216,8 +157,12 @@ void LazyWebView::handToBrowser(const QUrl& url) {
     openLink(url.toString());
 }
 
+void LazyWebView::showAlert(const QString& text) {
+    MessageBoxes::information(this, text);
+}
+
 bool LazyWebView::mayShowDialog() {
-    if (dialogsShown >= dialogsPerPage)
+    if (options.silent || dialogsShown >= dialogsPerPage)
         return false;
     ++dialogsShown;
     return true;

@@ -1,25 +1,25 @@
 #pragma once
 
+#include "ui/BrowserEngine.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QUrl>
 #include <QWidget>
 
 class QTimer;
-class QWebEngineNewWindowRequest;
-class QWebEnginePage;
-class QWebEngineView;
 
 namespace velmora {
 
 class RightClickFilter;
 
 // A browser view that starts the browser engine only when it is first needed: its first navigation or the
-// first time it is shown. Until then it is an empty widget, so start-up costs no engine.
+// first time it is shown. Until then it is an empty widget, so start-up costs no engine; the engine's library
+// (the plug-in velmora_webengine) is loaded with the first view.
 //
 // A window a page asks for goes to the user's browser when it is a web address (a few at most in a short
 // time) and nowhere else; a page shows a few script dialogs at most.
-class LazyWebView : public QWidget {
+class LazyWebView : public QWidget, private BrowserRules {
     Q_OBJECT
 public:
     struct Options {
@@ -34,8 +34,9 @@ public:
 
     LazyWebView(const QString& objectName, Options options, RightClickFilter* rightClicks, QWidget* parent = nullptr);
 
-    QWebEngineView* view(); // made on first use
-    bool isCreated() const { return engineView != nullptr; }
+    // The engine's view (a QWebEngineView), made on first use; nullptr when the engine's library is missing.
+    QWidget* view();
+    bool isCreated() const { return engine != nullptr; }
     void navigate(const QUrl& url);
 
     static int createdViewCount();
@@ -51,16 +52,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    friend class GuardedPage;
-    QWebEnginePage* makePage();
     void giveUpLoad();
-    bool acceptsNavigation(const QUrl& url, bool linkClicked, bool isMainFrame);
-    void newWindowRequested(QWebEngineNewWindowRequest& request);
+    bool acceptsNavigation(const QUrl& url, bool linkClicked, bool isMainFrame) override;
+    void windowRequested(const QUrl& url, bool userInitiated) override;
+    bool mayShowDialog() override;
+    void showAlert(const QString& text) override;
+    void pageLoaded(bool ok) override;
     void handToBrowser(const QUrl& url); // web addresses only, a few at most in a short time
-    bool mayShowDialog();
 
     Options options;
-    QWebEngineView* engineView = nullptr;
+    BrowserEngineView* engine = nullptr; // owned by its widget, a child of this view
     QTimer* loadLimit = nullptr;
     QUrl programPage;               // the page the program loaded last
     QList<QDateTime> windowsOpened; // recent windows handed to the browser

@@ -6,6 +6,7 @@
 #include "base/HttpTransfer.h"
 #include "base/Network.h"
 #include "base/Paths.h"
+#include "base/PluginLibraries.h"
 
 namespace velmora::test {
 
@@ -18,6 +19,7 @@ void resetBaseSeams() {
     setDefaultTransferLimitsForTests(TransferLimits{});
     HostSettings::resetToDefaults();
     Clock::resetForTests(); // the time and its scale
+    setPluginFolderForTests(QStringLiteral(VELMORA_PLUGIN_DIR));
 }
 
 } // namespace velmora::test

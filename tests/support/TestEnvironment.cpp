@@ -11,6 +11,7 @@
 #include "ui/MessageBoxes.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -19,6 +20,15 @@
 #include <QImage>
 
 namespace velmora::test {
+
+namespace {
+// The browser engine, loaded from its plug-in once the application exists, needs this set before, as the
+// program does in runApplication.
+void shareOpenGLContexts() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+Q_CONSTRUCTOR_FUNCTION(shareOpenGLContexts)
+} // namespace
 
 TestEnvironment::TestEnvironment() {
     resetSeams();

@@ -1,5 +1,7 @@
 #include "support/WebViews.h"
 
+#include "ui/LazyWebView.h"
+
 #include <QFile>
 #include <QStackedWidget>
 #include <QTest>
@@ -9,6 +11,10 @@
 #include <optional>
 
 namespace velmora::test {
+
+QWebEngineView* engineView(LazyWebView* browser) {
+    return qobject_cast<QWebEngineView*>(browser->view());
+}
 
 void bringToFront(QWidget* widget) {
     for (QWidget* child = widget; child->parentWidget(); child = child->parentWidget())

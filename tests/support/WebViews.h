@@ -7,7 +7,14 @@
 class QWebEngineView;
 class QWidget;
 
+namespace velmora {
+class LazyWebView;
+}
+
 namespace velmora::test {
+
+// The engine's view of a browser view, made on first use.
+QWebEngineView* engineView(LazyWebView* browser);
 
 // Puts the tab holding the widget in front, as a user does before clicking into it.
 void bringToFront(QWidget* widget);

@@ -1,0 +1,118 @@
+// The browser engine behind LazyWebView, in a library of its own: loaded with the first view.
+#include "ui/BrowserEngine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+
+namespace velmora {
+
+namespace {
+
+// True for a file that lies directly in the folder of the page.
+bool inFolderOf(const QUrl& url, const QUrl& page) {
+    return url.isLocalFile() && page.isLocalFile() &&
+           QFileInfo(QDir::cleanPath(url.toLocalFile())).path() ==
+               QFileInfo(QDir::cleanPath(page.toLocalFile())).path();
+}
+
+// Remote-built pages reach nothing but the files beside them: no web request, no WebSocket, no other folder.
+class OwnFolderOnly : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        info.block(!inFolderOf(info.requestUrl(), info.firstPartyUrl()));
+    }
+};
+
+// A profile of their own, kept in memory, so the rule above touches no other view.
+QWebEngineProfile* remotePagesProfile() {
+    static QPointer<QWebEngineProfile> profile;
+    if (!profile) {
+        profile = new QWebEngineProfile(QCoreApplication::instance());
+        profile->setUrlRequestInterceptor(new OwnFolderOnly(profile));
+    }
+    return profile;
+}
+
+// Asks the view's rules about what its page wants: navigations, windows and script dialogs.
+class GuardedPage : public QWebEnginePage {
+public:
+    GuardedPage(BrowserRules* rules, QWebEngineProfile* profile, QObject* parent)
+        : QWebEnginePage(profile, parent), rules(rules) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        return rules->acceptsNavigation(url, type == NavigationTypeLinkClicked, isMainFrame);
+    }
+    QWebEnginePage* createWindow(WebWindowType) override {
+        return nullptr; // windows never open inside the program (see windowRequested)
+    }
+    void javaScriptAlert(const QUrl&, const QString& text) override {
+        if (rules->mayShowDialog())
+            rules->showAlert(text);
+    }
+    bool javaScriptConfirm(const QUrl& origin, const QString& text) override {
+        return rules->mayShowDialog() && QWebEnginePage::javaScriptConfirm(origin, text);
+    }
+    bool javaScriptPrompt(const QUrl& origin, const QString& text, const QString& value, QString* result) override {
+        return rules->mayShowDialog() && QWebEnginePage::javaScriptPrompt(origin, text, value, result);
+    }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+
+private:
+    BrowserRules* rules;
+};
+
+class EngineView : public QWebEngineView, public BrowserEngineView {
+public:
+    EngineView(BrowserRules* rules, const BrowserSettings& settings, QWidget* parent)
+        : QWebEngineView(parent), rules(rules), settings(settings) {
+        setPage(makePage());
+        if (settings.blockRightClick)
+            setContextMenuPolicy(Qt::NoContextMenu);
+        connect(this, &QWebEngineView::loadFinished, this, [rules](bool ok) { rules->pageLoaded(ok); });
+    }
+
+    QWidget* widget() override { return this; }
+    void load(const QUrl& url) override { QWebEngineView::load(url); }
+    void replacePage() override {
+        const QPointer<QWebEnginePage> stuck = page();
+        setPage(makePage());
+        delete stuck;
+    }
+
+private:
+    QWebEnginePage* makePage() {
+        auto* page = new GuardedPage(
+            rules, settings.remoteContent ? remotePagesProfile() : QWebEngineProfile::defaultProfile(), this);
+        connect(page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
+            rules->windowRequested(request.requestedUrl(), request.isUserInitiated());
+        });
+        QWebEngineSettings* pageSettings = page->settings();
+        if (settings.remoteContent)
+            pageSettings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        if (settings.defaultEncoding)
+            pageSettings->setDefaultTextEncoding(QString::fromLatin1(settings.defaultEncoding));
+        return page;
+    }
+
+    BrowserRules* rules;
+    BrowserSettings settings;
+};
+
+} // namespace
+
+} // namespace velmora
+
+extern "C" Q_DECL_EXPORT velmora::BrowserEngineView*
+velmora_create_browser_view(velmora::BrowserRules* rules, const velmora::BrowserSettings& settings, QWidget* parent) {
+    return new velmora::EngineView(rules, settings, parent);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Between LazyWebView and the browser engine, which lives in the plug-in library velmora_webengine: the view
+// keeps the rules, the plug-in only the engine, so that nothing of the engine loads before the first view.
+
+#include <QUrl>
+
+class QString;
+class QWidget;
+
+namespace velmora {
+
+// What the engine asks the view that owns it.
+class BrowserRules {
+public:
+    virtual bool acceptsNavigation(const QUrl& url, bool linkClicked, bool isMainFrame) = 0;
+    virtual void windowRequested(const QUrl& url, bool userInitiated) = 0;
+    virtual bool mayShowDialog() = 0; // never for a silent view
+    virtual void showAlert(const QString& text) = 0;
+    virtual void pageLoaded(bool ok) = 0;
+
+protected:
+    ~BrowserRules() = default;
+};
+
+struct BrowserSettings {
+    bool blockRightClick = false;
+    bool remoteContent = false; // a profile of its own that reaches nothing but files beside the page
+    const char* defaultEncoding = nullptr;
+};
+
+// The engine's part of a view; its widget (a QWebEngineView) is a child of the parent it was made with and
+// goes with it.
+class BrowserEngineView {
+public:
+    virtual QWidget* widget() = 0;
+    virtual void load(const QUrl& url) = 0;
+    virtual void replacePage() = 0; // a fresh page; the old one goes, with whatever script runs in it
+
+protected:
+    ~BrowserEngineView() = default;
+};
+
+using BrowserEngineFactory = BrowserEngineView* (*)(BrowserRules* rules, const BrowserSettings& settings,
+                                                    QWidget* parent);
+inline constexpr char browserEnginePlugin[] = "velmora_webengine";
+inline constexpr char browserEngineEntry[] = "velmora_create_browser_view";
+
+} // namespace velmora
