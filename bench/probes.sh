@@ -7,7 +7,9 @@ cmake --build build --target bench_probes >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home/Desktop" "$work/program"
-cp build/bench/velmora_startup_probe build/bench/bare_window_probe build/libvelmora_*.so "$work/program/"
+cp build/bench/velmora_startup_probe build/bench/bare_window_probe build/bench/velmora_first_use_probe \
+    build/libvelmora_*.so "$work/program/"
+cp -r build/Sound "$work/program/"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}

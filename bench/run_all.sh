@@ -12,6 +12,9 @@ quiet() { "$@" 2> >(grep -v -E 'XDG_RUNTIME_DIR|Sandboxing|qt.webengine|^\s*\*|^
 echo "== Start-up: launch to window shown, beside a bare Qt window"
 bench/startup.sh 9
 echo
+echo "== First use: the one-time cost of the first download, alarm sound and browser view"
+bench/first_use.sh 5
+echo
 echo "== Idle while hidden: CPU time and wake-ups a minute, beside a bare window with the same clock"
 bench/idle.sh 60
 echo

@@ -95,11 +95,18 @@ private Q_SLOTS:
         QVERIFY(MessageBoxes::shown().isEmpty());
         QCOMPARE(LazyWebView::createdViewCount(), 0);
 
+        // The launcher is written once the window is shown, not before.
         const QString launcher = env->desktopFolder() + QStringLiteral("/Velmora.desktop");
         QVERIFY(QFile::exists(launcher));
         QFile::remove(launcher);
         start(); // the next start puts it back
-        QVERIFY(QFile::exists(launcher));
+        QVERIFY(!QFile::exists(launcher));
+        QTRY_VERIFY(QFile::exists(launcher));
+        gui->window().hide();
+        QFile::remove(launcher);
+        gui->window().show(); // only once a run
+        QCoreApplication::processEvents(); // where a launcher would be written
+        QVERIFY(!QFile::exists(launcher));
     }
 
     // Installed, the program's folder belongs to the system: what it writes goes to the user's data folder, and

@@ -85,7 +85,6 @@ void Form1::FormCreate() {
 
     chinaMap.loadTemplate->click();
 
-    CreateShortcut(launcherTarget(QCoreApplication::applicationFilePath()), QStringLiteral("Velmora"), QString(), -1);
     setStatusText(QStringLiteral("Velmora不是预测软件仅供参考和学习."));
 }
 
@@ -112,6 +111,14 @@ void Form1::appendLog(const QString& line) {
 void Form1::showEvent(QShowEvent* event) {
     statusPanels[2]->setText(clock); // current the moment the window is back
     QMainWindow::showEvent(event);
+    if (!launcherWritten) {
+        // The desktop launcher waits until the window is up: start-up shows the window first.
+        launcherWritten = true;
+        QTimer::singleShot(0, this, [] {
+            CreateShortcut(launcherTarget(QCoreApplication::applicationFilePath()), QStringLiteral("Velmora"),
+                           QString(), -1);
+        });
+    }
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -172,6 +172,7 @@ private:
 
     QLabel* statusPanels[3] = {};
     QString clock; // the clock text of the latest tick, shown in panel 2 while the window is shown
+    bool launcherWritten = false;
     QFileDialog* SavePictureDialog1 = nullptr;
 };
 
