@@ -1,3 +1,4 @@
+// The HTTP client behind performTransfer, in a library of its own: libcurl is loaded with the first transfer.
 #include "base/HttpTransfer.h"
 
 #include <QHash>
@@ -10,11 +11,6 @@
 namespace velmora {
 
 namespace {
-
-TransferLimits& defaultLimits() {
-    static TransferLimits limits;
-    return limits;
-}
 
 void ensureCurlInitialised() {
     static const bool initialised = [] {
@@ -275,17 +271,10 @@ private:
 
 } // namespace
 
-TransferResult performTransfer(const TransferRequest& request) {
-    CurlDriver driver(request);
-    return driver.run();
-}
-
-TransferLimits defaultTransferLimits() {
-    return defaultLimits();
-}
-
-void setDefaultTransferLimitsForTests(const TransferLimits& limits) {
-    defaultLimits() = limits;
-}
-
 } // namespace velmora
+
+extern "C" Q_DECL_EXPORT void velmora_perform_transfer(const velmora::TransferRequest& request,
+                                                       velmora::TransferResult* result) {
+    velmora::CurlDriver driver(request);
+    *result = driver.run();
+}
