@@ -23,7 +23,7 @@ echo "Checking $deb"
 listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
 required=(
     ./opt/velmora/velmora
-    ./opt/velmora/libvelmora_webengine.so ./opt/velmora/libvelmora_sound.so
+    ./opt/velmora/libvelmora_webengine.so ./opt/velmora/libvelmora_sound.so ./opt/velmora/libvelmora_http.so
     ./opt/velmora/Plugins/ChinaEarthquakeMap/MB.htm
     "./opt/velmora/Plugins/weather/中国天气查询/Index.htm"
     "./opt/velmora/Plugins/weather/中国卫星云图/Index.htm"

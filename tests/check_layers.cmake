@@ -46,7 +46,7 @@ foreach(executable ${NO_BROWSER})
     check_mapped(${executable} "libQt6(Widgets|WebEngine[A-Za-z]*|Multimedia)\\.so" "widgets or the browser engine")
 endforeach()
 foreach(executable ${NO_PLUGINS})
-    check_mapped(${executable} "libQt6(WebEngine[A-Za-z]*|Multimedia)\\.so" "a plug-in's library")
+    check_mapped(${executable} "(libQt6WebEngine[A-Za-z]*|libQt6Multimedia|libcurl[a-z-]*)\\.so" "a plug-in's library")
 endforeach()
 
 if(failures)

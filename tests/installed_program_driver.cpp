@@ -6,6 +6,7 @@
 #include "alerts/SoundBackEnd.h"
 #include "app/Application.h"
 #include "app/Form1.h"
+#include "base/HttpTransfer.h"
 #include "base/Network.h"
 #include "base/Paths.h"
 #include "base/PluginLibraries.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
         check(QFile::exists(inBaseDir(FileNames::AlarmTone)), "the alarm tone is not found below BaseDir");
         check(pluginEntry(browserEnginePlugin, browserEngineEntry), "the browser engine's plug-in is not found");
         check(pluginEntry(soundPlugin, soundEntry), "the sound plug-in is not found");
+        check(pluginEntry(httpClientPlugin, httpClientEntry), "the HTTP client's plug-in is not found");
         find<QCheckBox>(form, "CheckBox_1_Monitor")->setChecked(true);
         find<QCheckBox>(form, "CheckBox_1_Monitor")->setChecked(false);
         // The chart's page is built when its tab is first shown.

@@ -161,8 +161,13 @@ private Q_SLOTS:
         button("Button3")->click();
         QVERIFY(MessageBoxes::shown().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(server->requestCount(QStringLiteral("/ns")), 1, 30'000);
+        // The engine may ask for the site's icon after the page: the page's own request is the one to check.
+        QByteArray newsTarget;
+        for (const RecordedRequest& request : server->requests())
+            if (request.path == "/ns")
+                newsTarget = request.target;
         QCOMPARE(
-            server->requests().last().target,
+            newsTarget,
             QByteArray("/ns?word=%B5%D8%D5%F0&tn=newstitle&from=news&ie=gb2312&bs=%B5%D8%D5%F0&sr=0&cl=2&rn=100&ct=0"
                        "&prevct=no"));
     }

@@ -12,6 +12,8 @@ namespace velmora {
 // each header line as sent, so two different Content-Length values and an unasked-for 206 (which Qt merges,
 // or hands over as a success) are refused here; and a body announced over the cap is refused before it is
 // read. curl's sockets and timer are driven by the Qt event loop, so the window keeps working meanwhile.
+// The client lives in the plug-in library velmora_http, loaded with the first transfer, so that a start in the
+// tray does not load libcurl.
 
 // Limits of one transfer. The defaults guard the program against servers that stall, drip or send far
 // more than a map; tests shrink them.
@@ -42,6 +44,11 @@ struct TransferResult {
 // without its last chunk, a stall, an overlong transfer, an oversized body, two different Content-Length
 // values and a 206 answer (no range is ever asked for) all count as incomplete.
 TransferResult performTransfer(const TransferRequest& request);
+
+// The plug-in's entry point: performs the transfer into *result.
+using HttpClientEntry = void (*)(const TransferRequest& request, TransferResult* result);
+inline constexpr char httpClientPlugin[] = "velmora_http";
+inline constexpr char httpClientEntry[] = "velmora_perform_transfer";
 
 // The limits every transfer starts from; tests lower them.
 TransferLimits defaultTransferLimits();

@@ -4,8 +4,8 @@
 
 namespace velmora {
 
-// The heavy libraries (browser engine, sound) live in small plug-in libraries beside the program, loaded the
-// first time they are needed, so that a start in the tray does not pay for them. Returns the entry point of
+// The heavy libraries (browser engine, sound, HTTP client) live in small plug-in libraries beside the program,
+// loaded the first time they are needed, so that a start in the tray does not pay for them. Returns the entry point of
 // the plug-in `lib<name>.so`, looked for beside the program and then in the installed folder; nullptr (with
 // one line on stderr) when there is none.
 QFunctionPointer pluginEntry(const char* name, const char* entry);
