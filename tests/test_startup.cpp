@@ -242,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(MessageBoxes::shown().first().text.contains(QStringLiteral("DiCi.png")));
         QVERIFY(!chartView(0)->hasPicture());
         QVERIFY(chartView(2)->hasPicture());
-        QVERIFY(QFile::exists(env->desktopFolder() + QStringLiteral("/Velmora.desktop")));
+        QTRY_VERIFY(QFile::exists(env->desktopFolder() + QStringLiteral("/Velmora.desktop"))); // once shown
         QCOMPARE(status(0), QStringLiteral("Velmora不是预测软件仅供参考和学习."));
         QVERIFY(QFile::exists(env->path(QStringLiteral("temp/DiCi.png")))); // the cache keeps the file
     }
@@ -262,7 +262,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.size(), 2);
         QVERIFY2(boxes.filter(QStringLiteral("MB.htm")).size() == 1, qPrintable(boxes.join(u'\n')));
         QVERIFY2(boxes.filter(QStringLiteral("DiCi.png")).size() == 1, qPrintable(boxes.join(u'\n')));
-        QVERIFY(QFile::exists(env->desktopFolder() + QStringLiteral("/Velmora.desktop")));
+        QTRY_VERIFY(QFile::exists(env->desktopFolder() + QStringLiteral("/Velmora.desktop"))); // once shown
     }
 
     void rightClicksAreFilteredInThreeBrowserViewsOnly() {
