@@ -47,9 +47,11 @@ int Clock::scaledMs(qint64 ms) {
 }
 
 QString Clock::clockText(const QDateTime& when) {
-    const QLocale locale = QLocale::system();
-    return locale.toString(when.date(), QLocale::ShortFormat) + u' ' +
-           locale.toString(when.time(), longTimeFormatWithoutZone(locale));
+    // Read once: the clock ticks twice a second all day, and the system's locale is fixed for the session.
+    static const QLocale locale = QLocale::system();
+    static const QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
+    static const QString timeFormat = longTimeFormatWithoutZone(locale);
+    return locale.toString(when.date(), dateFormat) + u' ' + locale.toString(when.time(), timeFormat);
 }
 
 void Clock::setNowForTests(std::function<QDateTime()> now) {
