@@ -14,8 +14,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QImage>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -274,6 +277,38 @@ private Q_SLOTS:
         QVERIFY(page.contains(QStringLiteral("<td>模拟地点1000</td>")));
         QVERIFY(page.contains(QStringLiteral("<td>模拟地点%1</td>").arg(1001 - SimulatedServices::listRows)));
         QCOMPARE(QString::fromUtf8(services.homePage(3)).count(QStringLiteral("<tr>")), 3);
+    }
+
+    // The stand-in as try-offline.sh starts it: its own process, no display, commands on standard input.
+    void theStandInRunsAsItsOwnProgram() {
+        QTemporaryDir folder;
+        QProcess standIn;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QLatin1StringView(name));
+        standIn.setProcessEnvironment(environment);
+        const QString ini = folder.filePath(QStringLiteral("hosts.ini"));
+        standIn.start(QStringLiteral(VELMORA_SIM), {QStringLiteral("--hosts-ini"), ini});
+        QVERIFY(standIn.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(standIn.canReadLine() || standIn.state() != QProcess::Running, 30'000);
+        const QString serving = QString::fromUtf8(standIn.readLine()).trimmed();
+        QVERIFY2(serving.startsWith(QStringLiteral("velmora_sim serving on http://127.0.0.1:")),
+                 qPrintable(serving + QString::fromUtf8(standIn.readAllStandardError())));
+        QFile written(ini);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().contains(serving.section(u'/', 2).toUtf8()));
+
+        TransferRequest request;
+        request.url = serving.section(u' ', -1) + SimulatedServices::stationMapPath(1);
+        request.limits = defaultTransferLimits();
+        const TransferResult map = performTransfer(request);
+        QVERIFY2(map.complete && map.status == 200, qPrintable(map.error));
+        QVERIFY(!QImage::fromData(map.body).isNull());
+
+        standIn.write("quit\n");
+        QVERIFY(standIn.waitForFinished(30'000));
+        QCOMPARE(standIn.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(standIn.exitCode(), 0);
     }
 
     void cleanupTestCase() {

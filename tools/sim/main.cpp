@@ -6,8 +6,8 @@
 #include "SimulatedServices.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <cstdio>
@@ -43,7 +43,10 @@ void command(SimulatedServices& services, const QString& line) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Its maps carry a time text, and drawing text needs a GUI application; it shows no window, so it never
+    // needs a display either.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Velmora's remote services, simulated on 127.0.0.1"));
     parser.addHelpOption();
