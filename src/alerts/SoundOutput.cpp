@@ -22,11 +22,9 @@ void SystemSoundOutput::alert() {
 }
 
 SoundBackEnd* SystemSoundOutput::backEnd() {
-    if (!sound && !backEndMissing) {
-        const auto factory = reinterpret_cast<SoundBackEndFactory>(pluginEntry(soundPlugin, soundEntry));
-        if (factory)
+    if (!sound) {
+        if (const auto factory = reinterpret_cast<SoundBackEndFactory>(pluginEntry(soundPlugin, soundEntry)))
             sound.reset(factory([this] { alert(); }));
-        backEndMissing = !sound;
     }
     return sound.get();
 }

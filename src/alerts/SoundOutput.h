@@ -29,7 +29,6 @@ protected:
 private:
     SoundBackEnd* backEnd(); // made with the first sound: the audio back end costs nothing until an alarm
     std::unique_ptr<SoundBackEnd> sound;
-    bool backEndMissing = false;
 };
 
 SoundOutput& soundOutput();

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -120,9 +120,7 @@ static QWidget* buildMonitorFrame(const MonitorTabNames& names, MonitorBar& bar,
     bar.period = dropDown(names.period, items(names.periods), QString::fromLatin1(names.defaultPeriod));
     bar.periodLabel = periodLabelWithList(names.periodLabel, bar.period);
     bar.monitor = checkBox(names.monitor, QStringLiteral("开启监控(网络繁忙时自动停止监控)"), false);
-    QPalette red = bar.monitor->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    bar.monitor->setPalette(red);
+    setTextColour(bar.monitor, Qt::red);
     bar.playSound = checkBox(names.playSound, QStringLiteral("发现数据变化立刻发出声音报警"), true);
 
     auto* barLayout = new QHBoxLayout(bar.topBar);

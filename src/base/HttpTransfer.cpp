@@ -2,8 +2,6 @@
 
 #include "base/PluginLibraries.h"
 
-#include <atomic>
-
 namespace velmora {
 
 namespace {
@@ -13,19 +11,11 @@ TransferLimits& defaultLimits() {
     return limits;
 }
 
-// Found once; a plug-in that is missing is looked for again at the next transfer.
-HttpClientEntry httpClient() {
-    static std::atomic<HttpClientEntry> entry = nullptr;
-    if (!entry.load())
-        entry.store(reinterpret_cast<HttpClientEntry>(pluginEntry(httpClientPlugin, httpClientEntry)));
-    return entry.load();
-}
-
 } // namespace
 
 TransferResult performTransfer(const TransferRequest& request) {
     TransferResult result;
-    if (const HttpClientEntry transfer = httpClient())
+    if (const auto transfer = reinterpret_cast<HttpClientEntry>(pluginEntry(httpClientPlugin, httpClientEntry)))
         transfer(request, &result);
     else
         result.error = QStringLiteral("the HTTP client (lib%1.so) is missing").arg(QLatin1StringView(httpClientPlugin));

@@ -1,24 +1,30 @@
 #include "base/PluginLibraries.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLibrary>
+#include <QMutex>
 #include <QStringList>
 #include <cstdio>
 
 namespace velmora {
 
 namespace {
-QString& testFolder() {
-    static QString folder;
-    return folder;
+struct Lookups {
+    QMutex mutex;
+    QString testFolder;
+    QHash<QByteArray, QFunctionPointer> found; // by "name/entry"; nullptr for one that is missing
+};
+Lookups& lookups() {
+    static Lookups state;
+    return state;
 }
-} // namespace
 
-QFunctionPointer pluginEntry(const char* name, const char* entry) {
+QFunctionPointer lookUp(const char* name, const char* entry, const QString& testFolder) {
     const QString file = QStringLiteral("lib%1.so").arg(QLatin1StringView(name));
     QStringList folders{QCoreApplication::applicationDirPath(), QStringLiteral(VELMORA_INSTALL_DIR)};
-    if (!testFolder().isEmpty())
-        folders.prepend(testFolder());
+    if (!testFolder.isEmpty())
+        folders.prepend(testFolder);
     QString errors;
     for (const QString& folder : folders) {
         QLibrary library(folder + u'/' + file);
@@ -29,9 +35,26 @@ QFunctionPointer pluginEntry(const char* name, const char* entry) {
     std::fprintf(stderr, "Velmora: %s not found:%s\n", qPrintable(file), qPrintable(errors));
     return nullptr;
 }
+} // namespace
+
+QFunctionPointer pluginEntry(const char* name, const char* entry) {
+    Lookups& state = lookups();
+    const QMutexLocker lock(&state.mutex);
+    const QByteArray key = QByteArray(name) + '/' + entry;
+    const auto known = state.found.constFind(key);
+    if (known != state.found.cend())
+        return *known;
+    const QFunctionPointer function = lookUp(name, entry, state.testFolder);
+    state.found.insert(key, function);
+    return function;
+}
 
 void setPluginFolderForTests(const QString& folder) {
-    testFolder() = folder;
+    Lookups& state = lookups();
+    const QMutexLocker lock(&state.mutex);
+    if (state.testFolder != folder)
+        state.found.clear();
+    state.testFolder = folder;
 }
 
 } // namespace velmora

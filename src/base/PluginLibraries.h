@@ -5,12 +5,14 @@
 namespace velmora {
 
 // The heavy libraries (browser engine, sound, HTTP client) live in small plug-in libraries beside the program,
-// loaded the first time they are needed, so that a start in the tray does not pay for them. Returns the entry point of
-// the plug-in `lib<name>.so`, looked for beside the program and then in the installed folder; nullptr (with
-// one line on stderr) when there is none.
+// loaded the first time they are needed, so that a start in the tray does not pay for them. Returns the entry
+// point of the plug-in `lib<name>.so`, looked for beside the program and then in the installed folder;
+// nullptr (with one line on stderr) when there is none. Looked for once a run: later calls get the same
+// answer, a missing plug-in included.
 QFunctionPointer pluginEntry(const char* name, const char* entry);
 
-// Tests run from their own folder: the plug-ins are looked for here first; empty: beside the program.
+// Tests run from their own folder: the plug-ins are looked for here first; empty: beside the program. A new
+// folder forgets the earlier answers.
 void setPluginFolderForTests(const QString& folder);
 
 } // namespace velmora

@@ -2,8 +2,6 @@
 #include "ui/BrowserEngine.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
@@ -15,13 +13,6 @@
 namespace velmora {
 
 namespace {
-
-// True for a file that lies directly in the folder of the page.
-bool inFolderOf(const QUrl& url, const QUrl& page) {
-    return url.isLocalFile() && page.isLocalFile() &&
-           QFileInfo(QDir::cleanPath(url.toLocalFile())).path() ==
-               QFileInfo(QDir::cleanPath(page.toLocalFile())).path();
-}
 
 // Remote-built pages reach nothing but the files beside them: no web request, no WebSocket, no other folder.
 class OwnFolderOnly : public QWebEngineUrlRequestInterceptor {

@@ -2,12 +2,24 @@
 // Between LazyWebView and the browser engine, which lives in the plug-in library velmora_webengine: the view
 // keeps the rules, the plug-in only the engine, so that nothing of the engine loads before the first view.
 
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
-class QString;
 class QWidget;
 
 namespace velmora {
+
+// A local file's path with "." and ".." resolved.
+inline QString cleanLocalPath(const QUrl& url) {
+    return QDir::cleanPath(url.toLocalFile());
+}
+
+// True for a file that lies directly in the folder of the page: all a remote-built page may reach.
+inline bool inFolderOf(const QUrl& url, const QUrl& page) {
+    return url.isLocalFile() && page.isLocalFile() &&
+           QFileInfo(cleanLocalPath(url)).path() == QFileInfo(cleanLocalPath(page)).path();
+}
 
 // What the engine asks the view that owns it.
 class BrowserRules {

@@ -7,8 +7,6 @@
 #include "ui/RightClickFilter.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -38,25 +36,12 @@ int& loadTimeLimitOverride() {
     return ms;
 }
 
-QString cleanLocalPath(const QUrl& url) {
-    return QDir::cleanPath(url.toLocalFile());
-}
 bool samePage(const QUrl& a, const QUrl& b) {
     if (a.isLocalFile() && b.isLocalFile())
         return cleanLocalPath(a) == cleanLocalPath(b);
     return a.adjusted(QUrl::RemoveFragment) == b.adjusted(QUrl::RemoveFragment);
 }
-// True for a file that lies directly in the folder of the page.
-bool inFolderOf(const QUrl& url, const QUrl& page) {
-    return url.isLocalFile() && page.isLocalFile() &&
-           QFileInfo(cleanLocalPath(url)).path() == QFileInfo(cleanLocalPath(page)).path();
-}
 
-BrowserEngineFactory engineFactory() {
-    static const auto factory =
-        reinterpret_cast<BrowserEngineFactory>(pluginEntry(browserEnginePlugin, browserEngineEntry));
-    return factory;
-}
 } // namespace
 
 void prepareBrowserEngine() {
@@ -89,7 +74,7 @@ LazyWebView::LazyWebView(const QString& objectName, Options options, RightClickF
 QWidget* LazyWebView::view() {
     if (engine)
         return engine->widget();
-    const BrowserEngineFactory factory = engineFactory();
+    const auto factory = reinterpret_cast<BrowserEngineFactory>(pluginEntry(browserEnginePlugin, browserEngineEntry));
     if (!factory)
         return nullptr;
     prepareBrowserEngine();

@@ -111,12 +111,15 @@ QLabel* label(const char* objectName, const QString& text) {
     return control;
 }
 
+void setTextColour(QWidget* control, const QColor& colour) {
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    control->setPalette(palette);
+}
+
 QLabel* link(const char* objectName, const QString& text, const char* colour) {
     QLabel* control = label(objectName, text);
-    // By palette: a style sheet would restyle the label through the slower style-sheet style.
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::WindowText, QColor(QLatin1String(colour)));
-    control->setPalette(palette);
+    setTextColour(control, QColor(QLatin1String(colour)));
     control->setCursor(Qt::PointingHandCursor);
     return control;
 }

@@ -32,6 +32,9 @@ QCheckBox* hiddenCheckBox(const char* objectName, QWidget* parent);
 // A drop-down list that takes no free text.
 QComboBox* dropDown(const char* objectName, const QStringList& items, const QString& selected);
 QLabel* label(const char* objectName, const QString& text);
+// The control's text in that colour, by palette: a style sheet would send the control through the slower
+// style-sheet style.
+void setTextColour(QWidget* control, const QColor& colour);
 // A label that opens something when clicked: coloured text and a hand cursor.
 QLabel* link(const char* objectName, const QString& text, const char* colour);
 QLineEdit* hiddenEdit(const char* objectName, QWidget* parent, const QString& text = {});
