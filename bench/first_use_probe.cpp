@@ -18,15 +18,6 @@
 
 namespace {
 
-long statusKb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpressionMatch m = QRegularExpression(QLatin1StringView(field) + QStringLiteral(":\\s+(\\d+)"))
-                                          .match(QString::fromLatin1(status.readAll()));
-    return m.hasMatch() ? m.captured(1).toLong() : -1;
-}
-
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "first_use_probe: %s; no figures\n", what);
     std::exit(1);
@@ -34,13 +25,13 @@ long statusKb(const char* field) {
 
 // Prints the time a step took and what it added to the resident and peak memory.
 void measure(const char* name, int time, const std::function<void()>& step) {
-    const long rssBefore = statusKb("VmRSS"), peakBefore = statusKb("VmHWM");
+    const long rssBefore = statusKilobytes("VmRSS"), peakBefore = statusKilobytes("VmHWM");
     QElapsedTimer clock;
     clock.start();
     step();
     const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    std::printf("%s %d ms=%.1f rss_kb=%ld peak_kb=%ld\n", name, time, ms, statusKb("VmRSS") - rssBefore,
-                statusKb("VmHWM") - peakBefore);
+    std::printf("%s %d ms=%.1f rss_kb=%ld peak_kb=%ld\n", name, time, ms, statusKilobytes("VmRSS") - rssBefore,
+                statusKilobytes("VmHWM") - peakBefore);
     std::fflush(stdout);
 }
 

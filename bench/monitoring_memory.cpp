@@ -9,7 +9,9 @@
 //      [--log-cap=LINES]
 // --stations-only leaves the quick reports, and with them the browser engine, unmonitored. --log-cap gives
 // the monitor log a smaller cap than its 10,000 lines, so that it stops growing within the first hours.
+#include "ProcStatus.h"
 #include "SimulatedServices.h"
+#include "app/Form1.h"
 #include "base/Clock.h"
 #include "base/HostSettings.h"
 #include "support/GuiFixture.h"
@@ -30,15 +32,6 @@
 using namespace velmora;
 
 namespace {
-long statusKilobytes(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpressionMatch m = QRegularExpression(QString::fromLatin1(field) + QStringLiteral(":\\s+(\\d+)"))
-                                          .match(QString::fromLatin1(status.readAll()));
-    return m.hasMatch() ? m.captured(1).toLong() : -1;
-}
-
 long smapsRollupKilobytes(int pid, const char* field) {
     QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
     if (!rollup.open(QIODevice::ReadOnly))

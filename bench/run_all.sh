@@ -4,8 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh >/dev/null
-cmake --build build --target bench_probes velmora_refresh_bench velmora_replay_bench velmora_page_reduction_bench \
-    velmora_memory_bench velmora_change_regions_bench >/dev/null
+cmake --build build --target benches >/dev/null
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 quiet() { "$@" 2> >(grep -v -E 'XDG_RUNTIME_DIR|Sandboxing|qt.webengine|^\s*\*|^$' >&2); }
 
