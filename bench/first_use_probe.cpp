@@ -4,7 +4,7 @@
 #include "ProbeReport.h"
 #include "alerts/SoundOutput.h"
 #include "app/Application.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "base/HttpTransfer.h"
 #include "base/Paths.h"
 #include "ui/LazyWebView.h"
@@ -58,7 +58,14 @@ void download(const TinyServer& server) {
     velmora::TransferRequest request;
     request.url = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
     request.limits = velmora::defaultTransferLimits();
-    if (const velmora::TransferResult result = velmora::performTransfer(request); !result.complete)
+    velmora::TransferResult result;
+    QEventLoop loop;
+    velmora::startTransfer(request, &loop, [&](const velmora::TransferResult& answer) {
+        result = answer;
+        loop.quit();
+    });
+    loop.exec();
+    if (!result.complete)
         fail(qPrintable(QStringLiteral("the download failed: ") + result.error));
 }
 
@@ -84,7 +91,7 @@ void browserView(QWidget* window, int time) {
 
 int main(int argc, char** argv) {
     velmora::StartOptions options;
-    options.whenShown = [](velmora::Form1& window) {
+    options.whenShown = [](velmora::MainWindow& window) {
         TinyServer server;
         for (int time = 1; time <= 2; ++time)
             measure("download", time, [&server] { download(server); });

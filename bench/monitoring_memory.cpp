@@ -11,7 +11,7 @@
 // the monitor log a smaller cap than its 10,000 lines, so that it stops growing within the first hours.
 #include "ProcStatus.h"
 #include "SimulatedServices.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "base/Clock.h"
 #include "base/HostSettings.h"
 #include "support/GuiFixture.h"

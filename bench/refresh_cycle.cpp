@@ -6,6 +6,7 @@
 #include "base/HostSettings.h"
 #include "base/Network.h"
 #include "base/Paths.h"
+#include "support/Awaited.h"
 #include "support/GuiFixture.h"
 #include "support/TestImages.h"
 
@@ -49,10 +50,11 @@ int main(int argc, char** argv) {
         QElapsedTimer clock;
         clock.start();
         station.refresh->click();
+        test::GuiFixture::settle();
         cycles.push_back(clock.nsecsElapsed() / 1e6);
 
         clock.restart();
-        DownloadFile(server.url(mapPath), gui.env.path(QStringLiteral("plain.gif")));
+        test::downloaded(server.url(mapPath), gui.env.path(QStringLiteral("plain.gif")));
         downloads.push_back(clock.nsecsElapsed() / 1e6);
     }
     const double cycle = median(cycles);

@@ -2,12 +2,12 @@
 // hidden window's idle cost.
 #include "ProbeReport.h"
 #include "app/Application.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char** argv) {
     velmora::StartOptions options;
-    options.whenShown = [](velmora::Form1& window) { reportShownOrIdle(&window); };
+    options.whenShown = [](velmora::MainWindow& window) { reportShownOrIdle(&window); };
     return velmora::runApplication(argc, argv, options);
 }

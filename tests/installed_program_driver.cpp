@@ -5,7 +5,8 @@
 // on stderr.
 #include "alerts/SoundBackEnd.h"
 #include "app/Application.h"
-#include "app/Form1.h"
+#include "alerts/Channel.h"
+#include "app/MainWindow.h"
 #include "base/HttpTransfer.h"
 #include "base/Network.h"
 #include "base/Paths.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,7 +36,7 @@ void check(bool ok, const char* what) {
 }
 
 // The window's control of that name; without it the driver cannot go on.
-template <typename T> T* find(const Form1& form, const char* name) {
+template <typename T> T* find(const MainWindow& form, const char* name) {
     T* found = form.findChild<T*>(QString::fromLatin1(name));
     if (!found) {
         std::fprintf(stderr, "driver: no control %s\n", name);
@@ -42,13 +44,26 @@ template <typename T> T* find(const Form1& form, const char* name) {
     }
     return found;
 }
+
+// Runs `then` once every refresh the window started has ended.
+void whenIdle(const MainWindow& form, std::function<void()> then) {
+    const auto busy = [&form] {
+        for (const Channel* channel : form.findChildren<Channel*>())
+            if (channel->isBusy())
+                return true;
+        return false;
+    };
+    if (!busy())
+        return then();
+    QTimer::singleShot(10, &form, [&form, then] { whenIdle(form, then); });
+}
 } // namespace
 
 int main(int argc, char** argv) {
     MessageBoxes::setTestMode(true);
     setNetConnectedForTests(true); // the test server is on the loopback, which does not count as a network
     StartOptions options;
-    options.whenShown = [](Form1& form) {
+    options.whenShown = [](MainWindow& form) {
         check(!find<QPlainTextEdit>(form, "Memo_WebPageMb")->toPlainText().isEmpty(),
               "the China map template was not loaded");
         check(QFile::exists(inBaseDir(FileNames::AlarmTone)), "the alarm tone is not found below BaseDir");
@@ -56,15 +71,19 @@ int main(int argc, char** argv) {
         check(pluginEntry(soundPlugin, soundEntry), "the sound plug-in is not found");
         check(pluginEntry(httpClientPlugin, httpClientEntry), "the HTTP client's plug-in is not found");
         find<QCheckBox>(form, "CheckBox_1_Monitor")->setChecked(true);
-        find<QCheckBox>(form, "CheckBox_1_Monitor")->setChecked(false);
-        // The chart's page is built when its tab is first shown.
-        auto* tabs = find<QTabWidget>(form, "PageControl1");
-        tabs->setCurrentWidget(find<QWidget>(form, "TabSheet8"));
-        find<QPushButton>(form, "Button8")->click();
-        for (const QString& text : MessageBoxes::shownTexts())
-            check(false, qPrintable(QStringLiteral("box: ") + text));
-        std::printf("BaseDir=%s\n", qPrintable(BaseDir()));
-        QCoreApplication::exit(failures == 0 ? 0 : 1);
+        whenIdle(form, [&form] {
+            find<QCheckBox>(form, "CheckBox_1_Monitor")->setChecked(false);
+            // The chart's page is built when its tab is first shown.
+            auto* tabs = find<QTabWidget>(form, "PageControl1");
+            tabs->setCurrentWidget(find<QWidget>(form, "TabSheet8"));
+            find<QPushButton>(form, "Button8")->click();
+            whenIdle(form, [] {
+                for (const QString& text : MessageBoxes::shownTexts())
+                    check(false, qPrintable(QStringLiteral("box: ") + text));
+                std::printf("BaseDir=%s\n", qPrintable(BaseDir()));
+                QCoreApplication::exit(failures == 0 ? 0 : 1);
+            });
+        });
     };
     return runApplication(argc, argv, options);
 }

@@ -66,7 +66,10 @@ private Q_SLOTS:
         QTimer other;
         connect(&other, &QTimer::timeout, this, [&ticks] { ++ticks; });
         other.start(1);
-        playSoundPair(static_cast<SoundPair>(pair));
+        bool ended = false;
+        playSoundPair(static_cast<SoundPair>(pair), this, [&ended] { ended = true; });
+        QCOMPARE(output.played.size(), 1); // the second waits its three seconds, holding nothing
+        QTRY_VERIFY(ended);
         QCOMPARE(output.played.size(), 2);
         QCOMPARE(output.played[0].path, BaseDir() + first);
         QCOMPARE(output.played[1].path, BaseDir() + second);
@@ -95,7 +98,9 @@ private Q_SLOTS:
         Clock::setTimeScaleForTests(0.01);
         QElapsedTimer elapsed;
         elapsed.start();
-        playSoundPair(SoundPair::Station1);
+        bool ended = false;
+        playSoundPair(SoundPair::Station1, this, [&ended] { ended = true; });
+        QTRY_VERIFY(ended);
         QVERIFY(elapsed.elapsed() >= Clock::scaledMs(3000));
     }
 

@@ -201,14 +201,8 @@ private Q_SLOTS:
         qApp->removeEventFilter(&filter);
     }
 
-    void escapingErrorsReachTheErrorBoxAndGuardsRestoreButtons() {
-        QPushButton button;
-        runHandler([&button] {
-            DisabledWhileRunning guard(&button);
-            QVERIFY(!button.isEnabled());
-            throw VelmoraError(QStringLiteral("图片无法解码"));
-        });
-        QVERIFY(button.isEnabled());
+    void escapingErrorsReachTheErrorBox() {
+        runHandler([] { throw VelmoraError(QStringLiteral("图片无法解码")); });
         runHandler([] { throw std::runtime_error("plain"); });
         runHandler([] {}); // nothing escapes: no box
         const auto boxes = MessageBoxes::shown();

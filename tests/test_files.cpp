@@ -229,49 +229,53 @@ private Q_SLOTS:
         QDir::setCurrent(old);
     }
 
-    void delayLetsTimersRunInside() {
+    // A pause is a timer: the call returns at once, everything else runs meanwhile, the step goes on after.
+    void aDelayWaitsByATimerAndHoldsNothing() {
         int ticks = 0;
         QTimer timer;
         connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
         timer.start(10);
         QElapsedTimer elapsed;
         elapsed.start();
-        Delay(200);
-        QVERIFY(elapsed.elapsed() >= 190);
+        qint64 ranAfter = -1;
+        afterDelay(200, this, [&] { ranAfter = elapsed.elapsed(); });
+        QCOMPARE(ranAfter, -1); // not inside the call
+        QTRY_VERIFY(ranAfter >= 0);
+        QVERIFY(ranAfter >= 190);
         QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
     }
 
-    void delayZeroHandlesPendingEventsOnce() {
-        bool ran = false;
-        QTimer::singleShot(0, this, [&ran] { ran = true; });
-        Delay(0);
-        QVERIFY(ran);
-        ran = false;
-        QTimer::singleShot(0, this, [&ran] { ran = true; });
-        Delay(-5);
-        QVERIFY(ran);
+    void aDelayOfZeroOrLessRunsOnTheNextTurn() {
+        QStringList order;
+        QTimer::singleShot(0, this, [&order] { order << QStringLiteral("pending"); });
+        afterDelay(0, this, [&order] { order << QStringLiteral("zero"); });
+        afterDelay(-5, this, [&order] { order << QStringLiteral("negative"); });
+        QVERIFY(order.isEmpty());
+        QTRY_COMPARE(order.size(), 3);
+        QCOMPARE(order.first(), QStringLiteral("pending"));
     }
 
-    void delayFollowsTheClockScale() {
+    void aDelayFollowsTheClockScale() {
         Clock::setTimeScaleForTests(0.01);
         // Started first with the unscaled wait: it fires first unless the delay is scaled.
         bool unscaledWaitOver = false;
         QTimer::singleShot(60'000, Qt::PreciseTimer, this, [&unscaledWaitOver] { unscaledWaitOver = true; });
         QElapsedTimer elapsed;
         elapsed.start();
-        Delay(60'000);
+        bool delayOver = false;
+        afterDelay(60'000, this, [&delayOver] { delayOver = true; });
+        QTRY_VERIFY(delayOver);
         QVERIFY(!unscaledWaitOver);
         QVERIFY(elapsed.elapsed() >= 590);
     }
 
-    void nestedDelaysBothReturn() {
-        bool innerDone = false;
-        QTimer::singleShot(10, this, [&innerDone] {
-            Delay(50);
-            innerDone = true;
-        });
-        Delay(20);
-        QTRY_VERIFY(innerDone);
+    void aDelayWhoseContextIsGoneNeverRuns() {
+        bool ran = false;
+        auto context = std::make_unique<QObject>();
+        afterDelay(10, context.get(), [&ran] { ran = true; });
+        context.reset();
+        QTest::qWait(50);
+        QVERIFY(!ran);
     }
 
     // Maps and charts are about 1000 x 600; a picture that claims much more is refused before it is

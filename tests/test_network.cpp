@@ -3,6 +3,7 @@
 #include "base/HostSettings.h"
 #include "base/HttpTransfer.h"
 #include "base/Network.h"
+#include "support/Awaited.h"
 #include "support/TestEnvironment.h"
 #include "support/TestHttpServer.h"
 
@@ -14,6 +15,7 @@
 #include <memory>
 
 using namespace velmora;
+using namespace velmora::test;
 using velmora::test::RecordedRequest;
 using velmora::test::TestEnvironment;
 using velmora::test::TestHttpServer;
@@ -100,7 +102,7 @@ private Q_SLOTS:
         QFETCH(bool, reachable);
         server->setRoute(QStringLiteral("/probe"), response);
         server->setRoute(QStringLiteral("/ok"), answer(200));
-        QCOMPARE(UrlReachable(server->url(QStringLiteral("/probe"))), reachable);
+        QCOMPARE(probed(server->url(QStringLiteral("/probe"))), reachable);
         const RecordedRequest first = server->requests().first();
         QCOMPARE(first.method, QByteArray("GET"));
         QCOMPARE(first.header("User-Agent"), QByteArray("InetURL:/1.0"));
@@ -108,11 +110,11 @@ private Q_SLOTS:
 
     void urlReachableSchemeRules() {
         server->setRoute(QStringLiteral("/seismon/"), answer(200));
-        QVERIFY(UrlReachable(server->hostPort() + QStringLiteral("/seismon/"))); // "http://" put in front
-        QVERIFY(UrlReachable(QStringLiteral("HTTP://") + server->hostPort() + QStringLiteral("/seismon/")));
+        QVERIFY(probed(server->hostPort() + QStringLiteral("/seismon/"))); // "http://" put in front
+        QVERIFY(probed(QStringLiteral("HTTP://") + server->hostPort() + QStringLiteral("/seismon/")));
         QCOMPARE(server->requestCount(QStringLiteral("/seismon/")), 2);
-        QVERIFY(!UrlReachable(QStringLiteral("http://127.0.0.1:%1/").arg(refusedPort())));
-        QVERIFY(!UrlReachable(QStringLiteral("http://no-such-host.invalid/")));
+        QVERIFY(!probed(QStringLiteral("http://127.0.0.1:%1/").arg(refusedPort())));
+        QVERIFY(!probed(QStringLiteral("http://no-such-host.invalid/")));
     }
 
     void urlReachableNeverReadsTheBody() {
@@ -122,7 +124,7 @@ private Q_SLOTS:
         stalled.stallAfter = 10;
         stalled.stallMs = 60'000;
         server->setRoute(QStringLiteral("/probe"), stalled);
-        QVERIFY(UrlReachable(server->url(QStringLiteral("/probe"))));
+        QVERIFY(probed(server->url(QStringLiteral("/probe"))));
     }
 
     void urlReachableGivesUp() {
@@ -130,7 +132,7 @@ private Q_SLOTS:
         TestResponse slow = answer(200);
         slow.delayMs = 60'000;
         server->setRoute(QStringLiteral("/probe"), slow);
-        QVERIFY(!UrlReachable(server->url(QStringLiteral("/probe")))); // the 200 would have come in a minute
+        QVERIFY(!probed(server->url(QStringLiteral("/probe")))); // the 200 would have come in a minute
     }
 
     void downloadWritesTheBodyByteForByte_data() {
@@ -156,7 +158,7 @@ private Q_SLOTS:
     void downloadWritesTheBodyByteForByte() {
         QFETCH(TestResponse, response);
         server->setRoute(QStringLiteral("/map.gif"), response);
-        QVERIFY(DownloadFile(server->url(QStringLiteral("/map.gif?20110320101010")), target()));
+        QVERIFY(downloaded(server->url(QStringLiteral("/map.gif?20110320101010")), target()));
         QCOMPARE(env->readFile(QStringLiteral("temp.gif")), response.body);
         QCOMPARE(server->requests().first().target, QByteArray("/map.gif?20110320101010"));
     }
@@ -165,7 +167,7 @@ private Q_SLOTS:
         server->setRoute(QStringLiteral("/old"), redirect(301, "/moved"));
         server->setRoute(QStringLiteral("/moved"), redirect(302, server->url(QStringLiteral("/map")).toUtf8()));
         server->setRoute(QStringLiteral("/map"), answer(200, "GIF89a"));
-        QVERIFY(DownloadFile(server->url(QStringLiteral("/old")), target()));
+        QVERIFY(downloaded(server->url(QStringLiteral("/old")), target()));
         QCOMPARE(env->readFile(QStringLiteral("temp.gif")), QByteArray("GIF89a"));
     }
 
@@ -218,9 +220,9 @@ private Q_SLOTS:
         env->writeFile(QStringLiteral("temp.gif"), "earlier");
         server->setRoute(QStringLiteral("/map"), response);
         server->setRoute(QStringLiteral("/part"), answer(206, binaryBody(1000)));
-        QVERIFY(!DownloadFile(server->url(QStringLiteral("/map")), target()));
+        QVERIFY(!downloaded(server->url(QStringLiteral("/map")), target()));
         QCOMPARE(env->readFile(QStringLiteral("temp.gif")), QByteArray("earlier"));
-        QVERIFY(FetchBody(server->url(QStringLiteral("/map"))).isEmpty());
+        QVERIFY(!fetched(server->url(QStringLiteral("/map"))));
     }
 
     void malformedFramingIsSaidInTheError() {
@@ -230,12 +232,12 @@ private Q_SLOTS:
         server->setRoute(QStringLiteral("/part"), answer(206, binaryBody(1000)));
         TransferRequest request;
         request.url = server->url(QStringLiteral("/two"));
-        TransferResult result = performTransfer(request);
+        TransferResult result = transferred(request);
         QVERIFY(!result.complete);
         QVERIFY(result.body.isEmpty());
         QVERIFY2(result.error.contains(QStringLiteral("Content-Length")), qPrintable(result.error));
         request.url = server->url(QStringLiteral("/part"));
-        result = performTransfer(request);
+        result = transferred(request);
         QVERIFY(!result.complete);
         QCOMPARE(result.status, 206L);
         QVERIFY2(result.error.contains(QStringLiteral("206")), qPrintable(result.error));
@@ -251,8 +253,8 @@ private Q_SLOTS:
         QVERIFY(HostSettings::applyIni(QStringLiteral("IrisHost=[::1]:%1").arg(server6.port())).isEmpty());
         QCOMPARE(server6.hostPort(), serviceHost(Service::Iris));
         const QString url = serviceUrl(Service::Iris, u"/map.gif");
-        QVERIFY(UrlReachable(url));
-        QVERIFY(DownloadFile(url, target()));
+        QVERIFY(probed(url));
+        QVERIFY(downloaded(url, target()));
         QCOMPARE(env->readFile(QStringLiteral("temp.gif")), QByteArray("GIF89a over IPv6"));
     }
 
@@ -265,8 +267,8 @@ private Q_SLOTS:
         server->setRoute(QStringLiteral("/cut"), cut);
         server->setRoute(QStringLiteral("/chunked"), cutChunked);
         for (int run = 0; run < 25; ++run) {
-            QVERIFY2(!DownloadFile(server->url(QStringLiteral("/cut")), target()), "content-length");
-            QVERIFY2(!DownloadFile(server->url(QStringLiteral("/chunked")), target()), "chunked");
+            QVERIFY2(!downloaded(server->url(QStringLiteral("/cut")), target()), "content-length");
+            QVERIFY2(!downloaded(server->url(QStringLiteral("/chunked")), target()), "chunked");
         }
         QVERIFY(!QFile::exists(target()));
     }
@@ -277,29 +279,32 @@ private Q_SLOTS:
         announcedHuge.stallAfter = 0;
         announcedHuge.stallMs = 60'000;
         server->setRoute(QStringLiteral("/big"), announcedHuge);
-        QVERIFY(!DownloadFile(server->url(QStringLiteral("/big")), target()));
+        QVERIFY(!downloaded(server->url(QStringLiteral("/big")), target()));
         // Refused for its announced size, not given up on when the body stalled.
         TransferRequest request;
         request.url = server->url(QStringLiteral("/big"));
         request.limits = {300, 600, 64LL << 20};
-        const TransferResult result = performTransfer(request);
+        const TransferResult result = transferred(request);
         QVERIFY(!result.complete);
         QVERIFY2(result.error.startsWith(QStringLiteral("body larger than")), qPrintable(result.error));
     }
 
     void unreachableServersGiveFalse() {
-        QVERIFY(!DownloadFile(QStringLiteral("http://127.0.0.1:%1/map").arg(refusedPort()), target()));
-        QVERIFY(!DownloadFile(QStringLiteral("http://no-such-host.invalid/map"), target()));
+        QVERIFY(!downloaded(QStringLiteral("http://127.0.0.1:%1/map").arg(refusedPort()), target()));
+        QVERIFY(!downloaded(QStringLiteral("http://no-such-host.invalid/map"), target()));
         QVERIFY(!QFile::exists(target()));
     }
 
     void missingFolderIsAnErrorNotFalse() {
         server->setRoute(QStringLiteral("/map"), answer(200, "GIF89a"));
-        QVERIFY_THROWS_EXCEPTION(VelmoraError, DownloadFile(server->url(QStringLiteral("/map")),
+        QVERIFY_THROWS_EXCEPTION(VelmoraError, downloaded(server->url(QStringLiteral("/map")),
                                                             env->path(QStringLiteral("no/such/x.gif"))));
     }
 
-    void theWindowKeepsWorkingWhileADownloadWaits() {
+    // Transfers run side by side and hand back their answers from the event loop: the call returns at once,
+    // a short transfer started later ends first, the clock keeps ticking meanwhile, and a transfer whose
+    // context is gone says nothing.
+    void transfersAnswerLaterAndHoldNothing() {
         TestResponse slow = answer(200, "slow map");
         slow.delayMs = 600;
         server->setRoute(QStringLiteral("/slow"), slow);
@@ -309,20 +314,21 @@ private Q_SLOTS:
         QTimer clock;
         connect(&clock, &QTimer::timeout, this, [&clockTicks] { ++clockTicks; });
         clock.start(20);
-        bool nestedResult = false;
-        bool nestedDone = false;
-        QTimer::singleShot(100, this, [&] {
-            nestedResult =
-                DownloadFile(server->url(QStringLiteral("/fast")), env->path(QStringLiteral("temp_Usa.gif")));
-            nestedDone = true;
-        });
-
-        QVERIFY(DownloadFile(server->url(QStringLiteral("/slow")), target()));
-        QVERIFY(nestedDone); // another channel's download ran and ended inside this one
-        QVERIFY(nestedResult);
+        QList<QByteArray> bodies;
+        const auto record = [&bodies](const std::optional<QByteArray>& body) { bodies << body.value_or("failed"); };
+        fetchBody(server->url(QStringLiteral("/slow")), this, record);
+        fetchBody(server->url(QStringLiteral("/fast")), this, record);
+        QVERIFY(bodies.isEmpty());
+        QTRY_COMPARE(bodies.size(), 2);
+        QCOMPARE(bodies, (QList<QByteArray>{"fast map", "slow map"}));
         QVERIFY2(clockTicks >= 10, qPrintable(QString::number(clockTicks)));
-        QCOMPARE(env->readFile(QStringLiteral("temp.gif")), QByteArray("slow map"));
-        QCOMPARE(env->readFile(QStringLiteral("temp_Usa.gif")), QByteArray("fast map"));
+
+        auto context = std::make_unique<QObject>();
+        bool said = false;
+        probeAddress(server->url(QStringLiteral("/slow")), context.get(), [&said](bool) { said = true; });
+        context.reset();
+        QTest::qWait(800);
+        QVERIFY(!said);
     }
 };
 

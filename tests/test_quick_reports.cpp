@@ -122,6 +122,7 @@ private Q_SLOTS:
 
     void theFirstPageIsTheBaselineAndTheNextChangeAlarms() {
         info().monitor->setChecked(true);
+        gui->settle();
         QVERIFY(QFile::exists(pagePath()));
         const qint64 size = QFileInfo(pagePath()).size();
         QCOMPARE(mapSize()->text(), QString::number(size));
@@ -137,10 +138,13 @@ private Q_SLOTS:
         QCOMPARE(gui->status(0), QStringLiteral("[3]正在加载数据..."));
         // The view shows the page; once loaded, the status says so.
         QTRY_COMPARE_WITH_TIMEOUT(gui->status(0), QStringLiteral("数据加载成功..."), 30'000);
+        // The alarm needs no schedule: without it no tick comes between the refreshes below.
+        info().monitor->setChecked(false);
 
         gui->events.clear();
         serveHome(homePage(row1 + row2));
         info().refresh->click();
+        gui->settle();
         const QStringList expected = {
             QStringLiteral("log ") + QString(38, u'-'),
             QStringLiteral("log [3]正在加载数据...") + clock(),
@@ -156,11 +160,13 @@ private Q_SLOTS:
         // The same size again raises nothing.
         gui->events.clear();
         info().refresh->click();
+        gui->settle();
         QVERIFY(!gui->events.join(u'\n').contains(QStringLiteral("sound")));
     }
 
     void thePageIsWrittenInGbk() {
         info().refresh->click();
+        gui->settle();
         QFile page(pagePath());
         QVERIFY(page.open(QIODevice::ReadOnly));
         const QByteArray bytes = page.readAll();
@@ -186,9 +192,11 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(int, status);
         info().monitor->setChecked(true); // a first page and its signature
+        gui->settle();
         const QString signature = mapSize()->text();
         serveHome(body, status);
         info().refresh->click();
+        gui->settle();
         QVERIFY(!QFile::exists(pagePath())); // the old page is gone
         QCOMPARE(mapSize()->text(), signature);
         QCOMPARE(log().last(), QStringLiteral("[3]数据保存失败...") + clock());
@@ -202,6 +210,7 @@ private Q_SLOTS:
     void aPageWithoutTheListIs110Bytes() {
         serveHome("<html><head>nothing listed</head></html>");
         info().refresh->click();
+        gui->settle();
         QCOMPARE(mapSize()->text(), QStringLiteral("110"));
         QCOMPARE(log().last(), QStringLiteral("[3]数据保存成功...") + clock());
     }
@@ -209,6 +218,7 @@ private Q_SLOTS:
     void anUnreachableServiceStopsMonitoring() {
         serveProbe(404);
         info().monitor->setChecked(true);
+        gui->settle();
         QVERIFY(!info().monitor->isChecked());
         QVERIFY(!info().timer->isActive());
         QCOMPARE(info().timer->interval(), 0);
@@ -220,6 +230,7 @@ private Q_SLOTS:
     void noNetworkShowsTheBox() {
         setNetConnectedForTests(false);
         info().refresh->click();
+        gui->settle();
         QCOMPARE(MessageBoxes::shownTexts(), QStringList{QStringLiteral("[3]网络未连接!")});
         QCOMPARE(log().size(), 2);
     }
@@ -227,10 +238,12 @@ private Q_SLOTS:
     void alarmSwitchOffTakesNoBaseline() {
         info().playSound->setChecked(false);
         info().refresh->click();
+        gui->settle();
         QVERIFY(!flag()->isChecked());
         info().playSound->setChecked(true);
         serveHome(homePage(row1 + row2));
         info().refresh->click(); // only the baseline
+        gui->settle();
         QVERIFY(flag()->isChecked());
         QVERIFY(!gui->events.join(u'\n').contains(QStringLiteral("sound")));
     }
@@ -241,11 +254,12 @@ private Q_SLOTS:
         slow.delayMs = 300;
         server->setRoute(QStringLiteral("/index.jsp"), slow);
         QTimer::singleShot(100, this, [this] {
-            QVERIFY(gui->find<QuickReportChannel>(QStringLiteral("QuickReportChannel"))->isRefreshing());
+            QVERIFY(!info().refresh->isEnabled()); // the refresh runs
             gui->fire(info().timer);
             info().monitor->setChecked(true);
         });
         info().refresh->click();
+        gui->settle();
         QCOMPARE(server->requestCount(QStringLiteral("/index.jsp")), 1);
         QVERIFY(info().timer->isActive());
     }
@@ -261,9 +275,10 @@ private Q_SLOTS:
                     .contains(QStringLiteral("<|--ABC--|>")));
 
         chinaMapRefresh()->click();
+        QFile page(env->path(QStringLiteral("Plugins/ChinaEarthquakeMap/ChinaEarthquakeMap.htm")));
+        QVERIFY(QTest::qWaitFor([&page] { return page.exists(); }, 30'000));
         QVERIFY(!chinaMapRefresh()->isEnabled()); // until the view has loaded the page
         QCOMPARE(gui->status(0), QStringLiteral("正在加载数据..."));
-        QFile page(env->path(QStringLiteral("Plugins/ChinaEarthquakeMap/ChinaEarthquakeMap.htm")));
         QVERIFY(page.open(QIODevice::ReadOnly));
         const QByteArray bytes = page.readAll();
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
@@ -279,16 +294,19 @@ private Q_SLOTS:
         // The template stays as loaded; a busy server leaves the view alone.
         serveProbe(503);
         chinaMapRefresh()->click();
+        gui->settle();
         QCOMPARE(gui->status(0), QStringLiteral("国内数据服务器繁忙暂时不能访问..."));
         QCOMPARE(gui->balloons.size(), 1);
         QVERIFY(chinaMapRefresh()->isEnabled());
         serveProbe(200);
         serveHome("no head at all");
         chinaMapRefresh()->click();
+        gui->settle();
         QCOMPARE(gui->balloons.size(), 2);
         QVERIFY(chinaMapRefresh()->isEnabled());
         serveHome(homePage(row1) + QByteArray(5 * 1024 * 1024, ' '));
         chinaMapRefresh()->click();
+        gui->settle();
         QCOMPARE(gui->balloons.size(), 3);
         QCOMPARE(gui->status(0), busyText);
         QVERIFY(chinaMapRefresh()->isEnabled());
@@ -398,6 +416,7 @@ private Q_SLOTS:
 
     void remotePagesCannotReadLocalFiles() {
         info().refresh->click();
+        gui->settle();
         QWebEngineView* view = engineView(browser("WebBrowser_Info"));
         QVERIFY(!view->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
         QCOMPARE(view->settings()->defaultTextEncoding(), QStringLiteral("GBK"));

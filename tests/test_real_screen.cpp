@@ -1,6 +1,6 @@
 // What needs a real X server (Xvfb, run by CTest under xvfb-run): the screen pixels that "图片另存为" saves,
 // and a notification area that starts after the program.
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "support/GuiFixture.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PictureView.h"
@@ -21,7 +21,7 @@ class TestRealScreen : public QObject {
     Q_OBJECT
 
     std::unique_ptr<GuiFixture> gui;
-    Form1* form = nullptr;
+    MainWindow* form = nullptr;
     const QColor mapColour{20, 160, 60};
 
     QSystemTrayIcon* trayIcon() const { return gui->find<QSystemTrayIcon>(QStringLiteral("CoolTrayIcon1")); }

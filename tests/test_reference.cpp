@@ -76,6 +76,7 @@ private Q_SLOTS:
     void aRefreshShowsAndCachesItsChart() {
         QFETCH(int, chart);
         chartButton(chart)->click();
+        gui->settle();
         QVERIFY(chartView(chart)->hasPicture());
         QCOMPARE(chartView(chart)->pixmap().width(), 30 + chart);
         QCOMPARE(env->readFile(QString::fromLatin1(caches[chart])), samplePng(30 + chart, 20));
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void noNetworkShowsTheBoxAndLeavesEverything() {
         setNetConnectedForTests(false);
         chartButton(0)->click();
+        gui->settle();
         QCOMPARE(MessageBoxes::shownTexts(), QStringList{QStringLiteral("网络未连接!")});
         QCOMPARE(gui->status(0), QStringLiteral("请稍候正在加载数据..."));
         QVERIFY(server->requests().isEmpty());
@@ -101,14 +103,17 @@ private Q_SLOTS:
     void anUnreachableProbeNeverRequestsTheImage() {
         serve(probes[1], "busy", 503);
         chartButton(1)->click();
+        gui->settle();
         QCOMPARE(gui->status(0), QStringLiteral("数据服务器繁忙请稍后再进行查询..."));
         QCOMPARE(server->requestCount(QString::fromLatin1(images[1])), 0);
     }
 
     void aFailedImageRequestKeepsTheOldCache() {
         chartButton(2)->click();
+        gui->settle();
         serve(images[2], "gone", 404);
         chartButton(2)->click();
+        gui->settle();
         QCOMPARE(gui->status(0), QStringLiteral("..."));
         QCOMPARE(env->readFile(QString::fromLatin1(caches[2])), samplePng(32, 20));
         QCOMPARE(chartView(2)->pixmap().width(), 32);
@@ -116,8 +121,10 @@ private Q_SLOTS:
 
     void aNonPngIsReportedAndKept() {
         chartButton(0)->click();
+        gui->settle();
         serve(images[0], "<html>maintenance</html>");
         chartButton(0)->click();
+        gui->settle();
         QCOMPARE(MessageBoxes::shown().size(), 1);
         QCOMPARE(MessageBoxes::shown().first().kind, MessageBoxes::Kind::Error);
         QCOMPARE(chartView(0)->pixmap().width(), 30); // the view keeps its picture
@@ -128,11 +135,12 @@ private Q_SLOTS:
     void aSecondPressWhileItsRefreshRunsIsIgnored() {
         serve(images[1], samplePng(31, 20), 200, 300);
         QTimer::singleShot(100, this, [this] {
-            QVERIFY(gui->find<SpaceWeatherChart>(QStringLiteral("SpaceWeatherChart2"))->isRefreshing());
+            QCOMPARE(server->requestCount(QString::fromLatin1(images[1])), 1); // its download runs
             QVERIFY(chartButton(1)->isEnabled());
             chartButton(1)->click();
         });
         chartButton(1)->click();
+        gui->settle();
         QCOMPARE(server->requestCount(QString::fromLatin1(images[1])), 1);
     }
 

@@ -120,6 +120,7 @@ private Q_SLOTS:
         replay.listToday->click();
         QCOMPARE(listed(), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
         replay.playToday->click();
+        gui->settle();
         QCOMPARE(shownWidth(), 103);
         QVERIFY(idle());
         QVERIFY(MessageBoxes::shown().isEmpty());
@@ -213,6 +214,7 @@ private Q_SLOTS:
                 !replay.playToday->isEnabled() && replay.playHistory->isEnabled() && replay.stop->isEnabled();
         });
         replay.playToday->click();
+        gui->settle();
         const qint64 took = start.msecsTo(Clock::now());
         QVERIFY2(took >= 1000, qPrintable(QString::number(took))); // ten frames of 100 ms, never faster
         QVERIFY(stateWhileRunning);
@@ -237,6 +239,7 @@ private Q_SLOTS:
         });
         watch.start(1);
         replay.playHistory->click();
+        gui->settle();
         QCOMPARE(shownWidth(), 104);
         QVERIFY(idle());
     }
@@ -256,6 +259,7 @@ private Q_SLOTS:
         });
         watch.start(1);
         replay.playToday->click();
+        gui->settle();
         QCOMPARE(shownWidth(), 206);
     }
 
@@ -291,6 +295,7 @@ private Q_SLOTS:
         Clock::setTimeScaleForTests(0.2);
         watch.start(1);
         replay.playToday->click();
+        gui->settle();
         QCOMPARE(played, (QList<int>{0, 2, 3}));
 
         replay.showChanges->setChecked(false);
@@ -301,14 +306,17 @@ private Q_SLOTS:
         writeDay(1, today, {1, 2, 3});
         env->writeFile(QStringLiteral("temp/1/20110320/2.gif"), "not a picture");
         replay.playToday->click();
+        gui->settle();
         QCOMPARE(MessageBoxes::shown().size(), 1);
         QCOMPARE(shownWidth(), 101);
         QVERIFY(idle());
 
         MessageBoxes::clearShown();
         replay.playToday->click(); // a missing day: the box, and idle again
+        gui->settle();
         replay.day->setDate(today.addDays(5));
         replay.playHistory->click();
+        gui->settle();
         QCOMPARE(MessageBoxes::shownTexts().last(), QStringLiteral("系统没有该日期震况数据."));
         QVERIFY(idle());
     }

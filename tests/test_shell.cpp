@@ -1,7 +1,7 @@
 // The window's shell: tray menu, hiding and showing, links and the update check, alarm buttons.
 #include "alerts/SoundOutput.h"
 #include "alerts/TrayBalloon.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "base/Clock.h"
 #include "base/HostSettings.h"
 #include "base/LinkAddresses.h"
@@ -25,10 +25,10 @@ class TestShell : public QObject {
     Q_OBJECT
 
     std::unique_ptr<GuiFixture> gui;
-    Form1* form = nullptr;
+    MainWindow* form = nullptr;
     QStringList opened;
 
-    Form1* start() { return &gui->start(); }
+    MainWindow* start() { return &gui->start(); }
     QSystemTrayIcon* trayIcon() const { return gui->find<QSystemTrayIcon>(QStringLiteral("CoolTrayIcon1")); }
     QAction* menuItem(const char* name) const { return gui->find<QAction>(QString::fromLatin1(name)); }
     QPushButton* minimise() const { return gui->find<QPushButton>(QStringLiteral("Button1")); }
@@ -181,8 +181,9 @@ private Q_SLOTS:
         const auto& output = gui->sounds;
         form = start();
         gui->find<QPushButton>(QStringLiteral("Button_PlaySound2"))->click();
+        QTRY_COMPARE(output.played.size(), 2); // the pair's second sound comes three seconds later
         gui->find<QPushButton>(QStringLiteral("Button_PlaySoundinfo"))->click();
-        QCOMPARE(output.played.size(), 4);
+        QTRY_COMPARE(output.played.size(), 4);
         QVERIFY(output.played[0].path.endsWith(QStringLiteral("Sound/BaoJing.WAV")));
         QVERIFY(output.played[1].path.endsWith(QStringLiteral("Sound/YuYin_2.wav")));
         QVERIFY(output.played[2].path.endsWith(QStringLiteral("Sound/YuYin_BaoJing.wav")));

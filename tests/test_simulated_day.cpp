@@ -7,6 +7,7 @@
 #include "base/HostSettings.h"
 #include "base/HttpTransfer.h"
 #include "base/Paths.h"
+#include "support/Awaited.h"
 #include "support/GuiFixture.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PictureView.h"
@@ -301,7 +302,7 @@ private Q_SLOTS:
         TransferRequest request;
         request.url = serving.section(u' ', -1) + SimulatedServices::stationMapPath(1);
         request.limits = defaultTransferLimits();
-        const TransferResult map = performTransfer(request);
+        const TransferResult map = test::transferred(request);
         QVERIFY2(map.complete && map.status == 200, qPrintable(map.error));
         QVERIFY(!QImage::fromData(map.body).isNull());
 

@@ -1,6 +1,6 @@
 // The main window's start-up: caption, working folder, template, cached charts, launcher, status text, clock,
 // and no browser engine until a browser view is needed.
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "base/Clock.h"
 #include "base/Paths.h"
 #include "support/GuiFixture.h"
@@ -49,7 +49,7 @@ class TestStartup : public QObject {
     std::unique_ptr<GuiFixture> gui;
     TestEnvironment* env = nullptr;
 
-    Form1* start() { return &gui->start(); }
+    MainWindow* start() { return &gui->start(); }
     QString status(int panel) const { return gui->status(panel); }
     PictureView* chartView(int chart) const {
         const char* names[3] = {"Image_DiCi", "Image_HeiZi", "Image_FuShe"};
@@ -69,7 +69,7 @@ private Q_SLOTS:
     void startsWithTheLayoutDefaultsAndNoEngine() {
         const QDateTime fixed(QDate(2011, 3, 20), QTime(8, 0, 0));
         Clock::setNowForTests([fixed] { return fixed; });
-        Form1* form = start();
+        MainWindow* form = start();
 
         QCOMPARE(form->windowTitle(), QStringLiteral("VelmoraVer 1.20.20110320"));
         QCOMPARE(gui->find<QLineEdit>(QStringLiteral("Edit_Ver"))->text(), QStringLiteral("Ver 1.20.20110320"));
@@ -182,7 +182,7 @@ private Q_SLOTS:
     void otherPagesAreBuiltWhenFirstShown() {
         QFETCH(QString, sheet);
         QFETCH(QString, control);
-        Form1* form = start();
+        MainWindow* form = start();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QVERIFY(gui->find(sheet)->findChildren<QWidget*>().isEmpty());
         QVERIFY(!form->findChild<QWidget*>(control));
@@ -267,7 +267,7 @@ private Q_SLOTS:
 
     void rightClicksAreFilteredInThreeBrowserViewsOnly() {
         const int created = LazyWebView::createdViewCount();
-        Form1* form = start();
+        MainWindow* form = start();
         form->hide(); // every page built, no browser view shown
         gui->showPage(QStringLiteral("TabSheet27"));
         gui->showPage(QStringLiteral("TabSheet8"));
@@ -292,7 +292,7 @@ private Q_SLOTS:
 
     void aBrowserViewStartsWhenItsTabIsFirstShown() {
         env->writeFile(QStringLiteral("page.htm"), "<html><body>news</body></html>");
-        Form1* form = start();
+        MainWindow* form = start();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QVERIFY(!form->findChild<LazyWebView*>(QStringLiteral("WebBrowser1")));    // the page is built when shown
         gui->find<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1); // the news tab
@@ -328,7 +328,7 @@ private Q_SLOTS:
     }
 
     void closingTheWindowEndsTheProgram() {
-        Form1* form = start();
+        MainWindow* form = start();
         QTimer::singleShot(0, form, [form] { form->close(); });
         QTimer::singleShot(10'000, qApp, [] { QCoreApplication::exit(1); }); // only if closing did not end it
         QCOMPARE(QCoreApplication::exec(), 0);

@@ -4,14 +4,12 @@
 #include "alerts/PopupNote.h"
 #include "alerts/SoundOutput.h"
 #include "alerts/TrayBalloon.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "base/Archive.h"
 #include "base/Clock.h"
 #include "base/HostSettings.h"
 #include "base/Network.h"
 #include "base/Paths.h"
-#include "stations/Form2.h"
-#include "stations/StationChannel.h"
 #include "support/GuiFixture.h"
 #include "support/TestImages.h"
 #include "ui/MessageBoxes.h"
@@ -51,6 +49,19 @@ class TestStations : public QObject {
 
     MonitorTab station(int channel) const { return gui->station(channel); }
     QPushButton* bigMapButton() const { return gui->find<QPushButton>(QStringLiteral("Button_Button_1_BigMap")); }
+    // The enlarged map's window and its controls, found by name.
+    struct BigMap {
+        QWidget* window;
+        PictureView* Image1;
+        QPushButton* Button_ShuaXin;
+        QLabel* status;
+    };
+    static BigMap bigMapWindow() {
+        QWidget* window = GuiFixture::findWindow<QWidget>(QStringLiteral("Form2"));
+        return {window, findIn<PictureView>(*window, QStringLiteral("Image1")),
+                findIn<QPushButton>(*window, QStringLiteral("Button_ShuaXin")),
+                findIn<QLabel>(*window, QStringLiteral("StatusBar1_Panel0"))};
+    }
     QString clock() const { return Clock::clockText(now); }
     QStringList log() const { return gui->log(); }
     QString dayFolder(int channel, const QDate& day = QDate(2011, 3, 20)) const {
@@ -114,6 +125,7 @@ private Q_SLOTS:
         QFETCH(QString, archive);
         const MonitorTab c = station(channel);
         c.monitor->setChecked(true); // switching on runs the first refresh at once
+        gui->settle();
 
         const QString tag = QStringLiteral("[%1]").arg(channel);
         const QByteArray served = map(channel);
@@ -153,8 +165,10 @@ private Q_SLOTS:
         serveMap(1, QByteArray(), 500);
         serveMap(2, QByteArray(), 500);
         station(1).refresh->click();
+        gui->settle();
         QCOMPARE(gui->status(0), QStringLiteral("[1]请稍候正在加载数据...") + clock());
         station(2).refresh->click();
+        gui->settle();
         QCOMPARE(gui->status(0), QStringLiteral("[2]请稍候正在加载数据..."));
         // A failed download leaves the log at the start line, and nothing else.
         QCOMPARE(log().last(), QStringLiteral("[2]请稍候正在加载数据...") + clock());
@@ -166,9 +180,12 @@ private Q_SLOTS:
     void aChangedMapIsArchivedAndAlarmsInOrder() {
         const MonitorTab c = station(1);
         c.monitor->setChecked(true);
+        gui->settle();
+        c.timer->stop(); // the test refreshes by hand: no tick comes in between
         gui->events.clear();
         serveMap(1, map(1, 100));
         c.refresh->click();
+        gui->settle();
 
         QVERIFY(QFile::exists(dayFolder(1) + QStringLiteral("2.gif")));
         QCOMPARE(c.mapSize2->text(), QString::number(map(1, 100).size()));
@@ -192,6 +209,7 @@ private Q_SLOTS:
         // The same size again: nothing archived.
         gui->events.clear();
         c.refresh->click();
+        gui->settle();
         QVERIFY(!QFile::exists(dayFolder(1) + QStringLiteral("3.gif")));
         QVERIFY(gui->events.contains(QStringLiteral("log [1]快照数据不需要保存...") + clock()));
     }
@@ -201,11 +219,13 @@ private Q_SLOTS:
     void theHiddenControlsShowTheStateAndDecideNothing() {
         const MonitorTab c = station(1);
         c.monitor->setChecked(true); // the baseline
+        gui->settle();
         c.mapSize2->setText(QString::number(map(1, 100).size()));
         c.flag->setChecked(false);
         gui->events.clear();
         serveMap(1, map(1, 100));
         c.refresh->click();
+        gui->settle();
         QVERIFY(QFile::exists(dayFolder(1) + QStringLiteral("2.gif")));
         QVERIFY(gui->events.contains(QStringLiteral("sound BaoJing.WAV")));
         QCOMPARE(c.mapSize1->text(), QString::number(map(1, 100).size()));
@@ -223,10 +243,12 @@ private Q_SLOTS:
         };
         serveQuakes(7);
         c.monitor->setChecked(true);
+        gui->settle();
         QVERIFY(c.map->changes().isEmpty()); // the baseline has nothing to be compared with
 
         serveQuakes(8); // quake 8 lies at the lower edge of the legend
         c.refresh->click();
+        gui->settle();
         QCOMPARE(c.map->changes().size(), 1);
         QVERIFY(c.map->changes().first().contains(SimulatedServices::quakeDot(8).center()));
         const QRect legend = gui->find(QStringLiteral("Image_T_1"))->geometry().translated(-c.map->pos());
@@ -240,6 +262,7 @@ private Q_SLOTS:
         QVERIFY(ringPixels(c.map, c.map->rect()) > 0);
 
         c.refresh->click(); // the same map again: shown anew, nothing archived, no rings
+        gui->settle();
         QVERIFY(c.map->hasPicture());
         QVERIFY(c.map->changes().isEmpty());
         QCOMPARE(ringPixels(c.map, c.map->rect()), 0);
@@ -249,8 +272,10 @@ private Q_SLOTS:
         const MonitorTab c = station(3);
         c.playSound->setChecked(false);
         c.monitor->setChecked(true);
+        gui->settle();
         serveMap(3, map(3, 10, 1));
         c.refresh->click();
+        gui->settle();
         QVERIFY(QFile::exists(dayFolder(3) + QStringLiteral("2.jpg")));
         QVERIFY(!gui->events.join(u'\n').contains(QStringLiteral("sound")));
         QVERIFY(!log().join(u'\n').contains(QStringLiteral("数据发生变化")));
@@ -258,6 +283,7 @@ private Q_SLOTS:
 
     void unmonitoredRefreshNeverArchives() {
         station(2).refresh->click();
+        gui->settle();
         QVERIFY(!QDir(dayFolder(2)).exists());
         QCOMPARE(station(2).mapSize1->text(), QString::number(map(2).size()));
         QVERIFY(station(2).mapSize2->text().isEmpty());
@@ -268,9 +294,11 @@ private Q_SLOTS:
     void anUnreachableStationStopsItsMonitoring() {
         const MonitorTab c = station(1);
         c.monitor->setChecked(true);
+        gui->settle();
         QVERIFY(c.timer->isActive());
         serveProbe(1, 404);
         c.refresh->click();
+        gui->settle();
         QVERIFY(!c.monitor->isChecked());
         QVERIFY(!c.timer->isActive());
         QCOMPARE(c.timer->interval(), 0);
@@ -287,6 +315,7 @@ private Q_SLOTS:
         // Station 2's busy status has no clock, and switching on against a busy station leaves it off.
         serveProbe(2, 500);
         station(2).monitor->setChecked(true);
+        gui->settle();
         QVERIFY(!station(2).monitor->isChecked());
         QVERIFY(!station(2).timer->isActive());
         QCOMPARE(gui->status(0), QStringLiteral("地震国际数据服务器[美国]繁忙暂时不能访问..."));
@@ -296,9 +325,11 @@ private Q_SLOTS:
     void noNetworkShowsTheBoxAndKeepsTheTimer() {
         const MonitorTab c = station(1);
         c.monitor->setChecked(true);
+        gui->settle();
         const int requests = server->requests().size();
         setNetConnectedForTests(false);
         gui->fire(c.timer);
+        gui->settle();
         QCOMPARE(MessageBoxes::shownTexts(), QStringList{QStringLiteral("[1]网络未连接!")});
         QVERIFY(c.timer->isActive());
         QVERIFY(c.monitor->isChecked());
@@ -309,9 +340,11 @@ private Q_SLOTS:
     void aNonImageOfChangedSizeIsArchivedThenReported() {
         const MonitorTab c = station(1);
         c.monitor->setChecked(true);
+        gui->settle();
         const QImage before = c.map->pixmap().toImage();
         serveMap(1, "<html>busy</html>");
         c.refresh->click();
+        gui->settle();
         QCOMPARE(QFile(dayFolder(1) + QStringLiteral("2.gif")).size(), 17);
         QCOMPARE(MessageBoxes::shown().size(), 1);
         QCOMPARE(MessageBoxes::shown().first().kind, MessageBoxes::Kind::Error);
@@ -343,6 +376,7 @@ private Q_SLOTS:
 
         // The first refresh raises the error; its box stays open and the schedule starts all the same.
         c.monitor->setChecked(true);
+        gui->settle();
         QCOMPARE(MessageBoxes::openBoxes(), 1);
         QVERIFY(c.timer->isActive());
         QCOMPARE(MessageBoxes::shown().size(), 1);
@@ -370,8 +404,11 @@ private Q_SLOTS:
         serveMap(1, "<html>busy</html>");
         serveMap(2, "<html>busy</html>");
         station(1).refresh->click();
+        gui->settle();
         station(2).refresh->click();
+        gui->settle();
         station(1).refresh->click(); // the same error again while its box is open
+        gui->settle();
         QCOMPARE(MessageBoxes::openBoxes(), 2);
         QCOMPARE(MessageBoxes::shown().size(), 2);
         const QList<MessageBoxes::Shown> boxes = MessageBoxes::shown();
@@ -392,6 +429,7 @@ private Q_SLOTS:
         for (int n = 1; n <= 7; ++n)
             env->writeFile(QStringLiteral("temp/1/20110320/%1.gif").arg(n), "old");
         station(1).monitor->setChecked(true);
+        gui->settle();
         QVERIFY(QFile::exists(dayFolder(1) + QStringLiteral("8.gif")));
         QVERIFY(!gui->events.join(u'\n').contains(QStringLiteral("sound")));
 
@@ -399,6 +437,7 @@ private Q_SLOTS:
         for (int n : {1, 3, 4})
             env->writeFile(QStringLiteral("temp/2/20110320/%1.gif").arg(n), QByteArray("keep") + char('0' + n));
         station(2).monitor->setChecked(true);
+        gui->settle();
         QCOMPARE(env->readFile(QStringLiteral("temp/2/20110320/4.gif")), QByteArray("keep4"));
         QVERIFY(QFile::exists(dayFolder(2) + QStringLiteral("5.gif")));
 
@@ -406,6 +445,7 @@ private Q_SLOTS:
         env->writeFile(QStringLiteral("temp/3/20110320/1.jpg"), "keep");
         QVERIFY(QFile::link(env->path(QStringLiteral("nowhere.jpg")), dayFolder(3) + QStringLiteral("3.jpg")));
         station(3).monitor->setChecked(true);
+        gui->settle();
         QVERIFY2(log().contains(QStringLiteral("[3]快照数据保存成功...") + clock()), qPrintable(log().join(u'\n')));
         QCOMPARE(env->readFile(QStringLiteral("temp/3/20110320/4.jpg")), map(3));
         QCOMPARE(QFileInfo(dayFolder(3) + QStringLiteral("3.jpg")).symLinkTarget(),
@@ -417,11 +457,13 @@ private Q_SLOTS:
         now = QDateTime(QDate(2011, 3, 20), QTime(23, 59, 59));
         tickClock();
         station(1).monitor->setChecked(true);
+        gui->settle();
         QVERIFY(QFile::exists(dayFolder(1) + QStringLiteral("1.gif")));
         now = QDateTime(QDate(2011, 3, 21), QTime(0, 0, 1));
         tickClock();
         serveMap(1, map(1, 33));
         station(1).refresh->click();
+        gui->settle();
         QVERIFY(QFile::exists(dayFolder(1, QDate(2011, 3, 21)) + QStringLiteral("1.gif")));
         QVERIFY(!QFile::exists(dayFolder(1) + QStringLiteral("2.gif")));
     }
@@ -429,18 +471,21 @@ private Q_SLOTS:
     void aFailedCopyIsSaidAndTriedAgain() {
         const MonitorTab c = station(1);
         c.monitor->setChecked(true);
+        gui->settle();
         // The next day's folder cannot be made: a file stands where it should go.
         env->writeFile(QStringLiteral("temp/1/20110321"), "in the way");
         now = now.addDays(1);
         tickClock();
         serveMap(1, map(1, 5));
         c.refresh->click();
+        gui->settle();
         QVERIFY2(log().contains(QStringLiteral("[1]快照数据保存失败...") + clock()), qPrintable(log().join(u'\n')));
         QCOMPARE(c.mapSize2->text(), QStringLiteral("-1"));
         QVERIFY(gui->events.contains(QStringLiteral("sound YuYin_1.wav"))); // the map did change
         // The next monitored refresh tries again.
         QFile::remove(env->path(QStringLiteral("temp/1/20110321")));
         c.refresh->click();
+        gui->settle();
         QVERIFY(QFile::exists(dayFolder(1, QDate(2011, 3, 21)) + QStringLiteral("1.gif")));
     }
 
@@ -449,15 +494,15 @@ private Q_SLOTS:
         slow.body = map(1);
         slow.delayMs = 300;
         server->setRoute(QString::fromLatin1(mapPaths[0]), slow);
-        auto* channel = gui->find<StationChannel>(QStringLiteral("StationChannel1"));
         bool tickedInside = false;
         QTimer::singleShot(100, this, [&] {
-            QVERIFY(channel->isRefreshing());
+            QVERIFY(!station(1).refresh->isEnabled()); // the refresh runs
             gui->fire(station(1).timer);
             station(1).monitor->setChecked(true); // switching on inside: no refresh, the timer still starts
             tickedInside = true;
         });
         station(1).refresh->click();
+        gui->settle();
         QVERIFY(tickedInside);
         QCOMPARE(server->requestCount(QString::fromLatin1(mapPaths[0])), 1);
         QVERIFY(station(1).timer->isActive());
@@ -467,6 +512,7 @@ private Q_SLOTS:
         const MonitorTab c = station(3);
         c.period->setCurrentText(QStringLiteral("20"));
         c.monitor->setChecked(true);
+        gui->settle();
         QCOMPARE(c.timer->interval(), Clock::scaledMs(20 * 60'000));
         c.period->setCurrentText(QStringLiteral("5"));
         QCOMPARE(c.timer->interval(), Clock::scaledMs(20 * 60'000));
@@ -482,6 +528,7 @@ private Q_SLOTS:
         const MonitorTab c = station(1);
         c.period->setCurrentText(QStringLiteral("3"));
         c.monitor->setChecked(true);
+        gui->settle();
         const int first = server->requestCount(QString::fromLatin1(mapPaths[0]));
         QTRY_VERIFY(server->requestCount(QString::fromLatin1(mapPaths[0])) >= first + 2);
         c.monitor->setChecked(false);
@@ -489,29 +536,32 @@ private Q_SLOTS:
 
     void theEnlargedMap() {
         bigMapButton()->click();
-        auto* big = GuiFixture::findWindow<Form2>(QStringLiteral("Form2"));
+        gui->settle();
+        const auto [big, Image1, Button_ShuaXin, status] = bigMapWindow();
         QVERIFY(big->isVisible());
         QCOMPARE(big->windowTitle(), QStringLiteral("全球地震实况放大图"));
         QCOMPARE(big->size(), QSize(761, 613));
-        QVERIFY(!big->Image1->hasPicture());
-        QVERIFY(big->statusText().isEmpty());
-        QCOMPARE(big->Button_ShuaXin->geometry().topLeft(), QPoint(8, 8));
-        QCOMPARE(big->Button_ShuaXin->size(), QSize(75, 25));
+        QVERIFY(!Image1->hasPicture());
+        QVERIFY(status->text().isEmpty());
+        QCOMPARE(Button_ShuaXin->geometry().topLeft(), QPoint(8, 8));
+        QCOMPARE(Button_ShuaXin->size(), QSize(75, 25));
         const QString loadingText = QStringLiteral("正在加载全球地震实况大型图片,请稍后...[可能需要数秒]");
         const QString bigPath = QStringLiteral("/seismon/views/eveday_big/imgs/topMap.eveday_big.gif");
 
         setNetConnectedForTests(false);
-        big->Button_ShuaXin->click();
+        Button_ShuaXin->click();
+        gui->settle();
         QCOMPARE(MessageBoxes::shownTexts().last(), QStringLiteral("网络未连接!"));
-        QCOMPARE(big->statusText(), loadingText);
+        QCOMPARE(status->text(), loadingText);
         setNetConnectedForTests(true);
 
         TestResponse busy;
         busy.status = 503;
         server->setRoute(QStringLiteral("/"), busy);
-        big->Button_ShuaXin->click();
+        Button_ShuaXin->click();
+        gui->settle();
         QCOMPARE(MessageBoxes::shownTexts().last(), QStringLiteral("地震国际数据服务器繁忙请稍后再进行查询..."));
-        QCOMPARE(big->statusText(), loadingText);
+        QCOMPARE(status->text(), loadingText);
         QCOMPARE(server->requestCount(bigPath), 0);
 
         server->setRoute(QStringLiteral("/"), TestResponse{});
@@ -519,29 +569,32 @@ private Q_SLOTS:
         slow.body = sampleGif(300, 200);
         slow.delayMs = 200;
         server->setRoute(bigPath, slow);
-        QTimer::singleShot(50, big, [big] { big->Button_ShuaXin->click(); }); // ignored while loading
-        big->Button_ShuaXin->click();
+        QTimer::singleShot(50, big, [button = Button_ShuaXin] { button->click(); }); // ignored while loading
+        Button_ShuaXin->click();
+        gui->settle();
         QCOMPARE(server->requestCount(bigPath), 1);
-        QVERIFY(big->Image1->hasPicture());
-        QCOMPARE(big->statusText(), QStringLiteral("全球地震实况大型图片加载完毕.."));
+        QVERIFY(Image1->hasPicture());
+        QCOMPARE(status->text(), QStringLiteral("全球地震实况大型图片加载完毕.."));
         QVERIFY(server->requests().last().target == bigPath.toLatin1()); // no time stamp
 
         big->close();
         QVERIFY(big->isHidden());
         bigMapButton()->click();
-        QVERIFY(big->Image1->hasPicture()); // kept
-        QCOMPARE(big->statusText(), QStringLiteral("全球地震实况大型图片加载完毕.."));
+        gui->settle();
+        QVERIFY(Image1->hasPicture()); // kept
+        QCOMPARE(status->text(), QStringLiteral("全球地震实况大型图片加载完毕.."));
         QVERIFY(log().isEmpty()); // writes nothing to the monitor log
 
         TestResponse page;
         page.body = "<html>not a map</html>";
         server->setRoute(bigPath, page);
         MessageBoxes::clearShown();
-        big->Button_ShuaXin->click();
+        Button_ShuaXin->click();
+        gui->settle();
         QCOMPARE(MessageBoxes::shown().size(), 1);
         QCOMPARE(MessageBoxes::shown().first().kind, MessageBoxes::Kind::Error);
-        QCOMPARE(MessageBoxes::shown().first().parent.data(), static_cast<QWidget*>(big));
-        QCOMPARE(big->statusText(), loadingText);
+        QCOMPARE(MessageBoxes::shown().first().parent.data(), big);
+        QCOMPARE(status->text(), loadingText);
         big->close();
     }
 
@@ -549,6 +602,7 @@ private Q_SLOTS:
     void aRemovedWorkingFolderIsMadeAgain() {
         QVERIFY(QDir(env->path(QStringLiteral("temp"))).removeRecursively());
         station(1).refresh->click();
+        gui->settle();
         QVERIFY(station(1).map->hasPicture());
 
         QVERIFY(QDir(env->path(QStringLiteral("temp"))).removeRecursively());
@@ -557,15 +611,17 @@ private Q_SLOTS:
         server->setRoute(QStringLiteral("/seismon/views/eveday_big/imgs/topMap.eveday_big.gif"), big);
         server->setRoute(QStringLiteral("/"), TestResponse{}); // the probe
         bigMapButton()->click();
-        auto* bigMap = GuiFixture::findWindow<Form2>(QStringLiteral("Form2"));
-        bigMap->Button_ShuaXin->click();
-        QVERIFY(bigMap->Image1->hasPicture());
+        gui->settle();
+        const BigMap bigMap = bigMapWindow();
+        bigMap.Button_ShuaXin->click();
+        gui->settle();
+        QVERIFY(bigMap.Image1->hasPicture());
         QCOMPARE(MessageBoxes::shownTexts(), QStringList());
-        bigMap->close();
+        bigMap.window->close();
     }
 
     void theMapPictureIsSavedAsAJpegOfTheArea() {
-        Form1& form = gui->window();
+        MainWindow& form = gui->window();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QString chosen = env->path(QStringLiteral("saved/my map")); // no extension: none added
         QDir().mkpath(env->path(QStringLiteral("saved")));

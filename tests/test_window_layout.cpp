@@ -1,6 +1,6 @@
 // The main window as it opens: every named control's kind, caption, items, default, visibility and enabled
 // state; the tab pages in order; the hidden working controls; the overlays over the maps; the look.
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "support/GuiFixture.h"
 #include "ui/LazyWebView.h"
 #include "ui/PictureView.h"
@@ -56,7 +56,7 @@ class TestWindowLayout : public QObject {
     Q_OBJECT
 
     std::unique_ptr<GuiFixture> gui;
-    Form1* form = nullptr;
+    MainWindow* form = nullptr;
     QStringList fontFilesAtShown;
 
     // The font files the process has opened: the font engine maps each one it loads.

@@ -4,8 +4,6 @@
 #include "base/Delay.h"
 #include "base/Paths.h"
 
-#include <QCoreApplication>
-
 namespace velmora {
 
 namespace {
@@ -22,12 +20,14 @@ const SoundFiles soundPairs[] = {
 };
 } // namespace
 
-void playSoundPair(SoundPair pair) {
+void playSoundPair(SoundPair pair, QObject* context, std::function<void()> then) {
     const SoundFiles& files = soundPairs[static_cast<int>(pair)];
     soundOutput().play(inBaseDir(files.first));
-    Delay(3000);
-    QCoreApplication::processEvents();
-    soundOutput().play(inBaseDir(files.second));
+    afterDelay(3000, context, [files, then = std::move(then)] {
+        soundOutput().play(inBaseDir(files.second));
+        if (then)
+            then();
+    });
 }
 
 } // namespace velmora

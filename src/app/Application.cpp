@@ -1,6 +1,6 @@
 #include "app/Application.h"
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "ui/RightClickFilter.h"
 #include "app/SingleInstanceLock.h"
 #include "base/HostSettings.h"
@@ -54,7 +54,7 @@ int runApplication(int argc, char** argv, const StartOptions& options) {
     RightClickFilter rightClicks;
     app.installEventFilter(&rightClicks);
 
-    Form1 form(&rightClicks);
+    MainWindow form(&rightClicks);
     form.show();
     if (options.whenShown)
         QTimer::singleShot(0, &form, [&form, &options] { options.whenShown(form); });

@@ -4,11 +4,11 @@
 
 namespace velmora {
 
-class Form1;
+class MainWindow;
 
 struct StartOptions {
     // Called once the main window has been shown; benchmarks use it to measure start-up.
-    std::function<void(Form1&)> whenShown;
+    std::function<void(MainWindow&)> whenShown;
 };
 
 // The program from start to exit: the single-instance lock, the application, the main window, the event

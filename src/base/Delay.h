@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
+
+class QObject;
+
 namespace velmora {
 
-// Waits the given milliseconds (as the clock scales them) while the program keeps handling events, so
-// other handlers (the clock, clicks, timers) run inside the wait. Always handles pending events once, even
-// for 0.
-void Delay(int ms);
+// Runs `then` after the given milliseconds (as the clock scales them), from the event loop, while the
+// context object exists. Nothing waits meanwhile: a step that pauses goes on from here.
+void afterDelay(int ms, QObject* context, std::function<void()> then);
 
 } // namespace velmora

@@ -2,6 +2,9 @@
 
 #include "base/PluginLibraries.h"
 
+#include <QPointer>
+#include <QTimer>
+
 namespace velmora {
 
 namespace {
@@ -13,13 +16,32 @@ TransferLimits& defaultLimits() {
 
 } // namespace
 
-TransferResult performTransfer(const TransferRequest& request) {
-    TransferResult result;
-    if (const auto transfer = reinterpret_cast<HttpClientEntry>(pluginEntry(httpClientPlugin, httpClientEntry)))
-        transfer(request, &result);
-    else
-        result.error = QStringLiteral("the HTTP client (lib%1.so) is missing").arg(QLatin1StringView(httpClientPlugin));
-    return result;
+Transfer* Transfer::start(const TransferRequest& request, QObject* parent) {
+    auto* transfer = new Transfer(parent);
+    QPointer<Transfer> self(transfer);
+    TransferDone done = [self](const TransferResult& result) {
+        if (self)
+            self->finish(result);
+    };
+    if (const auto client = reinterpret_cast<HttpClientEntry>(pluginEntry(httpClientPlugin, httpClientEntry))) {
+        client(request, transfer, std::move(done));
+    } else {
+        TransferResult missing;
+        missing.error =
+            QStringLiteral("the HTTP client (lib%1.so) is missing").arg(QLatin1StringView(httpClientPlugin));
+        QTimer::singleShot(0, transfer, [done, missing] { done(missing); });
+    }
+    return transfer;
+}
+
+void Transfer::finish(const TransferResult& result) {
+    deleteLater(); // first: a receiver may delete the parent, and with it this, while the signal runs
+    Q_EMIT finished(result);
+}
+
+void startTransfer(const TransferRequest& request, QObject* context, std::function<void(const TransferResult&)> done) {
+    Transfer* transfer = Transfer::start(request, context);
+    QObject::connect(transfer, &Transfer::finished, context, std::move(done));
 }
 
 TransferLimits defaultTransferLimits() {

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QEventLoop>
+#include <QObject>
 #include <QString>
+#include <functional>
 
 namespace velmora {
 
@@ -11,9 +12,9 @@ namespace velmora {
 // chunked body without its last chunk, with an error instead of a finished reply; its header callback sees
 // each header line as sent, so two different Content-Length values and an unasked-for 206 (which Qt merges,
 // or hands over as a success) are refused here; and a body announced over the cap is refused before it is
-// read. curl's sockets and timer are driven by the Qt event loop, so the window keeps working meanwhile.
-// The client lives in the plug-in library velmora_http, loaded with the first transfer, so that a start in the
-// tray does not load libcurl.
+// read. curl's sockets and timer are driven by the Qt event loop: nothing waits for a transfer, its result
+// comes back by signal. The client lives in the plug-in library velmora_http, loaded with the first
+// transfer, so that a start in the tray does not load libcurl.
 
 // Limits of one transfer. The defaults guard the program against servers that stall, drip or send far
 // more than a map; tests shrink them.
@@ -28,7 +29,6 @@ struct TransferRequest {
     QByteArray userAgent;
     bool readBody = true; // false: only the status line and headers matter; the body is never read
     TransferLimits limits;
-    QEventLoop::ProcessEventsFlags whileWaiting = QEventLoop::AllEvents;
 };
 
 struct TransferResult {
@@ -38,17 +38,35 @@ struct TransferResult {
     QString error; // why the transfer failed, for logs and tests
 };
 
-// One HTTP GET with a client of its own, driven by the Qt event loop: the calling thread keeps processing
-// the events named in the request while it waits, so handlers may run (and start their own transfers)
-// inside it. Redirects are followed (http and https only). A body shorter than announced, a chunked body
-// without its last chunk, a stall, an overlong transfer, an oversized body, two different Content-Length
-// values and a 206 answer (no range is ever asked for) all count as incomplete.
-TransferResult performTransfer(const TransferRequest& request);
+// One HTTP GET with a client of its own. It hands back its result by `finished`, once, from the event loop
+// (never inside start()), and then deletes itself; deleted earlier (with its parent), it abandons the
+// transfer and says nothing. Redirects are followed (http and https only). A body shorter than announced, a
+// chunked body without its last chunk, a stall, an overlong transfer, an oversized body, two different
+// Content-Length values and a 206 answer (no range is ever asked for) all count as incomplete.
+class Transfer : public QObject {
+    Q_OBJECT
+public:
+    static Transfer* start(const TransferRequest& request, QObject* parent = nullptr);
 
-// The plug-in's entry point: performs the transfer into *result.
-using HttpClientEntry = void (*)(const TransferRequest& request, TransferResult* result);
+Q_SIGNALS:
+    void finished(const velmora::TransferResult& result);
+
+private:
+    explicit Transfer(QObject* parent) : QObject(parent) {}
+    void finish(const TransferResult& result);
+};
+
+// Starts a transfer whose result goes to `done`, run in the context object's thread; a transfer whose context
+// is gone by then is abandoned.
+void startTransfer(const TransferRequest& request, QObject* context,
+                   std::function<void(const TransferResult&)> done);
+
+// The plug-in's entry point: starts the transfer with a client owned by `owner` (abandoned when the owner
+// goes) and calls `done` once, from the event loop, with its result.
+using TransferDone = std::function<void(const TransferResult&)>;
+using HttpClientEntry = void (*)(const TransferRequest& request, QObject* owner, TransferDone done);
 inline constexpr char httpClientPlugin[] = "velmora_http";
-inline constexpr char httpClientEntry[] = "velmora_perform_transfer";
+inline constexpr char httpClientEntry[] = "velmora_start_transfer";
 
 // The limits every transfer starts from; tests lower them.
 TransferLimits defaultTransferLimits();

@@ -47,6 +47,13 @@ QString linkAddress(const QString& control, const QString& version) {
     return {};
 }
 
+QStringList linkControls() {
+    QStringList controls;
+    for (const LinkRow& row : linkRows)
+        controls.append(QLatin1String(row.control));
+    return controls;
+}
+
 QString updateCheckAddress(const QString& version) {
     return linkAddress(QStringLiteral("Aboutme"), version);
 }

@@ -34,7 +34,7 @@ void setNetConnectedForTests(std::optional<bool> connected) {
     connectedOverride() = connected;
 }
 
-bool UrlReachable(const QString& url) {
+void probeAddress(const QString& url, QObject* context, std::function<void(bool)> done) {
     TransferRequest request;
     request.url = url.toLower().contains(QStringLiteral("http://")) ? url : QStringLiteral("http://") + url;
     request.userAgent = QByteArrayLiteral("InetURL:/1.0");
@@ -42,39 +42,30 @@ bool UrlReachable(const QString& url) {
     request.limits = defaultTransferLimits();
     request.limits.totalMs = std::min(request.limits.totalMs, probeGiveUpMs);
     request.limits.noProgressMs = std::min(request.limits.noProgressMs, probeGiveUpMs);
-    request.whileWaiting = QEventLoop::ExcludeUserInputEvents;
-    const TransferResult result = performTransfer(request);
-    return result.complete && (result.status == 200 || result.status == 302);
+    startTransfer(request, context, [done = std::move(done)](const TransferResult& result) {
+        done(result.complete && (result.status == 200 || result.status == 302));
+    });
 }
 
-namespace {
-std::optional<QByteArray> fetch(const QString& url, qint64 maxBytes = 0) {
+void fetchBody(const QString& url, QObject* context, std::function<void(std::optional<QByteArray>)> done,
+               qint64 maxBytes) {
     TransferRequest request;
     request.url = url;
     request.limits = defaultTransferLimits();
     if (maxBytes > 0)
         request.limits.maxBodyBytes = std::min(request.limits.maxBodyBytes, maxBytes);
-    TransferResult result = performTransfer(request);
-    if (!result.complete || result.status < 200 || result.status > 299)
-        return std::nullopt;
-    return std::move(result.body);
-}
-} // namespace
-
-QByteArray FetchBody(const QString& url, qint64 maxBytes) {
-    return fetch(url, maxBytes).value_or(QByteArray());
+    startTransfer(request, context, [done = std::move(done)](const TransferResult& result) {
+        if (!result.complete || result.status < 200 || result.status > 299)
+            done(std::nullopt);
+        else
+            done(result.body);
+    });
 }
 
-bool DownloadFile(const QString& url, const QString& path) {
-    const std::optional<QByteArray> body = fetch(url);
-    if (!body)
-        return false;
-
-    // Written through a temporary file, so that a failed write leaves the earlier file whole.
+void saveDownload(const QByteArray& body, const QString& path) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*body) != body->size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
         throw VelmoraError(QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
-    return true; // committed: the file is there
 }
 
 } // namespace velmora

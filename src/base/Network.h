@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
+
+class QObject;
 
 namespace velmora {
 
@@ -10,19 +14,21 @@ bool NetConnected();
 // Tests decide the connection state; std::nullopt asks the system again.
 void setNetConnectedForTests(std::optional<bool> connected);
 
-// True when a GET of the address ends, after redirects, with status 200 or 302. The body is never read;
-// user input waits until the answer came (30 s at most). An address without "http://" anywhere gets it in
-// front.
-bool UrlReachable(const QString& url);
+// Every call below starts a transfer and returns at once; its answer goes to `done`, once, from the event
+// loop, while the context object exists (a transfer whose context is gone is abandoned).
 
-// Fetches the address into the file: true when the complete body arrived and was written to the file.
-// A failed transfer (error status, refused, cut short, stalled, too large) gives false and leaves the file
-// as it was. A file that cannot be written throws VelmoraError. The window keeps working meanwhile.
-bool DownloadFile(const QString& url, const QString& path);
+// Whether a GET of the address ends, after redirects, with status 200 or 302. The body is never read; 30 s
+// at most. An address without "http://" anywhere gets it in front.
+void probeAddress(const QString& url, QObject* context, std::function<void(bool reachable)> done);
 
-// The body of a GET, for pages read as text: empty when the transfer failed, the status was no success or
-// the body was larger than maxBytes (when given; the download cap otherwise). The window keeps working
-// meanwhile.
-QByteArray FetchBody(const QString& url, qint64 maxBytes = 0);
+// The body of a GET when the whole of it came with a success status (2xx) and no larger than maxBytes (when
+// given; the download cap otherwise); nothing when the transfer failed (error status, refused, cut short,
+// stalled, too large).
+void fetchBody(const QString& url, QObject* context, std::function<void(std::optional<QByteArray> body)> done,
+               qint64 maxBytes = 0);
+
+// Writes a downloaded body to the file through a temporary file, so that a failed write leaves the earlier
+// file whole; a file that cannot be written throws VelmoraError.
+void saveDownload(const QByteArray& body, const QString& path);
 
 } // namespace velmora

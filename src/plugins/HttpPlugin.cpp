@@ -1,4 +1,4 @@
-// The HTTP client behind performTransfer, in a library of its own: libcurl is loaded with the first transfer.
+// The HTTP client behind Transfer, in a library of its own: libcurl is loaded with the first transfer.
 #include "base/HttpTransfer.h"
 
 #include <QHash>
@@ -21,25 +21,27 @@ void ensureCurlInitialised() {
 }
 
 // Drives one easy handle through a multi handle of its own, with the sockets and the time-out that curl
-// asks for turned into QSocketNotifiers and a QTimer.
-class CurlDriver {
+// asks for turned into QSocketNotifiers and a QTimer. It lives as a child of its owner, so a transfer whose
+// owner goes is abandoned with it; once finished it hands its result on and deletes itself.
+class CurlDriver : public QObject {
 public:
-    explicit CurlDriver(const TransferRequest& request) : request(request) {
+    CurlDriver(const TransferRequest& request, QObject* owner, TransferDone done)
+        : QObject(owner), request(request), done(std::move(done)) {
         ensureCurlInitialised();
         multi = curl_multi_init();
         easy = curl_easy_init();
         curlTimer.setSingleShot(true);
         noProgressTimer.setSingleShot(true);
         totalTimer.setSingleShot(true);
-        QObject::connect(&curlTimer, &QTimer::timeout, &loop, [this] { socketAction(CURL_SOCKET_TIMEOUT, 0); });
-        QObject::connect(&noProgressTimer, &QTimer::timeout, &loop,
+        QObject::connect(&curlTimer, &QTimer::timeout, this, [this] { socketAction(CURL_SOCKET_TIMEOUT, 0); });
+        QObject::connect(&noProgressTimer, &QTimer::timeout, this,
                          [this] { abort(QStringLiteral("no data for %1 ms").arg(this->request.limits.noProgressMs)); });
-        QObject::connect(&totalTimer, &QTimer::timeout, &loop, [this] {
+        QObject::connect(&totalTimer, &QTimer::timeout, this, [this] {
             abort(QStringLiteral("transfer not finished after %1 ms").arg(this->request.limits.totalMs));
         });
     }
 
-    ~CurlDriver() {
+    ~CurlDriver() override {
         if (easy) {
             curl_multi_remove_handle(multi, easy);
             curl_easy_cleanup(easy);
@@ -48,30 +50,19 @@ public:
         curl_multi_cleanup(multi);
     }
 
-    TransferResult run() {
-        if (!multi || !easy) {
-            result.error = QStringLiteral("cannot create an HTTP client");
-            return result;
-        }
-        configure();
-        if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
-            result.error = QStringLiteral("cannot start the transfer");
-            return result;
-        }
-        noProgressTimer.start(request.limits.noProgressMs);
-        totalTimer.start(request.limits.totalMs);
-        socketAction(CURL_SOCKET_TIMEOUT, 0); // lets curl open its connection
-        if (!finished)
-            loop.exec(request.whileWaiting);
-        if (!finished) {
-            // The loop was ended from outside (the application is quitting).
-            result.complete = false;
-            result.error = QStringLiteral("interrupted");
-        }
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
-        if (!result.complete)
-            result.body.clear();
-        return result;
+    // Starts the transfer on the next turn of the event loop, so that its result never comes back inside
+    // the caller's own call.
+    void start() {
+        QTimer::singleShot(0, this, [this] {
+            if (!multi || !easy)
+                return abort(QStringLiteral("cannot create an HTTP client"));
+            configure();
+            if (curl_multi_add_handle(multi, easy) != CURLM_OK)
+                return abort(QStringLiteral("cannot start the transfer"));
+            noProgressTimer.start(request.limits.noProgressMs);
+            totalTimer.start(request.limits.totalMs);
+            socketAction(CURL_SOCKET_TIMEOUT, 0); // lets curl open its connection
+        });
     }
 
 private:
@@ -198,7 +189,7 @@ private:
     QSocketNotifier* makeNotifier(curl_socket_t socket, QSocketNotifier::Type type, int event) {
         auto* notifier = new QSocketNotifier(static_cast<qintptr>(socket), type);
         notifiers.append(notifier);
-        QObject::connect(notifier, &QSocketNotifier::activated, &loop,
+        QObject::connect(notifier, &QSocketNotifier::activated, this,
                          [this, socket, event] { socketAction(socket, event); });
         return notifier;
     }
@@ -242,6 +233,8 @@ private:
         stop();
     }
 
+    // Hands the result on from a turn of the event loop of its own: the receiver may start transfers or
+    // delete the owner, which must not happen inside curl's callbacks.
     void stop() {
         finished = true;
         curlTimer.stop();
@@ -249,14 +242,24 @@ private:
         totalTimer.stop();
         for (QSocketNotifier* notifier : std::as_const(notifiers))
             notifier->setEnabled(false);
-        loop.quit();
+        if (easy)
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
+        if (!result.complete)
+            result.body.clear();
+        QTimer::singleShot(0, this, [this] {
+            TransferDone handOn = std::move(done);
+            const TransferResult finalResult = std::move(result);
+            setParent(nullptr); // the owner may go inside handOn; this goes on its own
+            deleteLater();
+            handOn(finalResult);
+        });
     }
 
     TransferRequest request;
+    TransferDone done;
     TransferResult result;
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
-    QEventLoop loop;
     QTimer curlTimer;
     QTimer noProgressTimer;
     QTimer totalTimer;
@@ -273,8 +276,7 @@ private:
 
 } // namespace velmora
 
-extern "C" Q_DECL_EXPORT void velmora_perform_transfer(const velmora::TransferRequest& request,
-                                                       velmora::TransferResult* result) {
-    velmora::CurlDriver driver(request);
-    *result = driver.run();
+extern "C" Q_DECL_EXPORT void velmora_start_transfer(const velmora::TransferRequest& request, QObject* owner,
+                                                     velmora::TransferDone done) {
+    (new velmora::CurlDriver(request, owner, std::move(done)))->start();
 }

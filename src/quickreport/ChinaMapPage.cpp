@@ -1,6 +1,6 @@
 #include "quickreport/ChinaMapPage.h"
 
-#include "alerts/RefreshSteps.h"
+#include "base/Errors.h"
 #include "base/Files.h"
 #include "base/Gbk.h"
 #include "base/HostSettings.h"
@@ -8,26 +8,18 @@
 #include "base/PageReduction.h"
 #include "base/Paths.h"
 #include "quickreport/CeicSite.h"
-#include "quickreport/QuickReportControls.h"
-#include "ui/Handlers.h"
-#include "ui/LazyWebView.h"
-#include "ui/MonitorWindow.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QScopeGuard>
-#include <QUrl>
 
 namespace velmora {
 
 namespace {
-const RefreshSteps steps{"", "正在加载数据...", ceicBusyText, false, false};
+const RefreshSteps chinaMapSteps{"", "正在加载数据...", ceicBusyText, false, false};
 }
 
-ChinaMapPage::ChinaMapPage(ChinaMapControls& controls, MonitorWindow& window, QObject* parent)
-    : QObject(parent), controls(controls), window(window) {}
+ChinaMapPage::ChinaMapPage(QObject* parent) : Channel(chinaMapSteps, parent) {
+    setObjectName(QStringLiteral("ChinaMapPage"));
+}
 
 void ChinaMapPage::loadTemplate() {
     const QString path = inBaseDir(FileNames::ChinaMapTemplate);
@@ -36,52 +28,41 @@ void ChinaMapPage::loadTemplate() {
     QString text;
     ReadUtf8Text(path, text);
     pageTemplate = text;
-    controls.pageTemplate->setPlainText(text);
+    Q_EMIT templateLoaded(text);
 }
 
-void ChinaMapPage::refresh() {
-    // The button stays disabled until the view reports the new page loaded; every other end enables it.
-    controls.refresh->setEnabled(false);
-    bool navigated = false;
-    const auto enableUnlessNavigated = qScopeGuard([&] {
-        if (!navigated)
-            controls.refresh->setEnabled(true);
-    });
+void ChinaMapPage::startRefresh(RunHandle run) {
     const QString site = serviceUrl(Service::Ceic);
-    if (!beginRefresh(steps, window, site + QString::fromLatin1(ceicProbePath)))
-        return;
-    QCoreApplication::processEvents();
-    const QString text = strictUtf8(FetchBody(site + QStringLiteral("/index.jsp"), ceicPageMaxBytes));
-    if (!text.contains(QStringLiteral("<head>"))) {
-        reportNoPage();
-        return;
-    }
-    const QString page = FillChinaMapTemplate(text, pageTemplate, window.clockText());
-    const QString path = inBaseDir(FileNames::ChinaMapPage);
-    try {
-        WriteUtf8Text(page, path);
-    } catch (const VelmoraError&) {
-        reportNoPage(); // a page that cannot be written is no page
-        return;
-    }
-    controls.browser->navigate(QUrl::fromLocalFile(path));
-    navigated = true;
-}
-
-void ChinaMapPage::reportNoPage() {
-    const QString busy = QString::fromUtf8(ceicBusyText);
-    window.setStatusText(busy);
-    showBusyBalloon(window, busy);
+    openRefresh(run, site + QString::fromLatin1(ceicProbePath), [this, run, site] {
+        fetchBody(
+            site + QStringLiteral("/index.jsp"), this,
+            step(run,
+                 [this, run](const std::optional<QByteArray>& body) {
+                     const QString text = strictUtf8(body.value_or(QByteArray()));
+                     if (!text.contains(QStringLiteral("<head>")))
+                         return sayBusy();
+                     const QString page = FillChinaMapTemplate(text, pageTemplate, clockText());
+                     const QString path = inBaseDir(FileNames::ChinaMapPage);
+                     try {
+                         WriteUtf8Text(page, path);
+                     } catch (const VelmoraError&) {
+                         return sayBusy(); // a page that cannot be written is no page
+                     }
+                     loading = run; // the refresh goes on until the view has the page
+                     Q_EMIT pageReady(QUrl::fromLocalFile(path));
+                 }),
+            ceicPageMaxBytes);
+    });
 }
 
 void ChinaMapPage::viewTimedOut() {
-    window.setStatusText(QString::fromUtf8(ceicBusyText));
-    controls.refresh->setEnabled(true);
+    setStatus(QString::fromUtf8(ceicBusyText));
+    loading.reset();
 }
 
 void ChinaMapPage::viewLoaded() {
-    window.setStatusText(QStringLiteral("..."));
-    controls.refresh->setEnabled(true);
+    setStatus(QStringLiteral("..."));
+    loading.reset();
 }
 
 } // namespace velmora

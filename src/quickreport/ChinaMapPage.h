@@ -1,32 +1,34 @@
 #pragma once
 
-#include <QObject>
+#include "alerts/Channel.h"
+
+#include <QUrl>
 
 namespace velmora {
 
-class MonitorWindow;
-struct ChinaMapControls;
-
 // The China earthquake map: the centre's map script planted into the template installed beside the
-// program, written as a local page and shown. The refresh button stays disabled until the view has loaded.
-class ChinaMapPage : public QObject {
+// program, written as a local page and shown. A refresh lasts until the view has loaded the page.
+class ChinaMapPage : public Channel {
     Q_OBJECT
 public:
-    ChinaMapPage(ChinaMapControls& controls, MonitorWindow& window, QObject* parent = nullptr);
+    explicit ChinaMapPage(QObject* parent = nullptr);
 
-    void loadTemplate(); // Button_LoadMbClick
-    void refresh();      // Button_CEM_RefreshClick
-    void viewLoaded();   // WebBrowser2DownloadComplete
+    void loadTemplate(); // the template beside the program, kept exactly as loaded
+    void viewLoaded();   // the view finished loading the page
     void viewTimedOut(); // the page's load was given up
 
-private:
-    void reportNoPage();
+Q_SIGNALS:
+    void templateLoaded(const QString& text); // Memo_WebPageMb shows it
+    void pageReady(const QUrl& page);
 
-    ChinaMapControls& controls;
-    MonitorWindow& window;
-    // The template exactly as loaded: Memo_WebPageMb shows it, but a plain-text edit turns no-break spaces
-    // into spaces and line and paragraph separators into line feeds.
+protected:
+    void startRefresh(RunHandle run) override;
+
+private:
+    // A plain-text edit would turn no-break spaces into spaces and line and paragraph separators into line
+    // feeds: the template is kept here as loaded.
     QString pageTemplate;
+    RunHandle loading; // the refresh whose page the view is loading
 };
 
 } // namespace velmora

@@ -1,6 +1,5 @@
 #include "reference/ChartCache.h"
 
-#include "ui/PictureView.h"
 #include "base/Paths.h"
 #include "ui/Pictures.h"
 
@@ -8,11 +7,11 @@
 
 namespace velmora {
 
-void showCachedChart(const char16_t* fileName, PictureView* view) {
+QImage cachedChart(const char16_t* fileName) {
     const QString path = inTempDir(fileName);
     if (!QFile::exists(path))
-        return;
-    view->setPicture(decodePicture(path, "png"));
+        return {};
+    return decodePicture(path, "png");
 }
 
 } // namespace velmora

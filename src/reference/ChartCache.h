@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QString>
+#include <QImage>
 
 namespace velmora {
 
-class PictureView;
-
-// Shows the cached chart file of the working folder in its view, when the file exists. A file that is
-// there but does not decode as PNG throws VelmoraError and leaves the view as it was.
-void showCachedChart(const char16_t* fileName, PictureView* view);
+// The cached chart file of the working folder, decoded; a null picture when there is none. A file that is
+// there but does not decode as PNG throws VelmoraError.
+QImage cachedChart(const char16_t* fileName);
 
 } // namespace velmora

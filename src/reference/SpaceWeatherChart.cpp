@@ -5,12 +5,6 @@
 #include "base/Network.h"
 #include "base/Paths.h"
 #include "reference/ChartCache.h"
-#include "reference/ReferenceControls.h"
-#include "ui/MessageBoxes.h"
-#include "ui/MonitorSchedule.h"
-#include "ui/MonitorWindow.h"
-
-#include <QCoreApplication>
 
 namespace velmora {
 
@@ -20,36 +14,33 @@ const ChartConstants charts[3] = {
     {"/ssn.jsp", "/pics/ssn.png", FileNames::HeiZiChart},
     {"/F107-month.jsp", "/pics/f107.png", FileNames::FuSheChart},
 };
+const RefreshSteps chartSteps{"", "请稍候正在加载数据...", "数据服务器繁忙请稍后再进行查询...", false, false,
+                              BusyReport::Status};
 } // namespace
 
 const ChartConstants& chartConstants(int index) {
     return charts[index];
 }
 
-SpaceWeatherChart::SpaceWeatherChart(const ChartConstants& constants, ChartControls& controls, MonitorWindow& window,
-                                     QObject* parent)
-    : QObject(parent), constants(constants), controls(controls), window(window) {}
+SpaceWeatherChart::SpaceWeatherChart(int index, QObject* parent)
+    : Channel(chartSteps, parent), constants(charts[index]) {
+    setObjectName(QStringLiteral("SpaceWeatherChart%1").arg(index + 1));
+}
 
-void SpaceWeatherChart::refresh() {
-    const RefreshRun run(refreshing, nullptr); // the button stays enabled; a second press is ignored
-    if (run.skipped())
-        return;
-    window.setStatusText(QStringLiteral("请稍候正在加载数据..."));
-    QCoreApplication::processEvents();
-    if (!NetConnected()) {
-        MessageBoxes::information(window.boxParent(), QStringLiteral("网络未连接!"));
-        return;
-    }
+void SpaceWeatherChart::startRefresh(RunHandle run) {
     const QString site = serviceUrl(Service::SpaceWeather);
-    if (!UrlReachable(site + QString::fromLatin1(constants.probePath))) {
-        window.setStatusText(QStringLiteral("数据服务器繁忙请稍后再进行查询..."));
-        return;
-    }
-    const QString cache = inTempDir(constants.cacheFile);
-    CreateFolderFor(cache);
-    if (DownloadFile(site + QString::fromLatin1(constants.imagePath), cache))
-        showCachedChart(constants.cacheFile, controls.view); // a chart that does not decode throws
-    window.setStatusText(QStringLiteral("..."));
+    openRefresh(run, site + QString::fromLatin1(constants.probePath), [this, run, site] {
+        fetchBody(site + QString::fromLatin1(constants.imagePath), this,
+                  step(run, [this](const std::optional<QByteArray>& body) {
+                      if (body) {
+                          const QString cache = inTempDir(constants.cacheFile);
+                          CreateFolderFor(cache);
+                          saveDownload(*body, cache);
+                          Q_EMIT chartReady(cachedChart(constants.cacheFile)); // a chart that does not decode throws
+                      }
+                      setStatus(QStringLiteral("..."));
+                  }));
+    });
 }
 
 } // namespace velmora

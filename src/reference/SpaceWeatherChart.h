@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QObject>
+#include "alerts/Channel.h"
+
+#include <QImage>
 
 namespace velmora {
-
-class MonitorWindow;
-struct ChartControls;
 
 // What tells the three space-weather charts apart.
 struct ChartConstants {
@@ -18,20 +17,19 @@ const ChartConstants& chartConstants(int index); // 0 Dst, 1 sunspots, 2 F10.7
 
 // One chart of the space-weather service: fetched on request into its cache file and shown. A second
 // press while its refresh runs is ignored, since both would write the same cache file.
-class SpaceWeatherChart : public QObject {
+class SpaceWeatherChart : public Channel {
     Q_OBJECT
 public:
-    SpaceWeatherChart(const ChartConstants& constants, ChartControls& controls, MonitorWindow& window,
-                      QObject* parent = nullptr);
+    SpaceWeatherChart(int index, QObject* parent = nullptr);
 
-    void refresh(); // Button7Click, Button8Click, Button9Click
-    bool isRefreshing() const { return refreshing; }
+Q_SIGNALS:
+    void chartReady(const QImage& chart);
+
+protected:
+    void startRefresh(RunHandle run) override;
 
 private:
     const ChartConstants& constants;
-    ChartControls& controls;
-    MonitorWindow& window;
-    bool refreshing = false;
 };
 
 } // namespace velmora

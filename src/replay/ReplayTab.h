@@ -1,55 +1,53 @@
 #pragma once
 
-#include <QDateTime>
-#include <QImage>
-#include <QObject>
+#include <QWidget>
 
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QListWidget;
 class QPushButton;
 
 namespace velmora {
 
-class MonitorWindow;
-struct ReplayControls;
+class PictureView;
+class ReplayPlayer;
 
-// The replay tab: the archived maps of one station and day, listed by number, shown one by one, and
-// played as a slide show. The station is the one last chosen (Edit_ID shows it), the browse day comes
-// from DateTimePicker1.
-class ReplayTab : public QObject {
+// The replay tab: the archived maps of one station and day, listed by number, shown one by one, and played
+// as a slide show. It builds and owns its controls and its player, and shows what the player signals.
+class ReplayTab : public QWidget {
     Q_OBJECT
 public:
-    ReplayTab(ReplayControls& controls, MonitorWindow& window, QObject* parent = nullptr);
-
-    // Browsing the archive.
-    void ComboBoxClassChange();
-    bool FillDayList(const QDate& day, QPushButton* fallback); // false when the day has no folder; sorted
-    void Button5Click();
-    void Button12Click();
-    void Button_PaiXuClick(); // the list is sorted as filled; this sorts it again
-    void ListBox_ImagesListClick();
-
-    // The player.
-    void Button_1_RPlayClick();
-    void Button_1_HistoryPalyClick();
-    void Button_1_StopPlayClick();
+    explicit ReplayTab(QWidget* parent = nullptr);
+    ReplayPlayer* player() const { return replay; }
 
 private:
-    bool stationIsJpeg() const;
-    QString dayFolder(const QDate& day) const;
-    void play(QPushButton* own, const QDate& day);
-    void showEntry(int row, const QString& folder, const QString& extension, bool jpeg);
-    QImage decodedMap(const QString& path, bool jpeg);
+    void buildControls();
+    void bindPlayer();
+    void showEntries(const QStringList& entries);
+    void showSelectedEntry();
+    void playDay(QPushButton* button, const QDate& day);
+    void showPlaying(bool playing);
 
-    ReplayControls& controls;
-    MonitorWindow& window;
-    QString stationNumber = QStringLiteral("1"); // "1", "2" or "3", set by ComboBoxClassChange
+    ReplayPlayer* replay = nullptr;
+    QPushButton* playingButton = nullptr; // the play button of the running replay
 
-    // The map decoded last: the next entry's changes are measured against it without decoding it again.
-    struct DecodedMap {
-        QString path;
-        QDateTime modified;
-        qint64 size = -1;
-        QImage picture;
-    } lastDecoded;
+    struct Controls {
+        QComboBox* station = nullptr;       // ComboBoxClass
+        QLineEdit* stationId = nullptr;     // Edit_ID (hidden): shows the chosen station
+        QComboBox* speed = nullptr;         // ComboBox_PlaySD
+        QPushButton* playToday = nullptr;   // Button_1_RPlay
+        QPushButton* listToday = nullptr;   // Button5 "刷"
+        QDateEdit* day = nullptr;           // DateTimePicker1
+        QPushButton* playHistory = nullptr; // Button_1_HistoryPaly
+        QPushButton* listDay = nullptr;     // Button12 "刷"
+        QPushButton* stop = nullptr;        // Button_1_StopPlay
+        PictureView* picture = nullptr;     // Image3
+        QListWidget* images = nullptr;      // ListBox_ImagesList
+        QPushButton* sort = nullptr;        // Button_PaiXu (hidden)
+        QAction* showChanges = nullptr;     // Action_ShowChanges "标出变化", on Image3's menu
+    } c;
 };
 
 } // namespace velmora

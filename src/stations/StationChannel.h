@@ -1,18 +1,15 @@
 #pragma once
 
-#include "alerts/RefreshSteps.h"
+#include "alerts/MonitoredChannel.h"
 #include "alerts/SoundPairs.h"
 #include "base/ChannelState.h"
 #include "base/HostSettings.h"
-#include "ui/Handlers.h"
 
 #include <QImage>
-#include <QObject>
+#include <QList>
+#include <QRect>
 
 namespace velmora {
-
-class MonitorWindow;
-struct StationControls;
 
 // What tells the three station channels apart.
 struct StationConstants {
@@ -28,37 +25,37 @@ struct StationConstants {
     SoundPair soundPair;
     const char* popupText;
     const char* changeLine;
+    const char* timer; // the object name of its monitoring timer
 };
 
 const StationConstants& stationConstants(int number); // 1, 2 or 3
 
 // One station's monitor: the refresh of its map, the verification that archives a changed map and raises
 // the alarm, and its monitoring schedule. The three channels run this one procedure with their constants.
-class StationChannel : public QObject {
+class StationChannel : public MonitoredChannel {
     Q_OBJECT
 public:
-    StationChannel(const StationConstants& constants, StationControls& controls, MonitorWindow& window,
-                   QObject* parent = nullptr);
+    explicit StationChannel(const StationConstants& constants, QObject* parent = nullptr);
 
-    void refresh();        // Button_N_RefreshClick
-    void verify();         // Button_N_CheckClick: archives the downloaded map, raises the alarm
-    void monitorChanged(); // CheckBox_N_MonitorClick
-    void timerTick();      // Timer_N_RefreshTimer
+    // Archives the downloaded map and raises the alarm when it is due; `then` goes on after the alarm.
+    void verify(std::function<void()> then = {});
+    const StationState& state() const { return current; }
 
-    bool isRefreshing() const { return refreshing; }
-    // Where the errors of this channel's handlers go: its own error box and the monitor log.
-    ErrorTarget errors() const;
+Q_SIGNALS:
+    void stateChanged(const velmora::StationState& state); // the signatures and the armed flag
+    // A map was downloaded and decoded, with the rings of what changed since the map archived before it
+    // (none unless this map was archived as a change).
+    void mapReady(const QImage& map, const QList<QRect>& changes);
+
+protected:
+    void startRefresh(RunHandle run) override;
 
 private:
-    QString tagged(const char* text) const; // the text behind the channel's tag, "[1]" …
+    void mapDownloaded(const RunHandle& run, const QByteArray& body);
     void showMap(const QString& path);
-    void setOverlaysVisible(bool visible);
 
     const StationConstants& constants;
-    StationControls& controls;
-    MonitorWindow& window;
-    StationState state; // shown by the hidden signature edits and CheckBox_N
-    bool refreshing = false;
+    StationState current;
     bool archivedThisRefresh = false;
     QImage lastArchivedMap; // what the rings of the next archived map are measured against
 };

@@ -2,12 +2,12 @@
 
 #include "base/Errors.h"
 #include "ui/MessageBoxes.h"
-#include "ui/MonitorWindow.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -19,7 +19,7 @@ namespace velmora {
 struct ErrorTarget {
     QString boxKey{}; // empty: the error's text
     QString logTag{}; // in front of the logged error, "[1]" …
-    MonitorWindow* log = nullptr;
+    std::function<void(const QString&)> log{}; // writes a log line, the clock behind it; none: not logged
     QPointer<QWidget> window{}; // the box opens over it; none: the main window
 };
 
@@ -34,7 +34,7 @@ inline void setErrorBoxWindow(QWidget* window) {
 
 inline void reportError(const ErrorTarget& target, const QString& text) {
     if (target.log)
-        target.log->logWithClock(target.logTag + text);
+        target.log(target.logTag + text);
     QWidget* parent = target.window ? target.window.data() : errorBoxWindow().data();
     MessageBoxes::error(parent, text, target.boxKey.isEmpty() ? text : target.boxKey);
 }
@@ -60,24 +60,5 @@ QMetaObject::Connection onSignal(Sender* sender, Signal signal, QObject* context
         runHandler(handler, target);
     });
 }
-
-// Disables a control for as long as work runs and enables it again at every way out: return, message box,
-// exception.
-class DisabledWhileRunning {
-public:
-    explicit DisabledWhileRunning(QWidget* control) : control(control) {
-        if (control)
-            control->setEnabled(false);
-    }
-    ~DisabledWhileRunning() {
-        if (control)
-            control->setEnabled(true);
-    }
-    DisabledWhileRunning(const DisabledWhileRunning&) = delete;
-    DisabledWhileRunning& operator=(const DisabledWhileRunning&) = delete;
-
-private:
-    QPointer<QWidget> control;
-};
 
 } // namespace velmora

@@ -2,7 +2,9 @@
 
 #include "alerts/PopupNote.h"
 #include "alerts/SoundOutput.h"
-#include "app/Form1.h"
+#include "alerts/Channel.h"
+#include "app/MainWindow.h"
+#include "replay/ReplayPlayer.h"
 #include "ui/PictureView.h"
 
 #include <QCheckBox>
@@ -16,6 +18,7 @@
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTimer>
+#include <QtTest>
 
 namespace velmora::test {
 
@@ -68,15 +71,15 @@ void GuiFixture::serve(Service service) {
     HostSettings::set(service, server->hostPort());
 }
 
-Form1& GuiFixture::start() {
+MainWindow& GuiFixture::start() {
     closeWindow();
-    form = std::make_unique<Form1>(&rightClicks);
+    form = std::make_unique<MainWindow>(&rightClicks);
     form->show();
     recordLog();
     return *form;
 }
 
-Form1& GuiFixture::window() const {
+MainWindow& GuiFixture::window() const {
     if (!form)
         qFatal("the test uses the window before GuiFixture::start()");
     return *form;
@@ -127,6 +130,22 @@ MonitorTab GuiFixture::station(int channel) const {
         if (widget != c.map)
             c.overlays.append(widget);
     return c;
+}
+
+void GuiFixture::settle() {
+    const auto idle = [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            for (const Channel* channel : window->findChildren<Channel*>())
+                if (channel->isBusy())
+                    return false;
+            for (const ReplayPlayer* player : window->findChildren<ReplayPlayer*>())
+                if (player->isPlaying())
+                    return false;
+        }
+        return true;
+    };
+    if (!QTest::qWaitFor(idle, 120'000))
+        qFatal("a refresh or a replay never ended");
 }
 
 MonitorTab GuiFixture::quickReports() const {

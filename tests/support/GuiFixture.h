@@ -24,7 +24,7 @@ class QPushButton;
 class QTimer;
 
 namespace velmora {
-class Form1;
+class MainWindow;
 class PictureView;
 class PopupNote;
 } // namespace velmora
@@ -85,12 +85,12 @@ public:
 
     void serve(Service service); // points the service at the test server, made when first needed
 
-    Form1& start();        // a new window, shown; an earlier one goes first
-    Form1& window() const; // the window start() made
+    MainWindow& start();        // a new window, shown; an earlier one goes first
+    MainWindow& window() const; // the window start() made
     void closeWindow();    // the window and every pop-up note go
 
     template <typename T = QWidget> T* find(const QString& name) const { return findIn<T>(*windowWidget(), name); }
-    // A top-level window of the program other than the main window (Form2 and the like).
+    // A top-level window of the program other than the main window (the enlarged map's Form2 and the like).
     template <typename T = QWidget> static T* findWindow(const QString& name) {
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* window = qobject_cast<T*>(widget); window && window->objectName() == name)
@@ -101,6 +101,10 @@ public:
     // Selects the main tab holding that sheet ("TabSheet8"), as a user does: a page other than the start
     // page is built, and its controls exist, from then on.
     void showPage(const QString& sheet) const;
+
+    // Waits, the event loop running, until no refresh runs and no replay plays anywhere in the program: what
+    // a click, a switch or a tick started has ended.
+    static void settle();
 
     MonitorTab station(int channel) const; // 1 to 3
     MonitorTab quickReports() const;
@@ -117,7 +121,7 @@ private:
     MonitorTab monitorTab(int tab) const;
     void recordLog();
 
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 } // namespace velmora::test

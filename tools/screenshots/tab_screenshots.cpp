@@ -3,7 +3,7 @@
 // run through tools/screenshots.sh.
 #include "SimulatedServices.h"
 #include "alerts/PopupNote.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "support/GuiFixture.h"
 #include "ui/ChangeRegions.h"
 #include "ui/PictureView.h"
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(out);
     test::GuiFixture gui; // a program and a desktop folder of its own
     app.installEventFilter(&gui.rightClicks);
-    Form1& form = gui.start();
+    MainWindow& form = gui.start();
     // The stand-in's maps just after a change, ringed as a monitored refresh shows them; the replay at a
     // frame three quakes on from the one before.
     const auto ringed = [](PictureView* view, int station, int quakesBefore, int quakes) {

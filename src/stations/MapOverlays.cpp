@@ -1,4 +1,4 @@
-#include "app/MapOverlays.h"
+#include "stations/MapOverlays.h"
 
 #include "base/HostSettings.h"
 #include "ui/PictureView.h"

@@ -1,4 +1,4 @@
-#include "reference/PictureSaving.h"
+#include "stations/PictureSaving.h"
 
 #include "ui/MessageBoxes.h"
 #include "base/Paths.h"

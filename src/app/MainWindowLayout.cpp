@@ -1,11 +1,19 @@
-// The main window's frame: banner, main tabs, bottom bar, status bar and the non-visual components.
-#include "app/Form1.h"
+// The main window's frame: banner, main tabs, the start page's tabs, bottom bar and status bar.
+#include "app/MainWindow.h"
+#include "base/Version.h"
+#include "quickreport/ChinaMapPage.h"
+#include "quickreport/QuickReportChannel.h"
+#include "quickreport/QuickReportTab.h"
+#include "reference/Pages.h"
+#include "replay/ReplayTab.h"
+#include "stations/StationChannel.h"
+#include "stations/StationTab.h"
+#include "ui/Handlers.h"
+#include "ui/Links.h"
 #include "ui/PictureView.h"
 #include "ui/Widgets.h"
 
 #include <QAbstractButton>
-#include <QAction>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,20 +21,18 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmora {
 
 using namespace widgets;
 
-void Form1::buildLayout(RightClickFilter* rightClicks) {
+void MainWindow::buildLayout() {
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -34,12 +40,12 @@ void Form1::buildLayout(RightClickFilter* rightClicks) {
     layout->addWidget(buildBanner());
 
     PageControl1 = tabs("PageControl1");
-    PageControl1->addTab(buildQuakePage(rightClicks), QStringLiteral("全球地震查询"));
-    addPageBuiltOnFirstShow("TabSheet27", QStringLiteral("最新地震新闻"), &Form1::buildNewsPage);
-    addPageBuiltOnFirstShow("TabSheet8", QStringLiteral("辅助参考数据"), &Form1::buildReferencePage);
-    addPageBuiltOnFirstShow("TabSheet4", QStringLiteral("地震知识学习"), &Form1::buildLearningPage);
-    addPageBuiltOnFirstShow("TabSheet13", QStringLiteral("更新说明"), &Form1::buildUpdateNotesPage);
-    connect(PageControl1, &QTabWidget::currentChanged, this, &Form1::buildPageOf);
+    PageControl1->addTab(buildQuakePage(), QStringLiteral("全球地震查询"));
+    addPageBuiltOnFirstShow("TabSheet27", QStringLiteral("最新地震新闻"), &MainWindow::buildNewsPage);
+    addPageBuiltOnFirstShow("TabSheet8", QStringLiteral("辅助参考数据"), &MainWindow::buildReferencePage);
+    addPageBuiltOnFirstShow("TabSheet4", QStringLiteral("地震知识学习"), &MainWindow::buildLearningPage);
+    addPageBuiltOnFirstShow("TabSheet13", QStringLiteral("更新说明"), &MainWindow::buildUpdateNotesPage);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &MainWindow::buildPageOf);
     // The main tabs look like a row of buttons. The sheet styles the tab bar alone: over the whole tab tree
     // it would restyle every widget on the pages.
     PageControl1->tabBar()->setStyleSheet(QStringLiteral(
@@ -50,17 +56,53 @@ void Form1::buildLayout(RightClickFilter* rightClicks) {
     layout->addWidget(buildBottomBar());
     setCentralWidget(central);
     buildStatusBar();
-    buildComponents();
+    buildTray();
+    buildSoundButtons();
     nameControlsForScreenReaders(this);
 }
 
-void Form1::addPageBuiltOnFirstShow(const char* sheet, const QString& caption, void (Form1::*build)(QWidget*)) {
+// The "全球地震查询" page: the four monitor tabs, the China map, the replay and the monitor log.
+QWidget* MainWindow::buildQuakePage() {
+    QWidget* sheet = page("TabSheet2");
+    QTabWidget* PageControl3 = tabs("PageControl3");
+    for (int number = 1; number <= 3; ++number) {
+        auto* tab = new StationTab(number);
+        showChannel(tab->channel());
+        PageControl3->addTab(tab, tab->caption());
+    }
+    auto* reports = new QuickReportTab(rightClicks);
+    showChannel(reports->channel());
+    PageControl3->addTab(reports, QStringLiteral("全球地震信息速报"));
+    chinaMapTab = new ChinaMapTab(rightClicks);
+    showChannel(chinaMapTab->channel());
+    PageControl3->addTab(chinaMapTab, QStringLiteral("中国地震动态图"));
+    PageControl3->addTab(new ReplayTab, QStringLiteral("地震动态[回放]"));
+    PageControl3->addTab(buildLogTab(), QStringLiteral("监控日志"));
+    fill(sheet, PageControl3);
+    return sheet;
+}
+
+QWidget* MainWindow::buildLogTab() {
+    QWidget* sheet = page("TabSheet1");
+    QGroupBox* box = group("GroupBox26");
+    Memo_MonitorLog = memo("Memo_MonitorLog");
+    Memo_MonitorLog->setAccessibleName(QStringLiteral("监控日志"));
+    Memo_MonitorLog->setMaximumBlockCount(10'000); // a few thousand lines a day: the oldest go
+    fill(box, Memo_MonitorLog);
+    fill(sheet, box);
+    return sheet;
+}
+
+// A main page other than the start page is an empty sheet until its tab is first shown: then it is built,
+// wired and filled, which keeps its pictures, texts and widgets out of the start-up.
+void MainWindow::addPageBuiltOnFirstShow(const char* sheet, const QString& caption,
+                                         void (MainWindow::*build)(QWidget*)) {
     QWidget* page = widgets::page(sheet);
     pagesToBuild.insert(page, build);
     PageControl1->addTab(page, caption);
 }
 
-void Form1::buildPageOf(int index) {
+void MainWindow::buildPageOf(int index) {
     QWidget* sheet = PageControl1->widget(index);
     const auto build = pagesToBuild.take(sheet);
     if (!build)
@@ -75,16 +117,33 @@ void Form1::buildPageOf(int index) {
     nameControlsForScreenReaders(sheet);
 }
 
-QWidget* Form1::buildBanner() {
+void MainWindow::buildNewsPage(QWidget* sheet) {
+    velmora::buildNewsPage(sheet, rightClicks);
+}
+
+void MainWindow::buildReferencePage(QWidget* sheet) {
+    for (Channel* chart : velmora::buildReferencePage(sheet, rightClicks))
+        showChannel(chart);
+}
+
+void MainWindow::buildLearningPage(QWidget* sheet) {
+    velmora::buildLearningPage(sheet);
+}
+
+void MainWindow::buildUpdateNotesPage(QWidget* sheet) {
+    velmora::buildUpdateNotesPage(sheet);
+}
+
+QWidget* MainWindow::buildBanner() {
     // The version edit lies over the right end of the banner picture: both in one grid cell.
     auto* banner = new QWidget;
     banner->setFixedHeight(97);
     auto* grid = new QGridLayout(banner);
     grid->setContentsMargins(0, 0, 0, 0);
-    Image1 = new PictureView(QStringLiteral("Image1"));
+    auto* Image1 = new PictureView(QStringLiteral("Image1"));
     Image1->setPicture(QImage(QStringLiteral(":/velmora/banner.jpg")));
     Image1->setAccessibleName(QStringLiteral("Velmora 横幅"));
-    Edit_Ver = new QLineEdit(QStringLiteral("Ver 1.20.20110320"));
+    auto* Edit_Ver = new QLineEdit(versionText());
     Edit_Ver->setObjectName(QStringLiteral("Edit_Ver"));
     Edit_Ver->setFrame(false);
     Edit_Ver->setReadOnly(true);
@@ -93,31 +152,36 @@ QWidget* Form1::buildBanner() {
     Edit_Ver->setAccessibleName(QStringLiteral("版本"));
     grid->addWidget(Image1, 0, 0);
     grid->addWidget(Edit_Ver, 0, 0, Qt::AlignRight | Qt::AlignBottom);
+    onClick(Image1, [this] { openUpdateCheck(); });
     return banner;
 }
 
-QWidget* Form1::buildBottomBar() {
+QWidget* MainWindow::buildBottomBar() {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFixedHeight(39);
     auto* layout = new QHBoxLayout(panel);
     layout->setContentsMargins(8, 4, 8, 4);
-    Label6 = link("Label6", QStringLiteral("相信科学 拒绝谣言 认识地震 全民防震"), "green");
-    Label7 = link("Label7", QStringLiteral("Zandrel"), "red");
-    Label20 = link("Label20", QStringLiteral("最经典的视频"), "fuchsia");
-    Button11 = button("Button11", QStringLiteral("Kolvex"));
-    Button2 = button("Button2", QStringLiteral("检测更新"));
-    Button1 = button("Button1", QStringLiteral("最小化"));
-    for (QWidget* control :
-         {static_cast<QWidget*>(Label6), static_cast<QWidget*>(Label7), static_cast<QWidget*>(Label20)})
-        layout->addWidget(control);
+    QLabel* Label6 = link("Label6", QStringLiteral("相信科学 拒绝谣言 认识地震 全民防震"), "green");
+    layout->addWidget(Label6);
+    layout->addWidget(link("Label7", QStringLiteral("Zandrel"), "red"));
+    layout->addWidget(link("Label20", QStringLiteral("最经典的视频"), "fuchsia"));
     layout->addStretch(1); // the buttons keep to the right edge
+    QPushButton* Button11 = button("Button11", QStringLiteral("Kolvex"));
+    QPushButton* Button2 = button("Button2", QStringLiteral("检测更新"));
+    QPushButton* Button1 = button("Button1", QStringLiteral("最小化"));
     for (QPushButton* control : {Button11, Button2, Button1})
         layout->addWidget(control);
+
+    wireLinks(panel); // Label7, Label20
+    onClick(Label6, [this] { openUpdateCheck(); });
+    for (QPushButton* control : {Button11, Button2})
+        connect(control, &QPushButton::clicked, this, &MainWindow::openUpdateCheck);
+    connect(Button1, &QPushButton::clicked, this, &MainWindow::hideToTray);
     return panel;
 }
 
-void Form1::buildStatusBar() {
+void MainWindow::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setFixedHeight(22);
@@ -137,51 +201,9 @@ void Form1::buildStatusBar() {
     statusPanels[2]->setFixedSize(843 - 2 * 300 - 40, statusPanels[0]->sizeHint().height());
 }
 
-void Form1::buildComponents() {
-    Timer_SysTem = new QTimer(this);
-    Timer_SysTem->setObjectName(QStringLiteral("Timer_SysTem"));
-    Timer_SysTem->setInterval(500);
-
-    menus.trayMenu = new QMenu(this);
-    menus.trayMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    const auto addItem = [](QMenu* menu, const char* name, const QString& text) {
-        QAction* action = menu->addAction(text);
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
-    };
-    menus.aboutMe = addItem(menus.trayMenu, "Aboutme", QStringLiteral("检测更新"));
-    menus.trayMenu->addSeparator()->setObjectName(QStringLiteral("N2"));
-    menus.showMe = addItem(menus.trayMenu, "ShowME", QStringLiteral("显示窗口"));
-    menus.hideMe = addItem(menus.trayMenu, "HideME", QStringLiteral("隐藏窗口"));
-    menus.trayMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
-    menus.closeMe = addItem(menus.trayMenu, "CloseMe", QStringLiteral("退出程序"));
-    menus.pictureMenu = new QMenu(this);
-    menus.pictureMenu->setObjectName(QStringLiteral("PopupMenu_JieTu"));
-    menus.saveAs = addItem(menus.pictureMenu, "N3", QStringLiteral("图片另存为"));
-
-    CoolTrayIcon1 = new QSystemTrayIcon(this);
-    CoolTrayIcon1->setObjectName(QStringLiteral("CoolTrayIcon1"));
-    CoolTrayIcon1->setContextMenu(menus.trayMenu);
-
-    const char* soundNames[] = {"Button_PlaySound1", "Button_PlaySound2", "Button_PlaySound3"};
-    for (int i = 0; i < 3; ++i)
-        sounds.station[i] = hiddenButton(soundNames[i], QStringLiteral("播放声音%1").arg(i + 1), centralWidget());
-    sounds.quickReport = hiddenButton("Button_PlaySoundinfo", QStringLiteral("播放声音info"), centralWidget());
-}
-
-// Made when first needed: a file dialog is costly to build and most runs never save a picture.
-QFileDialog* Form1::savePictureDialog() {
-    if (!SavePictureDialog1) {
-        SavePictureDialog1 = new QFileDialog(this, QStringLiteral("图片另存为"));
-        SavePictureDialog1->setObjectName(QStringLiteral("SavePictureDialog1"));
-        SavePictureDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    }
-    return SavePictureDialog1;
-}
-
 // Buttons, check boxes, labels and groups are named by their captions; the controls without one were given
 // a short Chinese description where they were made.
-void Form1::nameControlsForScreenReaders(QWidget* root) {
+void MainWindow::nameControlsForScreenReaders(QWidget* root) {
     for (QWidget* widget : root->findChildren<QWidget*>()) {
         if (!widget->accessibleName().isEmpty())
             continue;

@@ -1,17 +1,16 @@
-#include "stations/Form2.h"
+#include "stations/BigMapWindow.h"
 
 #include "base/Files.h"
 #include "base/HostSettings.h"
 #include "base/Network.h"
 #include "base/Paths.h"
-#include "ui/Handlers.h"
 #include "ui/PictureView.h"
 #include "ui/Pictures.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -20,9 +19,36 @@
 
 namespace velmora {
 
-Form2::Form2() : QWidget(nullptr) {
+namespace {
+const RefreshSteps bigMapSteps{"", "正在加载全球地震实况大型图片,请稍后...[可能需要数秒]",
+                               "地震国际数据服务器繁忙请稍后再进行查询...", false, false, BusyReport::Box};
+}
+
+BigMapChannel::BigMapChannel(QObject* parent) : Channel(bigMapSteps, parent) {
+    setObjectName(QStringLiteral("BigMapChannel"));
+}
+
+void BigMapChannel::startRefresh(RunHandle run) {
+    const QString tempFile = inTempDir(FileNames::BigMap);
+    QFile::remove(tempFile);
+    const QString host = serviceUrl(Service::Iris);
+    openRefresh(run, host + QStringLiteral("/"), [this, run, host, tempFile] {
+        const QString address = host + QStringLiteral("/seismon/views/eveday_big/imgs/topMap.eveday_big.gif");
+        fetchBody(address, this, step(run, [this, tempFile](const std::optional<QByteArray>& body) {
+                      if (!body)
+                          return;
+                      CreateFolderFor(tempFile);
+                      saveDownload(*body, tempFile);
+                      Q_EMIT mapReady(decodePicture(tempFile, "gif"));
+                      setStatus(QStringLiteral("全球地震实况大型图片加载完毕.."));
+                  }));
+    });
+}
+
+BigMapWindow::BigMapWindow() : QWidget(nullptr) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("全球地震实况放大图"));
+    setWindowIcon(QIcon(QStringLiteral(":/velmora/icon.png")));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setFamilies(
         {QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
@@ -60,14 +86,15 @@ Form2::Form2() : QWidget(nullptr) {
     layout->addWidget(area, 1);
     layout->addWidget(bar);
 
-    onSignal(Button_ShuaXin, &QPushButton::clicked, this, [this] { Button_ShuaXinClick(); }, {.window = this});
+    // A second click while a load runs is ignored by the channel: two loads would share the temporary file.
+    channel = new BigMapChannel(this);
+    channel->setBoxWindow(this);
+    connect(Button_ShuaXin, &QPushButton::clicked, channel, [this] { channel->refresh(); });
+    connect(channel, &Channel::statusChanged, statusPanel, &QLabel::setText);
+    connect(channel, &BigMapChannel::mapReady, Image1, [this](const QImage& map) { Image1->setPicture(map); });
 }
 
-QString Form2::statusText() const {
-    return statusPanel->text();
-}
-
-void Form2::showInFront() {
+void BigMapWindow::showInFront() {
     if (!isVisible()) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
@@ -75,36 +102,6 @@ void Form2::showInFront() {
     show();
     raise();
     activateWindow();
-}
-
-void Form2::Button_ShuaXinClick() {
-    // A second click while a load runs is ignored: two loads would share the temporary file.
-    if (loading)
-        return;
-    loading = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{loading};
-
-    const QString tempFile = inTempDir(FileNames::BigMap);
-    QFile::remove(tempFile);
-    statusPanel->setText(QStringLiteral("正在加载全球地震实况大型图片,请稍后...[可能需要数秒]"));
-    QCoreApplication::processEvents();
-    if (!NetConnected()) {
-        MessageBoxes::information(this, QStringLiteral("网络未连接!"));
-        return;
-    }
-    const QString host = serviceUrl(Service::Iris);
-    if (!UrlReachable(host + QStringLiteral("/"))) {
-        MessageBoxes::information(this, QStringLiteral("地震国际数据服务器繁忙请稍后再进行查询..."));
-        return;
-    }
-    CreateFolderFor(tempFile);
-    if (!DownloadFile(host + QStringLiteral("/seismon/views/eveday_big/imgs/topMap.eveday_big.gif"), tempFile))
-        return;
-    Image1->setPicture(decodePicture(tempFile, "gif"));
-    statusPanel->setText(QStringLiteral("全球地震实况大型图片加载完毕.."));
 }
 
 } // namespace velmora

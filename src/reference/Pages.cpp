@@ -1,6 +1,13 @@
-// The news, reference data, learning and update-notes pages.
-#include "app/Form1.h"
+// The main pages built on first show: news, reference data, learning, update notes.
+#include "reference/Pages.h"
+
+#include "base/Paths.h"
+#include "reference/BrowserPages.h"
+#include "reference/ChartCache.h"
+#include "reference/SpaceWeatherChart.h"
+#include "ui/Handlers.h"
 #include "ui/LazyWebView.h"
+#include "ui/Links.h"
 #include "ui/PictureView.h"
 #include "ui/Widgets.h"
 
@@ -13,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -87,17 +95,20 @@ QWidget* groupedPage(const char* sheet, const char* groupName, QWidget* content)
 
 } // namespace
 
-void Form1::buildNewsPage(QWidget* sheet) {
-    news.browser = new LazyWebView(QStringLiteral("WebBrowser1"), {false, false, false, nullptr}, rightClickFilter);
-    news.browser->setAccessibleName(QStringLiteral("地震新闻"));
-    news.search = button("Button3", QStringLiteral("查看"));
-    fill(sheet, withButtonsOver(news.browser, {news.search}), 0);
-    wireNewsHandlers();
+void buildNewsPage(QWidget* sheet, RightClickFilter* rightClicks) {
+    auto* browser = new LazyWebView(QStringLiteral("WebBrowser1"), {false, false, false, nullptr}, rightClicks);
+    browser->setAccessibleName(QStringLiteral("地震新闻"));
+    QPushButton* search = button("Button3", QStringLiteral("查看"));
+    fill(sheet, withButtonsOver(browser, {search}), 0);
+    QObject::connect(search, &QPushButton::clicked, browser, [browser] {
+        // The address as formed: its query is already percent-encoded and must reach the service untouched.
+        runHandler([browser] { browser->navigate(QUrl(newsSearchAddress(), QUrl::StrictMode)); });
+    });
 }
 
-void Form1::buildReferencePage(QWidget* sheet) {
+QList<Channel*> buildReferencePage(QWidget* sheet, RightClickFilter* rightClicks) {
     QGroupBox* box = group("GroupBox11");
-    PageControl5 = tabs("PageControl5");
+    QTabWidget* PageControl5 = tabs("PageControl5");
     // clang-format off
     const struct {
         const char* sheet;
@@ -108,60 +119,81 @@ void Form1::buildReferencePage(QWidget* sheet) {
         const char* button;
         const char* label; // its text is texts/<label>.txt
         int labelWidth;
+        const char16_t* cacheFile;
     } chartPages[3] = {
-        {"TabSheet22", "GroupBox23", "地球地磁", "Image_DiCi", {615, 443}, "Button7", "Label5", 180},
-        {"TabSheet23", "GroupBox24", "太阳黑子", "Image_HeiZi", {671, 0}, "Button8", "Label17", 132},
-        {"TabSheet24", "GroupBox25", "太阳活动水平", "Image_FuShe", {673, 455}, "Button9", "Label18", 132},
+        {"TabSheet22", "GroupBox23", "地球地磁", "Image_DiCi", {615, 443}, "Button7", "Label5", 180, FileNames::DiCiChart},
+        {"TabSheet23", "GroupBox24", "太阳黑子", "Image_HeiZi", {671, 0}, "Button8", "Label17", 132, FileNames::HeiZiChart},
+        {"TabSheet24", "GroupBox25", "太阳活动水平", "Image_FuShe", {673, 455}, "Button9", "Label18", 132, FileNames::FuSheChart},
     };
     // clang-format on
+    QList<Channel*> charts;
     for (int i = 0; i < 3; ++i) {
         const auto& row = chartPages[i];
-        ChartControls& chart = charts[i];
-        chart.view = new PictureView(QString::fromLatin1(row.image));
-        chart.view->setAccessibleName(QString::fromUtf8(row.caption) + QStringLiteral("图"));
+        auto* channel = new SpaceWeatherChart(i, sheet);
+        charts.append(channel);
+        PictureView* view = new PictureView(QString::fromLatin1(row.image));
+        view->setAccessibleName(QString::fromUtf8(row.caption) + QStringLiteral("图"));
         // The view never takes its size from the picture, so the layout must give it one.
-        chart.view->setFixedWidth(row.imageSize.width());
+        view->setFixedWidth(row.imageSize.width());
         if (row.imageSize.height())
-            chart.view->setFixedHeight(row.imageSize.height());
-        chart.refresh = button(row.button, QStringLiteral("刷新"));
-        chart.explanation =
+            view->setFixedHeight(row.imageSize.height());
+        QPushButton* refresh = button(row.button, QStringLiteral("刷新"));
+        QLabel* explanation =
             label(row.label, compiledText(QStringLiteral("texts/%1.txt").arg(QLatin1String(row.label))));
-        chart.explanation->setWordWrap(true);
-        chart.explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        chart.explanation->setFixedWidth(row.labelWidth);
+        explanation->setWordWrap(true);
+        explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        explanation->setFixedWidth(row.labelWidth);
 
         auto* column = new QVBoxLayout;
-        column->addWidget(chart.refresh, 0, Qt::AlignRight);
-        column->addWidget(chart.explanation);
+        column->addWidget(refresh, 0, Qt::AlignRight);
+        column->addWidget(explanation);
         column->addStretch(1);
         QGroupBox* chartGroup = group(row.group);
         auto* layout = new QHBoxLayout(chartGroup);
         layout->setContentsMargins(2, 2, 2, 2);
         // A chart without a height of its own runs the page's whole height along the left edge.
-        layout->addWidget(chart.view, 0, row.imageSize.height() ? Qt::AlignTop : Qt::Alignment());
+        layout->addWidget(view, 0, row.imageSize.height() ? Qt::AlignTop : Qt::Alignment());
         layout->addStretch(1);
         layout->addLayout(column);
         QWidget* chartPage = page(row.sheet);
         fill(chartPage, chartGroup);
         PageControl5->addTab(chartPage, QString::fromUtf8(row.caption));
+
+        QObject::connect(refresh, &QPushButton::clicked, channel, [channel] { channel->refresh(); });
+        QObject::connect(channel, &SpaceWeatherChart::chartReady, view, [view](const QImage& chart) { view->setPicture(chart); });
+        // A cached chart that does not decode is reported and skipped; the other charts still load.
+        runHandler([view, file = row.cacheFile] {
+            if (const QImage chart = cachedChart(file); !chart.isNull())
+                view->setPicture(chart);
+        });
     }
 
-    weather.browser = new LazyWebView(QStringLiteral("WebBrowser3"), {true, true, false, nullptr}, rightClickFilter);
-    weather.browser->setAccessibleName(QStringLiteral("天气数据"));
-    weather.weatherQuery = button("Button6", QStringLiteral("中国天气查询"));
-    weather.cloudPictures = button("Button10", QStringLiteral("中国卫星云图"));
+    auto* weatherView = new LazyWebView(QStringLiteral("WebBrowser3"), {true, true, false, nullptr}, rightClicks);
+    weatherView->setAccessibleName(QStringLiteral("天气数据"));
+    QPushButton* weatherQuery = button("Button6", QStringLiteral("中国天气查询"));
+    QPushButton* cloudPictures = button("Button10", QStringLiteral("中国卫星云图"));
     PageControl5->addTab(groupedPage("TabSheet11", "GroupBox14",
-                                     withButtonsOver(weather.browser, {weather.weatherQuery, weather.cloudPictures})),
+                                     withButtonsOver(weatherView, {weatherQuery, cloudPictures})),
                          QStringLiteral("天气数据查询"));
     fill(box, PageControl5);
     fill(sheet, box);
-    wireReferenceHandlers();
+
+    QObject::connect(weatherQuery, &QPushButton::clicked, weatherView, [weatherView] {
+        runHandler([weatherView] { showWeatherPage(weatherView, FileNames::WeatherQueryPage, weatherView->window()); });
+    });
+    QObject::connect(cloudPictures, &QPushButton::clicked, weatherView, [weatherView] {
+        runHandler([weatherView] { showWeatherPage(weatherView, FileNames::CloudPicturePage, weatherView->window()); });
+    });
+    return charts;
 }
 
-void Form1::buildLearningPage(QWidget* sheet) {
+void buildLearningPage(QWidget* sheet) {
     QGroupBox* box = group("GroupBox4");
-    PageControl2 = tabs("PageControl2");
-    auto& l = learning;
+    QTabWidget* PageControl2 = tabs("PageControl2");
+    struct {
+        QPlainTextEdit *Memo6, *Memo1, *Memo7, *Memo2, *Memo8, *Memo9, *Memo3;
+        PictureView *Image9, *Image10, *Image5, *Image4, *Image6, *Image7;
+    } l{};
     l.Memo6 = learningText("Memo6", QStringLiteral("地震简介"));
     l.Memo1 = learningText("Memo1", QStringLiteral("地震前兆"));
     l.Memo7 = learningText("Memo7", QStringLiteral("地震自救"));
@@ -176,7 +208,7 @@ void Form1::buildLearningPage(QWidget* sheet) {
     l.Image6 = learningPicture("Image6", "plate_motion.jpg", QStringLiteral("全球板块构造运动图"), true);
     l.Image7 = learningPicture("Image7", "volcanoes_and_belts.jpg", QStringLiteral("世界火山和地震带分布图"), false);
 
-    PageControl4 = tabs("PageControl4");
+    QTabWidget* PageControl4 = tabs("PageControl4");
     QWidget* worldBelts = page("TabSheet19");
     fill(worldBelts, l.Image9);
     PageControl4->addTab(worldBelts, QStringLiteral("世界地震带分布"));
@@ -206,7 +238,7 @@ void Form1::buildLearningPage(QWidget* sheet) {
     fill(sheet, box);
 }
 
-void Form1::buildUpdateNotesPage(QWidget* sheet) {
+void buildUpdateNotesPage(QWidget* sheet) {
     QGroupBox* box = group("GroupBox16");
     const struct {
         const char* name;
@@ -216,12 +248,11 @@ void Form1::buildUpdateNotesPage(QWidget* sheet) {
                  {"Label12", "全球板块构造图"},   {"Label13", "地震烈度等级查询"}};
     auto* row = new QHBoxLayout;
     for (const auto& entry : links) {
-        updateLinks.append(link(entry.name, QString::fromUtf8(entry.text), "green"));
-        row->addWidget(updateLinks.last());
+        row->addWidget(link(entry.name, QString::fromUtf8(entry.text), "green"));
     }
     row->addStretch(1);
 
-    Memo5 = memo("Memo5", false);
+    QPlainTextEdit* Memo5 = memo("Memo5", false);
     Memo5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo5->setFixedHeight(456);
     Memo5->setAccessibleName(QStringLiteral("更新说明"));
@@ -249,7 +280,7 @@ void Form1::buildUpdateNotesPage(QWidget* sheet) {
     layout->addStretch(1);
     layout->addWidget(Memo5);
     fill(sheet, box);
-    wireUpdateNoteLinks();
+    wireLinks(sheet);
 }
 
 } // namespace velmora

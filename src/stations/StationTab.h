@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QFileDialog;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+
+namespace velmora {
+
+class BigMapWindow;
+class Channel;
+class PictureView;
+class RightClickFilter;
+class StationChannel;
+
+// A station's tab: the monitor bar, the map with its legends, and the hidden controls that show the
+// channel's state. It builds and owns its controls and its channel, and binds the one to the other. Station
+// 1's tab also opens the enlarged map and saves the map's picture from its right-click menu.
+class StationTab : public QWidget {
+    Q_OBJECT
+public:
+    StationTab(int number, QWidget* parent = nullptr); // 1, 2 or 3
+    ~StationTab() override;
+
+    QString caption() const;
+    StationChannel* channel() const { return stationChannel; }
+
+private:
+    void buildControls();
+    void bindChannel();
+    void buildPictureMenu();
+    void showBigMap();
+    void saveMapPicture();
+
+    const int number;
+    StationChannel* stationChannel = nullptr;
+
+    struct Controls {
+        PictureView* map = nullptr;         // Image_1_Map / Image_2_Map / Image_3_Map
+        QLineEdit* mapSize1 = nullptr;      // Edit_1_MapSize1: shows the size of the latest download (hidden)
+        QLineEdit* mapSize2 = nullptr;      // Edit_1_MapSize2: shows the size of the last archived map (hidden)
+        QCheckBox* flag = nullptr;          // CheckBox_1: shows the channel armed (hidden)
+        QListWidget* imagesCount = nullptr; // ListBox_1_ImagesCount: the day's files (hidden, unused)
+        QPushButton* check = nullptr;       // Button_1_Check "验证更新": runs the verification (hidden)
+        QCheckBox* showChanges = nullptr;   // CheckBox_1_ShowChanges "标出变化": ring what changed on the map
+        QPushButton* bigMap = nullptr;      // Button_Button_1_BigMap "全屏放大" (station 1)
+        QMenu* pictureMenu = nullptr;       // PopupMenu_JieTu with N3 "图片另存为" (station 1)
+        QList<QWidget*> overlays;           // shown together with the map
+    } c;
+    BigMapWindow* bigMapWindow = nullptr;   // made when first asked for
+    QFileDialog* savePictureDialog = nullptr; // SavePictureDialog1, made when first needed
+};
+
+} // namespace velmora
