@@ -1,4 +1,5 @@
-# Checks that dependencies point one way: base <- ui <- alerts <- the other features <- app.
+# Checks that dependencies point one way: base <- ui <- alerts <- the other features <- app, and that nothing
+# in src/ waits in a nested event loop.
 #   cmake -DSOURCE_DIR=... -DBASE_ONLY="exe;..." -DNO_BROWSER="exe;..." -DNO_PLUGINS="exe;..." -P check_layers.cmake
 # Every include of a project header must name a folder the including folder may see; executables that
 # link only the base library map no QtGui, QtWidgets or browser engine; the stand-in maps no widgets or
@@ -28,6 +29,21 @@ foreach(source ${sources})
         if(NOT target IN_LIST allowed_${layer})
             string(APPEND failures "src/${source}: ${layer} may not include ${target}/ (${line})\n")
         endif()
+    endforeach()
+endforeach()
+
+# Nothing waits in a nested event loop: transfers, pauses and sounds hand back their results from the event
+# loop. The only waits left are the modal boxes and dialogs (MessageBoxes), the application's own loop, and
+# the repaint before a screen capture, which must show the window without the menu that asked for it.
+set(may_wait "ui/MessageBoxes.cpp;app/Application.cpp;stations/PictureSaving.cpp")
+foreach(source ${sources})
+    if(source IN_LIST may_wait)
+        continue()
+    endif()
+    file(STRINGS ${SOURCE_DIR}/src/${source} waits REGEX "QEventLoop|processEvents|[.>]exec\\(")
+    foreach(line ${waits})
+        string(STRIP "${line}" line)
+        string(APPEND failures "src/${source}: waits in a nested event loop (${line})\n")
     endforeach()
 endforeach()
 
