@@ -76,7 +76,8 @@ private:
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         if (!request.userAgent.isEmpty())
             curl_easy_setopt(easy, CURLOPT_USERAGENT, request.userAgent.constData());
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.limits.maxBodyBytes));
+        if (request.readBody) // a probe never reads the body, so its announced size does not matter
+            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.limits.maxBodyBytes));
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlDriver::onHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlDriver::onBody);
@@ -92,8 +93,15 @@ private:
         auto* self = static_cast<CurlDriver*>(selfPtr);
         const size_t bytes = size * count;
         self->noProgressTimer.start(self->request.limits.noProgressMs);
-        if (!self->acceptHeader(QByteArray(data, static_cast<qsizetype>(bytes)).trimmed()))
+        const QByteArray line = QByteArray(data, static_cast<qsizetype>(bytes)).trimmed();
+        if (!self->acceptHeader(line))
             return 0; // ends the transfer
+        if (line.isEmpty() && self->isFinalAnswer() && !self->request.readBody) {
+            // A probe is judged on the status of the final answer: the body, however large or slow, is
+            // never waited for.
+            self->stoppedAfterHeaders = true;
+            return 0;
+        }
         return bytes;
     }
 
@@ -102,6 +110,8 @@ private:
     bool acceptHeader(const QByteArray& line) {
         if (line.startsWith("HTTP/")) { // the status line of a new answer: a redirect's target, or after a 1xx
             announcedLength.reset();
+            answerStatus = line.split(' ').value(1).toInt();
+            answerHasLocation = false;
             if (line.split(' ').value(1) == "206") {
                 framingError = QStringLiteral("206 Partial Content that was not asked for");
                 return false;
@@ -109,6 +119,8 @@ private:
             return true;
         }
         const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare("Location", Qt::CaseInsensitive) == 0)
+            answerHasLocation = true;
         if (colon < 0 || line.left(colon).trimmed().compare("Content-Length", Qt::CaseInsensitive) != 0)
             return true;
         for (const QByteArray& value : line.mid(colon + 1).split(',')) {
@@ -121,6 +133,16 @@ private:
             announcedLength = length;
         }
         return true;
+    }
+
+    // The answer whose headers just ended is the last one: no 1xx before the real answer, no redirect that
+    // curl follows next.
+    bool isFinalAnswer() const {
+        if (answerStatus >= 100 && answerStatus < 200)
+            return false;
+        const bool followed = answerHasLocation && (answerStatus == 301 || answerStatus == 302 || answerStatus == 303 ||
+                                                    answerStatus == 307 || answerStatus == 308);
+        return !followed;
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* selfPtr) {
@@ -268,6 +290,8 @@ private:
     bool finished = false;
     bool tooLarge = false;
     bool stoppedAfterHeaders = false;
+    int answerStatus = 0;            // of the answer whose headers are arriving
+    bool answerHasLocation = false; // that answer names where to go next
     std::optional<qint64> announcedLength; // Content-Length of the current answer
     QString framingError;
 };

@@ -35,7 +35,7 @@ void BigMapChannel::startRefresh(RunHandle run) {
     openRefresh(run, host + QStringLiteral("/"), [this, run, host, tempFile] {
         const QString address = host + QStringLiteral("/seismon/views/eveday_big/imgs/topMap.eveday_big.gif");
         fetchBody(address, this, step(run, [this, tempFile](const std::optional<QByteArray>& body) {
-                      if (!body)
+                      if (!body || body->isEmpty()) // an empty answer is no map
                           return;
                       CreateFolderFor(tempFile);
                       saveDownload(*body, tempFile);

@@ -54,7 +54,9 @@ void StationChannel::startRefresh(RunHandle run) {
         QFile::remove(tempFile);
         const QString url = stationUrl(constants, constants.mapPath) + TimeStamp14(Clock::now());
         fetchBody(url, this, step(run, [this, run](const std::optional<QByteArray>& body) {
-                      if (body) // a failed download ends the refresh here, and says nothing
+                      // A failed download ends the refresh here and says nothing; an empty answer (204, or
+                      // 200 without a body) is no map and fails the same way, so it is never archived.
+                      if (body && !body->isEmpty())
                           mapDownloaded(run, *body);
                   }));
     });
