@@ -1,5 +1,6 @@
 // The three station channels end to end, driven through the window's named controls against the test
 // server: refresh, archive, alarm, schedule, the enlarged map and the map's picture.
+#include "PictureMakers.h"
 #include "SimulatedServices.h"
 #include "alerts/PopupNote.h"
 #include "alerts/SoundOutput.h"
@@ -13,7 +14,6 @@
 #include "stations/Form2.h"
 #include "stations/StationChannel.h"
 #include "support/GuiFixture.h"
-#include "support/TestImages.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PictureView.h"
 
@@ -31,6 +31,7 @@
 #include <memory>
 
 using namespace velmora;
+using namespace velmora::standin;
 using namespace velmora::test;
 using velmora::sim::SimulatedServices;
 
@@ -46,7 +47,7 @@ class TestStations : public QObject {
 
     std::unique_ptr<GuiFixture> gui;
     TestEnvironment* env = nullptr;
-    TestHttpServer* server = nullptr;
+    LocalHttpServer* server = nullptr;
     QDateTime now;
 
     MonitorTab station(int channel) const { return gui->station(channel); }
@@ -61,13 +62,13 @@ class TestStations : public QObject {
         return padded(picture, extra);
     }
     void serveMap(int channel, const QByteArray& body, int status = 200) {
-        TestResponse response;
+        Response response;
         response.status = status;
         response.body = body;
         server->setRoute(QString::fromLatin1(mapPaths[channel - 1]), response);
     }
     void serveProbe(int channel, int status) {
-        TestResponse response;
+        Response response;
         response.status = status;
         server->setRoute(QString::fromLatin1(probePaths[channel - 1]), response);
     }
@@ -445,7 +446,7 @@ private Q_SLOTS:
     }
 
     void aTickDuringARunningRefreshStartsNoSecond() {
-        TestResponse slow;
+        Response slow;
         slow.body = map(1);
         slow.delayMs = 300;
         server->setRoute(QString::fromLatin1(mapPaths[0]), slow);
@@ -506,7 +507,7 @@ private Q_SLOTS:
         QCOMPARE(big->statusText(), loadingText);
         setNetConnectedForTests(true);
 
-        TestResponse busy;
+        Response busy;
         busy.status = 503;
         server->setRoute(QStringLiteral("/"), busy);
         big->Button_ShuaXin->click();
@@ -514,8 +515,8 @@ private Q_SLOTS:
         QCOMPARE(big->statusText(), loadingText);
         QCOMPARE(server->requestCount(bigPath), 0);
 
-        server->setRoute(QStringLiteral("/"), TestResponse{});
-        TestResponse slow;
+        server->setRoute(QStringLiteral("/"), Response{});
+        Response slow;
         slow.body = sampleGif(300, 200);
         slow.delayMs = 200;
         server->setRoute(bigPath, slow);
@@ -533,7 +534,7 @@ private Q_SLOTS:
         QCOMPARE(big->statusText(), QStringLiteral("全球地震实况大型图片加载完毕.."));
         QVERIFY(log().isEmpty()); // writes nothing to the monitor log
 
-        TestResponse page;
+        Response page;
         page.body = "<html>not a map</html>";
         server->setRoute(bigPath, page);
         MessageBoxes::clearShown();
@@ -552,10 +553,10 @@ private Q_SLOTS:
         QVERIFY(station(1).map->hasPicture());
 
         QVERIFY(QDir(env->path(QStringLiteral("temp"))).removeRecursively());
-        TestResponse big;
+        Response big;
         big.body = sampleGif(300, 200);
         server->setRoute(QStringLiteral("/seismon/views/eveday_big/imgs/topMap.eveday_big.gif"), big);
-        server->setRoute(QStringLiteral("/"), TestResponse{}); // the probe
+        server->setRoute(QStringLiteral("/"), Response{}); // the probe
         bigMapButton()->click();
         auto* bigMap = GuiFixture::findWindow<Form2>(QStringLiteral("Form2"));
         bigMap->Button_ShuaXin->click();
