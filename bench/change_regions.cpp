@@ -3,9 +3,9 @@
 // and a replay frame shown with its rings against the frame before it, beside the same frame shown plainly.
 // Run: cmake --build build --target velmora_change_regions_bench &&
 //      QT_QPA_PLATFORM=offscreen build/bench/velmora_change_regions_bench
+#include "PictureMakers.h"
 #include "SimulatedServices.h"
 #include "base/DayList.h"
-#include "support/TestImages.h"
 #include "ui/ChangeRegions.h"
 #include "ui/PictureView.h"
 #include "ui/Pictures.h"
@@ -40,7 +40,7 @@ QString mapFile(int quakes, bool jpeg) {
             buffer.open(QIODevice::WriteOnly);
             map.save(&buffer, "JPG", 85);
         } else {
-            bytes = test::encodeGif(map);
+            bytes = standin::encodeGif(map);
         }
         QFile file(path);
         file.open(QIODevice::WriteOnly);

@@ -1,8 +1,8 @@
 // The replay's costs beside its 100 ms frame time: filling and sorting a day of 10,000 archived names, and
 // decoding and showing one 1000 × 500 GIF or JPEG frame, beside a plain decode of the same file.
 // Run: cmake --build build --target velmora_replay_bench && QT_QPA_PLATFORM=offscreen build/bench/velmora_replay_bench
+#include "PictureMakers.h"
 #include "base/DayList.h"
-#include "support/TestImages.h"
 #include "ui/PictureView.h"
 #include "ui/Pictures.h"
 
@@ -50,7 +50,7 @@ QString frameFile(bool jpeg) {
     if (!QFile::exists(path)) {
         QFile file(path);
         file.open(QIODevice::WriteOnly);
-        file.write(jpeg ? test::sampleJpeg(1000, 500) : test::sampleGif(1000, 500));
+        file.write(jpeg ? standin::sampleJpeg(1000, 500) : standin::sampleGif(1000, 500));
     }
     return path;
 }

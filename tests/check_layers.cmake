@@ -1,9 +1,10 @@
 # Checks that dependencies point one way: base <- ui <- alerts <- the other features <- app, and that nothing
 # in src/ waits in a nested event loop.
 #   cmake -DSOURCE_DIR=... -DBASE_ONLY="exe;..." -DNO_BROWSER="exe;..." -DNO_PLUGINS="exe;..." -P check_layers.cmake
-# Every include of a project header must name a folder the including folder may see; executables that
-# link only the base library map no QtGui, QtWidgets or browser engine; the stand-in maps no widgets or
-# browser engine; the program links none of the libraries its plug-ins load on first use.
+# Every include of a project header must name a folder the including folder may see; nothing outside tests/
+# includes a header of tests/ or links the test kit; executables that link only the base library map no
+# QtGui, QtWidgets or browser engine; the stand-in maps no widgets or browser engine; the program links none
+# of the libraries its plug-ins load on first use.
 cmake_minimum_required(VERSION 3.25)
 
 set(allowed_base "base")
@@ -44,6 +45,86 @@ foreach(source ${sources})
     foreach(line ${waits})
         string(STRIP "${line}" line)
         string(APPEND failures "src/${source}: waits in a nested event loop (${line})\n")
+    endforeach()
+endforeach()
+
+# The tests use the program, the stand-in and the benches, never the other way round. An include from the
+# tests names tests/, or a folder of tests/ ("support/X.h": the tests' include folder is tests/ itself), or a
+# header found only under tests/. Build folders inside the source folder hold the tests' generated code and
+# are skipped.
+set(code_pattern "\\.(c|cc|cpp|cxx|h|hh|hpp|hxx|ipp|inl)$")
+file(GLOB_RECURSE test_headers RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/tests/*)
+list(FILTER test_headers INCLUDE REGEX "${code_pattern}")
+file(GLOB top_folders RELATIVE ${SOURCE_DIR} LIST_DIRECTORIES true ${SOURCE_DIR}/*)
+set(outside_code "")
+set(outside_cmake "")
+foreach(folder ${top_folders})
+    if(folder STREQUAL "tests" OR folder MATCHES "^\\." OR NOT IS_DIRECTORY ${SOURCE_DIR}/${folder}
+            OR EXISTS ${SOURCE_DIR}/${folder}/CMakeCache.txt)
+        continue()
+    endif()
+    file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*)
+    foreach(file ${found})
+        if(file MATCHES "${code_pattern}")
+            list(APPEND outside_code ${file})
+        elseif(file MATCHES "(^|/)CMakeLists\\.txt$|\\.cmake$")
+            list(APPEND outside_cmake ${file})
+        endif()
+    endforeach()
+endforeach()
+list(APPEND outside_cmake CMakeLists.txt)
+
+# Whether a file of the list ends with /<header>; the first such file in `match`.
+function(find_header header files match)
+    string(LENGTH "/${header}" tail_length)
+    foreach(file ${files})
+        string(LENGTH "${file}" length)
+        if(length GREATER tail_length)
+            math(EXPR start "${length} - ${tail_length}")
+            string(SUBSTRING "${file}" ${start} -1 tail)
+            if(tail STREQUAL "/${header}")
+                set(${match} ${file} PARENT_SCOPE)
+                return()
+            endif()
+        endif()
+    endforeach()
+    set(${match} "" PARENT_SCOPE)
+endfunction()
+
+foreach(source ${outside_code})
+    file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line ${includes})
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" header "${line}")
+        string(REGEX REPLACE "^(\\./)+" "" header "${header}")
+        if(header MATCHES "(^|/)tests/")
+            string(APPEND failures "${source}: outside tests/ but includes a header of tests/ (${line})\n")
+            continue()
+        endif()
+        get_filename_component(folder ${SOURCE_DIR}/${source} DIRECTORY)
+        if(EXISTS ${folder}/${header})
+            continue() # beside the including file
+        endif()
+        # "support/..." names a folder of tests/ that no other include folder has.
+        string(REGEX MATCH "^[^/]+/" top "${header}")
+        if(top AND IS_DIRECTORY ${SOURCE_DIR}/tests/${top} AND NOT IS_DIRECTORY ${SOURCE_DIR}/${top}
+                AND NOT IS_DIRECTORY ${SOURCE_DIR}/src/${top} AND NOT IS_DIRECTORY ${folder}/${top})
+            string(APPEND failures "${source}: outside tests/ but includes from tests/${top} (${line})\n")
+            continue()
+        endif()
+        find_header("${header}" "${test_headers}" in_tests)
+        if(in_tests)
+            find_header("${header}" "${outside_code}" elsewhere)
+            if(NOT elsewhere)
+                string(APPEND failures "${source}: outside tests/ but includes ${in_tests} (${line})\n")
+            endif()
+        endif()
+    endforeach()
+endforeach()
+foreach(file ${outside_cmake})
+    file(STRINGS ${SOURCE_DIR}/${file} uses REGEX "velmora_testkit")
+    foreach(line ${uses})
+        string(STRIP "${line}" line)
+        string(APPEND failures "${file}: outside tests/ but uses the test kit (${line})\n")
     endforeach()
 endforeach()
 

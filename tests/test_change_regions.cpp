@@ -1,7 +1,7 @@
 // Where a station's map changed: the regions of new quake symbols between two maps, on the stand-in's
 // real-looking maps (day/night shading, a time text, GIF palettes and JPEG noise), and the rings drawn for them.
+#include "PictureMakers.h"
 #include "SimulatedServices.h"
-#include "support/TestImages.h"
 #include "ui/ChangeRegions.h"
 
 #include <QPainter>
@@ -21,7 +21,7 @@ QImage asSent(int station, const QImage& map) {
         map.save(&buffer, "JPG", 85);
         return QImage::fromData(bytes, "JPG");
     }
-    return QImage::fromData(test::encodeGif(map), "GIF");
+    return QImage::fromData(standin::encodeGif(map), "GIF");
 }
 
 QImage drawn(int station, int quakes, int minutes) {

@@ -1,5 +1,7 @@
 // Every channel driven as a controller, without a window: calls in, signals out (QSignalSpy), against the
 // test server. The window's own tests drive the same channels through their tabs.
+#include "LocalHttpServer.h"
+#include "PictureMakers.h"
 #include "alerts/PopupNote.h"
 #include "base/Clock.h"
 #include "base/Paths.h"
@@ -11,8 +13,6 @@
 #include "stations/StationChannel.h"
 #include "support/Recorders.h"
 #include "support/TestEnvironment.h"
-#include "support/TestHttpServer.h"
-#include "support/TestImages.h"
 #include "ui/MessageBoxes.h"
 
 #include <QFile>
@@ -23,11 +23,12 @@
 #include <memory>
 
 using namespace velmora;
+using namespace velmora::standin;
 using namespace velmora::test;
 
 namespace {
-TestResponse answer(const QByteArray& body, int status = 200) {
-    TestResponse response;
+Response answer(const QByteArray& body, int status = 200) {
+    Response response;
     response.status = status;
     response.body = body;
     return response;
@@ -53,7 +54,7 @@ class TestChannels : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<TestHttpServer> server;
+    std::unique_ptr<LocalHttpServer> server;
     QStringList events;
     std::unique_ptr<RecordingSoundOutput> sounds;
     const QDateTime now{QDate(2011, 3, 20), QTime(10, 0, 0)};
@@ -63,7 +64,7 @@ class TestChannels : public QObject {
 private Q_SLOTS:
     void init() {
         env = std::make_unique<TestEnvironment>();
-        server = std::make_unique<TestHttpServer>();
+        server = std::make_unique<LocalHttpServer>();
         sounds = std::make_unique<RecordingSoundOutput>(&events);
         setSoundOutputForTests(sounds.get());
         Clock::setNowForTests([this] { return now; });
@@ -166,7 +167,7 @@ private Q_SLOTS:
         QVERIFY(!channel.findChild<QTimer*>(QStringLiteral("Timer_2_Refresh"))->isActive());
 
         server->setRoute(QStringLiteral("/earthquakes/"), answer("ok"));
-        TestResponse slow = answer("<html>not a map</html>");
+        Response slow = answer("<html>not a map</html>");
         slow.delayMs = 200;
         server->setRoute(QStringLiteral("/earthquakes/recenteqsww/Maps/world_moll/world_moll.gif"), slow);
         QSignalSpy busy(&channel, &Channel::busyChanged);

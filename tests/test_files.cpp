@@ -1,4 +1,5 @@
 // The file, waiting and screen functions the features share.
+#include "PictureMakers.h"
 #include "base/Archive.h"
 #include "base/Clock.h"
 #include "base/Delay.h"
@@ -7,7 +8,6 @@
 #include "base/Paths.h"
 #include "support/NamedPipe.h"
 #include "support/TestEnvironment.h"
-#include "support/TestImages.h"
 #include "ui/Pictures.h"
 #include "ui/ScreenCapture.h"
 
@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 
 using namespace velmora;
+using namespace velmora::standin;
 using namespace velmora::test;
 
 class TestFiles : public QObject {

@@ -1,4 +1,4 @@
-#include "support/TestHttpServer.h"
+#include "LocalHttpServer.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -6,10 +6,10 @@
 #include <QTest>
 #include <memory>
 
-using velmora::test::TestHttpServer;
-using velmora::test::TestResponse;
+using velmora::standin::LocalHttpServer;
+using velmora::standin::Response;
 
-Q_DECLARE_METATYPE(velmora::test::TestResponse)
+Q_DECLARE_METATYPE(velmora::standin::Response)
 
 namespace {
 
@@ -87,7 +87,7 @@ QByteArray pattern(qsizetype size) {
 
 } // namespace
 
-class TestHttpServerSelf : public QObject {
+class LocalHttpServerSelf : public QObject {
     Q_OBJECT
 
 private slots:
@@ -100,35 +100,35 @@ private slots:
     void closeListenerRefuses();
 };
 
-void TestHttpServerSelf::responses_data() {
-    QTest::addColumn<TestResponse>("response");
+void LocalHttpServerSelf::responses_data() {
+    QTest::addColumn<Response>("response");
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body"); // decoded
     QTest::addColumn<bool>("complete");
 
-    TestResponse plain;
+    Response plain;
     plain.body = "hello world";
     QTest::newRow("plain") << plain << QByteArray("/data?x=1") << 200 << plain.body << true;
 
     QTest::newRow("unknown path") << plain << QByteArray("/elsewhere") << 404 << QByteArray("Not found\n") << true;
 
-    TestResponse chunked;
+    Response chunked;
     chunked.body = pattern(5000);
     chunked.chunked = true;
     chunked.chunkSize = 700;
     QTest::newRow("chunked") << chunked << QByteArray("/data") << 200 << chunked.body << true;
 
-    TestResponse cut;
+    Response cut;
     cut.body = pattern(1000);
     cut.cutAfter = 300;
     QTest::newRow("cut content-length") << cut << QByteArray("/data") << 200 << cut.body.left(300) << false;
 
-    TestResponse cutChunked = chunked;
+    Response cutChunked = chunked;
     cutChunked.cutAfter = 1500;
     QTest::newRow("cut chunked") << cutChunked << QByteArray("/data") << 200 << chunked.body.left(1500) << false;
 
-    TestResponse dripStall;
+    Response dripStall;
     dripStall.status = 503;
     dripStall.body = "abcdef";
     dripStall.dripIntervalMs = 5;
@@ -137,19 +137,19 @@ void TestHttpServerSelf::responses_data() {
     dripStall.omitContentLength = true;
     QTest::newRow("drip, stall, no length") << dripStall << QByteArray("/data") << 503 << dripStall.body << true;
 
-    TestResponse large;
+    Response large;
     large.body = pattern(16 * 1024 * 1024); // far above the server's write high-water mark
     QTest::newRow("large") << large << QByteArray("/data") << 200 << large.body << true;
 }
 
-void TestHttpServerSelf::responses() {
-    QFETCH(TestResponse, response);
+void LocalHttpServerSelf::responses() {
+    QFETCH(Response, response);
     QFETCH(QByteArray, target);
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(bool, complete);
 
-    TestHttpServer server;
+    LocalHttpServer server;
     server.setRoute(QStringLiteral("/data"), response);
     const RawReply reply = fetch(server.port(), target);
 
@@ -168,9 +168,9 @@ void TestHttpServerSelf::responses() {
     }
 }
 
-void TestHttpServerSelf::recordsRequests() {
-    TestHttpServer server;
-    TestResponse moved;
+void LocalHttpServerSelf::recordsRequests() {
+    LocalHttpServer server;
+    Response moved;
     moved.status = 302;
     moved.redirectTo = server.url(QStringLiteral("/next")).toUtf8();
     server.setRoute(QStringLiteral("/hello"), moved);
@@ -191,8 +191,8 @@ void TestHttpServerSelf::recordsRequests() {
     QCOMPARE(server.url(QStringLiteral("/x?y=1")), QStringLiteral("http://%1/x?y=1").arg(server.hostPort()));
 }
 
-void TestHttpServerSelf::countsWithoutKeepingRequests() {
-    TestHttpServer server;
+void LocalHttpServerSelf::countsWithoutKeepingRequests() {
+    LocalHttpServer server;
     server.setKeepRequests(false);
     fetch(server.port(), "/hello?a=1", "");
     fetch(server.port(), "/hello", "");
@@ -200,9 +200,9 @@ void TestHttpServerSelf::countsWithoutKeepingRequests() {
     QCOMPARE(server.requestCount(QStringLiteral("/hello")), 2);
 }
 
-void TestHttpServerSelf::delayIsHonoured() {
-    TestHttpServer server;
-    TestResponse slow;
+void LocalHttpServerSelf::delayIsHonoured() {
+    LocalHttpServer server;
+    Response slow;
     slow.body = "late";
     slow.delayMs = 300;
     server.setRoute(QStringLiteral("/slow"), slow);
@@ -214,14 +214,14 @@ void TestHttpServerSelf::delayIsHonoured() {
     QVERIFY2(timer.elapsed() >= slow.delayMs, QByteArray::number(timer.elapsed()).constData());
 }
 
-void TestHttpServerSelf::servesOthersWhileOneStalls() {
-    auto server = std::make_unique<TestHttpServer>();
-    TestResponse stalled;
+void LocalHttpServerSelf::servesOthersWhileOneStalls() {
+    auto server = std::make_unique<LocalHttpServer>();
+    Response stalled;
     stalled.body = "0123456789";
     stalled.stallAfter = 4;
     stalled.stallMs = 60000;
     server->setRoute(QStringLiteral("/stalled"), stalled);
-    TestResponse quick;
+    Response quick;
     quick.body = "quick";
     server->setRoute(QStringLiteral("/quick"), quick);
 
@@ -245,8 +245,8 @@ void TestHttpServerSelf::servesOthersWhileOneStalls() {
     QVERIFY(heldRaw.endsWith("\r\n\r\n0123"));
 }
 
-void TestHttpServerSelf::closeListenerRefuses() {
-    TestHttpServer server;
+void LocalHttpServerSelf::closeListenerRefuses() {
+    LocalHttpServer server;
     QCOMPARE(fetch(server.port(), "/any").status, 404);
 
     server.closeListener();
@@ -256,5 +256,5 @@ void TestHttpServerSelf::closeListenerRefuses() {
     QCOMPARE(socket.error(), QAbstractSocket::ConnectionRefusedError);
 }
 
-QTEST_GUILESS_MAIN(TestHttpServerSelf)
+QTEST_GUILESS_MAIN(LocalHttpServerSelf)
 #include "test_http_server.moc"

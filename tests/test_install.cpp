@@ -4,9 +4,9 @@
 //
 // Root may write into any folder whatever its mode, so as root the program runs as the user "nobody" (with
 // setpriv); as any other user the read-only mode alone makes the folder unwritable.
+#include "LocalHttpServer.h"
+#include "PictureMakers.h"
 #include "support/TestEnvironment.h"
-#include "support/TestHttpServer.h"
-#include "support/TestImages.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -18,6 +18,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+using namespace velmora::standin;
 using namespace velmora::test;
 
 namespace {
@@ -50,7 +51,7 @@ class TestInstall : public QObject {
     Q_OBJECT
 
     QTemporaryDir root;
-    TestHttpServer server;
+    LocalHttpServer server;
     QString destdir;   // the installed root
     QString installed; // the program's folder in it
     QString home;
@@ -122,13 +123,13 @@ private Q_SLOTS:
         QVERIFY(run(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a-w"), destdir}));
         installedBefore = folderSnapshot(destdir);
 
-        TestResponse ok;
+        Response ok;
         server.setRoute(QStringLiteral("/seismon/"), ok);
         server.setRoute(QStringLiteral("/ssn.jsp"), ok);
-        TestResponse mapResponse;
+        Response mapResponse;
         mapResponse.body = map;
         server.setRoute(QStringLiteral("/seismon/views/eveday/imgs/topMap.eveday.gif"), mapResponse);
-        TestResponse chartResponse;
+        Response chartResponse;
         chartResponse.body = chart;
         server.setRoute(QStringLiteral("/pics/ssn.png"), chartResponse);
         makeHome(QStringLiteral("IrisHost=%1\nSpaceWeatherHost=%1\n").arg(server.hostPort()));

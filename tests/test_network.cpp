@@ -1,11 +1,11 @@
 // The three network functions against the project's own HTTP server on 127.0.0.1.
+#include "LocalHttpServer.h"
 #include "base/Errors.h"
 #include "base/HostSettings.h"
 #include "base/HttpTransfer.h"
 #include "base/Network.h"
 #include "support/Awaited.h"
 #include "support/TestEnvironment.h"
-#include "support/TestHttpServer.h"
 
 #include <QFile>
 #include <QNetworkInterface>
@@ -16,21 +16,21 @@
 
 using namespace velmora;
 using namespace velmora::test;
-using velmora::test::RecordedRequest;
+using velmora::standin::LocalHttpServer;
+using velmora::standin::RecordedRequest;
+using velmora::standin::Response;
 using velmora::test::TestEnvironment;
-using velmora::test::TestHttpServer;
-using velmora::test::TestResponse;
-Q_DECLARE_METATYPE(velmora::test::TestResponse)
+Q_DECLARE_METATYPE(velmora::standin::Response)
 
 namespace {
-TestResponse answer(int status, const QByteArray& body = {}) {
-    TestResponse response;
+Response answer(int status, const QByteArray& body = {}) {
+    Response response;
     response.status = status;
     response.body = body;
     return response;
 }
-TestResponse redirect(int status, const QByteArray& to) {
-    TestResponse response = answer(status, "moved");
+Response redirect(int status, const QByteArray& to) {
+    Response response = answer(status, "moved");
     response.redirectTo = to;
     return response;
 }
@@ -52,14 +52,14 @@ class TestNetwork : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<TestHttpServer> server;
+    std::unique_ptr<LocalHttpServer> server;
 
     QString target() const { return env->path(QStringLiteral("temp.gif")); }
 
 private Q_SLOTS:
     void init() {
         env = std::make_unique<TestEnvironment>();
-        server = std::make_unique<TestHttpServer>();
+        server = std::make_unique<LocalHttpServer>();
     }
     void cleanup() {
         server.reset();
@@ -85,7 +85,7 @@ private Q_SLOTS:
     }
 
     void urlReachable_data() {
-        QTest::addColumn<TestResponse>("response");
+        QTest::addColumn<Response>("response");
         QTest::addColumn<bool>("reachable");
         QTest::newRow("200") << answer(200, "<html>") << true;
         QTest::newRow("302 followed to 200") << redirect(302, "/ok") << true;
@@ -98,7 +98,7 @@ private Q_SLOTS:
         QTest::newRow("204") << answer(204) << false;
     }
     void urlReachable() {
-        QFETCH(TestResponse, response);
+        QFETCH(Response, response);
         QFETCH(bool, reachable);
         server->setRoute(QStringLiteral("/probe"), response);
         server->setRoute(QStringLiteral("/ok"), answer(200));
@@ -120,7 +120,7 @@ private Q_SLOTS:
     void urlReachableNeverReadsTheBody() {
         // A probe that waited for this body would give up on it and answer false.
         setDefaultTransferLimitsForTests({300, 600, 64LL << 20});
-        TestResponse stalled = answer(200, QByteArray(4096, 'x'));
+        Response stalled = answer(200, QByteArray(4096, 'x'));
         stalled.stallAfter = 10;
         stalled.stallMs = 60'000;
         server->setRoute(QStringLiteral("/probe"), stalled);
@@ -129,34 +129,34 @@ private Q_SLOTS:
 
     void urlReachableGivesUp() {
         setDefaultTransferLimitsForTests({300, 600, 64LL << 20});
-        TestResponse slow = answer(200);
+        Response slow = answer(200);
         slow.delayMs = 60'000;
         server->setRoute(QStringLiteral("/probe"), slow);
         QVERIFY(!probed(server->url(QStringLiteral("/probe")))); // the 200 would have come in a minute
     }
 
     void downloadWritesTheBodyByteForByte_data() {
-        QTest::addColumn<TestResponse>("response");
-        TestResponse plain = answer(200, binaryBody(70'000));
+        QTest::addColumn<Response>("response");
+        Response plain = answer(200, binaryBody(70'000));
         QTest::newRow("content-length") << plain;
-        TestResponse chunked = plain;
+        Response chunked = plain;
         chunked.chunked = true;
         chunked.chunkSize = 3000;
         QTest::newRow("chunked") << chunked;
-        TestResponse closeDelimited = plain;
+        Response closeDelimited = plain;
         closeDelimited.omitContentLength = true; // cannot be checked: counts as complete
         QTest::newRow("ended by close") << closeDelimited;
-        TestResponse stalled = plain;
+        Response stalled = plain;
         stalled.stallAfter = 1000;
         stalled.stallMs = 200;
         QTest::newRow("short stall") << stalled;
         QTest::newRow("empty") << answer(200);
-        TestResponse sameLengthTwice = plain;
+        Response sameLengthTwice = plain;
         sameLengthTwice.headers.append({QByteArrayLiteral("Content-Length"), QByteArray::number(plain.body.size())});
         QTest::newRow("one length sent twice") << sameLengthTwice;
     }
     void downloadWritesTheBodyByteForByte() {
-        QFETCH(TestResponse, response);
+        QFETCH(Response, response);
         server->setRoute(QStringLiteral("/map.gif"), response);
         QVERIFY(downloaded(server->url(QStringLiteral("/map.gif?20110320101010")), target()));
         QCOMPARE(env->readFile(QStringLiteral("temp.gif")), response.body);
@@ -172,50 +172,50 @@ private Q_SLOTS:
     }
 
     void failedDownloadLeavesTheEarlierFile_data() {
-        QTest::addColumn<TestResponse>("response");
+        QTest::addColumn<Response>("response");
         QTest::newRow("404") << answer(404, "not here");
         QTest::newRow("500") << answer(500, "oops");
         QTest::newRow("redirect loop") << redirect(302, "/map");
-        TestResponse cut = answer(200, binaryBody(50'000));
+        Response cut = answer(200, binaryBody(50'000));
         cut.cutAfter = 20'000;
         QTest::newRow("cut before content-length") << cut;
-        TestResponse cutChunked = cut;
+        Response cutChunked = cut;
         cutChunked.chunked = true;
         QTest::newRow("chunked without last chunk") << cutChunked;
-        TestResponse stalled = answer(200, binaryBody(5000));
+        Response stalled = answer(200, binaryBody(5000));
         stalled.stallAfter = 100;
         stalled.stallMs = 60'000;
         QTest::newRow("stalled mid-body") << stalled;
-        TestResponse silent = answer(200, "x");
+        Response silent = answer(200, "x");
         silent.delayMs = 60'000;
         QTest::newRow("no answer") << silent;
-        TestResponse drip = answer(200, binaryBody(1000));
+        Response drip = answer(200, binaryBody(1000));
         drip.dripIntervalMs = 50; // always some progress, never the end
         QTest::newRow("dripping") << drip;
-        TestResponse announcedHuge = answer(200, "small");
+        Response announcedHuge = answer(200, "small");
         announcedHuge.declaredLength = 200LL << 20;
         QTest::newRow("content-length over the cap") << announcedHuge;
         // The whole map with a second, shorter length after the first: half of it looked complete.
-        TestResponse twoLengths = answer(200, binaryBody(20'000));
+        Response twoLengths = answer(200, binaryBody(20'000));
         twoLengths.headers.append({QByteArrayLiteral("Content-Length"), QByteArrayLiteral("10000")});
         QTest::newRow("two content-lengths, the second shorter") << twoLengths;
-        TestResponse twoLengthsLonger = answer(200, binaryBody(20'000));
+        Response twoLengthsLonger = answer(200, binaryBody(20'000));
         twoLengthsLonger.declaredLength = 10'000;
         twoLengthsLonger.headers.append({QByteArrayLiteral("Content-Length"), QByteArrayLiteral("20000")});
         QTest::newRow("two content-lengths, the second longer") << twoLengthsLonger;
-        TestResponse listOfLengths = answer(200, binaryBody(20'000));
+        Response listOfLengths = answer(200, binaryBody(20'000));
         listOfLengths.omitContentLength = true;
         listOfLengths.headers.append({QByteArrayLiteral("Content-Length"), QByteArrayLiteral("20000, 10000")});
         QTest::newRow("two lengths in one header") << listOfLengths;
         QTest::newRow("206 partial content, never asked for") << answer(206, binaryBody(20'000));
-        TestResponse redirectedToPart = redirect(302, "/part");
+        Response redirectedToPart = redirect(302, "/part");
         QTest::newRow("redirect to a 206") << redirectedToPart;
-        TestResponse huge = answer(200, QByteArray((1 << 20) + 10, 'h'));
+        Response huge = answer(200, QByteArray((1 << 20) + 10, 'h'));
         huge.omitContentLength = true;
         QTest::newRow("body over the cap") << huge;
     }
     void failedDownloadLeavesTheEarlierFile() {
-        QFETCH(TestResponse, response);
+        QFETCH(Response, response);
         setDefaultTransferLimitsForTests({400, 1500, 1 << 20});
         env->writeFile(QStringLiteral("temp.gif"), "earlier");
         server->setRoute(QStringLiteral("/map"), response);
@@ -226,7 +226,7 @@ private Q_SLOTS:
     }
 
     void malformedFramingIsSaidInTheError() {
-        TestResponse twoLengths = answer(200, binaryBody(20'000));
+        Response twoLengths = answer(200, binaryBody(20'000));
         twoLengths.headers.append({QByteArrayLiteral("content-length"), QByteArrayLiteral("10000")});
         server->setRoute(QStringLiteral("/two"), twoLengths);
         server->setRoute(QStringLiteral("/part"), answer(206, binaryBody(1000)));
@@ -248,7 +248,7 @@ private Q_SLOTS:
         if (!probe.listen(QHostAddress::LocalHostIPv6))
             QSKIP("no IPv6 loopback here");
         probe.close();
-        TestHttpServer server6(QHostAddress::LocalHostIPv6);
+        LocalHttpServer server6(QHostAddress::LocalHostIPv6);
         server6.setRoute(QStringLiteral("/map.gif"), answer(200, "GIF89a over IPv6"));
         QVERIFY(HostSettings::applyIni(QStringLiteral("IrisHost=[::1]:%1").arg(server6.port())).isEmpty());
         QCOMPARE(server6.hostPort(), serviceHost(Service::Iris));
@@ -259,9 +259,9 @@ private Q_SLOTS:
     }
 
     void incompleteBodiesFailEveryTime() {
-        TestResponse cut = answer(200, binaryBody(30'000));
+        Response cut = answer(200, binaryBody(30'000));
         cut.cutAfter = 12'345;
-        TestResponse cutChunked = cut;
+        Response cutChunked = cut;
         cutChunked.chunked = true;
         cutChunked.chunkSize = 4096;
         server->setRoute(QStringLiteral("/cut"), cut);
@@ -274,7 +274,7 @@ private Q_SLOTS:
     }
 
     void oversizedAnnouncementIsRefusedBeforeTheBody() {
-        TestResponse announcedHuge = answer(200, QByteArray(1000, 'x'));
+        Response announcedHuge = answer(200, QByteArray(1000, 'x'));
         announcedHuge.declaredLength = 65LL << 20;
         announcedHuge.stallAfter = 0;
         announcedHuge.stallMs = 60'000;
@@ -305,7 +305,7 @@ private Q_SLOTS:
     // a short transfer started later ends first, the clock keeps ticking meanwhile, and a transfer whose
     // context is gone says nothing.
     void transfersAnswerLaterAndHoldNothing() {
-        TestResponse slow = answer(200, "slow map");
+        Response slow = answer(200, "slow map");
         slow.delayMs = 600;
         server->setRoute(QStringLiteral("/slow"), slow);
         server->setRoute(QStringLiteral("/fast"), answer(200, "fast map"));

@@ -27,6 +27,7 @@
 #include <memory>
 
 using namespace velmora;
+using namespace velmora::standin;
 using namespace velmora::test;
 
 namespace {
@@ -54,7 +55,7 @@ class TestQuickReports : public QObject {
 
     std::unique_ptr<GuiFixture> gui;
     TestEnvironment* env = nullptr;
-    TestHttpServer* server = nullptr;
+    LocalHttpServer* server = nullptr;
     QDateTime now;
 
     MonitorTab info() const { return gui->quickReports(); }
@@ -66,13 +67,13 @@ class TestQuickReports : public QObject {
     QStringList log() const { return gui->log(); }
     QString pagePath() const { return env->path(QStringLiteral("temp/temp.htm")); }
     void serveHome(const QByteArray& body, int status = 200) {
-        TestResponse response;
+        Response response;
         response.status = status;
         response.body = body;
         server->setRoute(QStringLiteral("/index.jsp"), response);
     }
     void serveProbe(int status) {
-        TestResponse response;
+        Response response;
         response.status = status;
         server->setRoute(QStringLiteral("/m/list.jsp"), response);
     }
@@ -249,7 +250,7 @@ private Q_SLOTS:
     }
 
     void noSecondRefreshWhileOneRuns() {
-        TestResponse slow;
+        Response slow;
         slow.body = homePage(row1);
         slow.delayMs = 300;
         server->setRoute(QStringLiteral("/index.jsp"), slow);

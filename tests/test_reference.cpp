@@ -19,6 +19,7 @@
 #include <memory>
 
 using namespace velmora;
+using namespace velmora::standin;
 using namespace velmora::test;
 
 namespace {
@@ -35,7 +36,7 @@ class TestReference : public QObject {
 
     std::unique_ptr<GuiFixture> gui;
     TestEnvironment* env = nullptr;
-    TestHttpServer* server = nullptr;
+    LocalHttpServer* server = nullptr;
 
     PictureView* chartView(int chart) const { return gui->find<PictureView>(QString::fromLatin1(chartViews[chart])); }
     QPushButton* chartButton(int chart) const {
@@ -46,7 +47,7 @@ class TestReference : public QObject {
     LazyWebView* browser(const char* name) const { return gui->find<LazyWebView>(QString::fromLatin1(name)); }
 
     void serve(const char* path, const QByteArray& body, int status = 200, int delayMs = 0) {
-        TestResponse response;
+        Response response;
         response.body = body;
         response.status = status;
         response.delayMs = delayMs;
@@ -161,7 +162,7 @@ private Q_SLOTS:
                      "&sr=0&cl=2&rn=100&ct=0&prevct=no"));
         // The news view is asked for exactly that address, without a connection test.
         setNetConnectedForTests(false);
-        TestResponse page;
+        Response page;
         page.body = "<html><title>news</title></html>";
         server->setRoute(QStringLiteral("/ns"), page);
         HostSettings::set(Service::BaiduNews, server->hostPort());
@@ -197,7 +198,7 @@ private Q_SLOTS:
             gui->showPage(QStringLiteral("TabSheet27"));
         LazyWebView* browser = this->browser(news ? "WebBrowser1" : "WebBrowser3");
         if (news) {
-            TestResponse response;
+            Response response;
             response.body = page;
             server->setRoute(QStringLiteral("/ns"), response);
             HostSettings::set(Service::BaiduNews, server->hostPort());
@@ -223,7 +224,7 @@ private Q_SLOTS:
     }
 
     void aPageLoopingOnAlertsShowsOnlyTheFirstFew() {
-        TestResponse response;
+        Response response;
         response.body = "<html><head><title>start</title></head><body><script>"
                         "for (let i = 0; i < 40; ++i) alert('alert ' + i); confirm('sure?'); prompt('name?');"
                         "document.title = 'done';</script></body></html>";

@@ -1,11 +1,11 @@
 // The replay tab against day folders the tests write: the day list, the selected map and the player.
+#include "PictureMakers.h"
 #include "SimulatedServices.h"
 #include "base/Clock.h"
 #include "base/DayList.h"
 #include "base/Paths.h"
 #include "support/GuiFixture.h"
 #include "support/NamedPipe.h"
-#include "support/TestImages.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PictureView.h"
 
@@ -21,6 +21,7 @@
 #include <memory>
 
 using namespace velmora;
+using namespace velmora::standin;
 using namespace velmora::test;
 using velmora::sim::SimulatedServices;
 

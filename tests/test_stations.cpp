@@ -1,5 +1,6 @@
 // The three station channels end to end, driven through the window's named controls against the test
 // server: refresh, archive, alarm, schedule, the enlarged map and the map's picture.
+#include "PictureMakers.h"
 #include "SimulatedServices.h"
 #include "alerts/PopupNote.h"
 #include "alerts/SoundOutput.h"
@@ -11,7 +12,6 @@
 #include "base/Network.h"
 #include "base/Paths.h"
 #include "support/GuiFixture.h"
-#include "support/TestImages.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PictureView.h"
 
@@ -29,6 +29,7 @@
 #include <memory>
 
 using namespace velmora;
+using namespace velmora::standin;
 using namespace velmora::test;
 using velmora::sim::SimulatedServices;
 
@@ -44,7 +45,7 @@ class TestStations : public QObject {
 
     std::unique_ptr<GuiFixture> gui;
     TestEnvironment* env = nullptr;
-    TestHttpServer* server = nullptr;
+    LocalHttpServer* server = nullptr;
     QDateTime now;
 
     MonitorTab station(int channel) const { return gui->station(channel); }
@@ -72,13 +73,13 @@ class TestStations : public QObject {
         return padded(picture, extra);
     }
     void serveMap(int channel, const QByteArray& body, int status = 200) {
-        TestResponse response;
+        Response response;
         response.status = status;
         response.body = body;
         server->setRoute(QString::fromLatin1(mapPaths[channel - 1]), response);
     }
     void serveProbe(int channel, int status) {
-        TestResponse response;
+        Response response;
         response.status = status;
         server->setRoute(QString::fromLatin1(probePaths[channel - 1]), response);
     }
@@ -490,7 +491,7 @@ private Q_SLOTS:
     }
 
     void aTickDuringARunningRefreshStartsNoSecond() {
-        TestResponse slow;
+        Response slow;
         slow.body = map(1);
         slow.delayMs = 300;
         server->setRoute(QString::fromLatin1(mapPaths[0]), slow);
@@ -555,7 +556,7 @@ private Q_SLOTS:
         QCOMPARE(status->text(), loadingText);
         setNetConnectedForTests(true);
 
-        TestResponse busy;
+        Response busy;
         busy.status = 503;
         server->setRoute(QStringLiteral("/"), busy);
         Button_ShuaXin->click();
@@ -564,8 +565,8 @@ private Q_SLOTS:
         QCOMPARE(status->text(), loadingText);
         QCOMPARE(server->requestCount(bigPath), 0);
 
-        server->setRoute(QStringLiteral("/"), TestResponse{});
-        TestResponse slow;
+        server->setRoute(QStringLiteral("/"), Response{});
+        Response slow;
         slow.body = sampleGif(300, 200);
         slow.delayMs = 200;
         server->setRoute(bigPath, slow);
@@ -585,7 +586,7 @@ private Q_SLOTS:
         QCOMPARE(status->text(), QStringLiteral("全球地震实况大型图片加载完毕.."));
         QVERIFY(log().isEmpty()); // writes nothing to the monitor log
 
-        TestResponse page;
+        Response page;
         page.body = "<html>not a map</html>";
         server->setRoute(bigPath, page);
         MessageBoxes::clearShown();
@@ -606,10 +607,10 @@ private Q_SLOTS:
         QVERIFY(station(1).map->hasPicture());
 
         QVERIFY(QDir(env->path(QStringLiteral("temp"))).removeRecursively());
-        TestResponse big;
+        Response big;
         big.body = sampleGif(300, 200);
         server->setRoute(QStringLiteral("/seismon/views/eveday_big/imgs/topMap.eveday_big.gif"), big);
-        server->setRoute(QStringLiteral("/"), TestResponse{}); // the probe
+        server->setRoute(QStringLiteral("/"), Response{}); // the probe
         bigMapButton()->click();
         gui->settle();
         const BigMap bigMap = bigMapWindow();

@@ -67,7 +67,7 @@ GuiFixture::~GuiFixture() {
 
 void GuiFixture::serve(Service service) {
     if (!server)
-        server = std::make_unique<TestHttpServer>();
+        server = std::make_unique<standin::LocalHttpServer>();
     HostSettings::set(service, server->hostPort());
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "LocalHttpServer.h"
 #include "alerts/TrayBalloon.h"
 #include "base/HostSettings.h"
 #include "support/Recorders.h"
 #include "support/TestEnvironment.h"
-#include "support/TestHttpServer.h"
 #include "ui/RightClickFilter.h"
 
 #include <QApplication>
@@ -77,7 +77,7 @@ public:
     Q_DISABLE_COPY_MOVE(GuiFixture)
 
     TestEnvironment env;
-    std::unique_ptr<TestHttpServer> server;
+    std::unique_ptr<standin::LocalHttpServer> server;
     QStringList events; // "sound <file>" and "log <line>", in the order they happened
     RecordingSoundOutput sounds{&events};
     QList<BalloonMessage> balloons;

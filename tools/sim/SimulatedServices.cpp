@@ -1,6 +1,6 @@
 #include "SimulatedServices.h"
 
-#include "support/TestImages.h"
+#include "PictureMakers.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -12,7 +12,7 @@
 namespace velmora::sim {
 
 namespace {
-using test::TestResponse;
+using standin::Response;
 
 const char* stationMaps[3] = {"/seismon/views/eveday/imgs/topMap.eveday.gif",
                               "/earthquakes/recenteqsww/Maps/world_moll/world_moll.gif", "/imgs/h_world.jpg"};
@@ -26,7 +26,7 @@ const char* faultTable[] = {"none", "down", "slow", "stalled",      "cut-short",
 
 // Every version of a map is one byte longer than the one before: the program sees each change.
 QByteArray grownTo(const QByteArray& picture, qsizetype base, int atVersion) {
-    return test::padded(picture, static_cast<int>(std::max<qsizetype>(0, base - picture.size()) + atVersion));
+    return standin::padded(picture, static_cast<int>(std::max<qsizetype>(0, base - picture.size()) + atVersion));
 }
 
 QByteArray png(const QColor& colour) {
@@ -43,8 +43,8 @@ QByteArray png(const QColor& colour) {
     return bytes;
 }
 
-TestResponse page(const QByteArray& body) {
-    TestResponse response;
+Response page(const QByteArray& body) {
+    Response response;
     response.body = body;
     response.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/html; charset=utf-8")});
     return response;
@@ -134,7 +134,7 @@ QImage SimulatedServices::worldMap(int station, int quakes, int minutes, const Q
 
 QByteArray SimulatedServices::stationMap(int station, int atVersion) const {
     const QImage map = worldMap(station, atVersion, atVersion * minutesPerVersion);
-    const QByteArray picture = station == 3 ? jpeg(map) : test::encodeGif(map);
+    const QByteArray picture = station == 3 ? jpeg(map) : standin::encodeGif(map);
     return grownTo(picture, station == 3 ? 60'000 : 80'000, atVersion);
 }
 
@@ -210,24 +210,24 @@ QByteArray SimulatedServices::homePage(int atVersion) const {
         .toUtf8();
 }
 
-TestResponse SimulatedServices::answerFor(const QString& path) const {
+Response SimulatedServices::answerFor(const QString& path) const {
     for (int station = 1; station <= 3; ++station) {
         if (path == stationMapPath(station)) {
-            TestResponse response;
+            Response response;
             response.body = stationMap(station, current);
             return response;
         }
     }
     if (path == QLatin1String(bigMap)) {
-        TestResponse response;
-        response.body = test::sampleGif(900, 450, current);
+        Response response;
+        response.body = standin::sampleGif(900, 450, current);
         return response;
     }
     if (path == u"/index.jsp")
         return page(homePage(current));
     for (int i = 0; i < 3; ++i) {
         if (path == QLatin1String(charts[i])) {
-            TestResponse response;
+            Response response;
             response.body = png(QColor::fromHsv(120 * i, 160, 120));
             return response;
         }
@@ -239,7 +239,7 @@ TestResponse SimulatedServices::answerFor(const QString& path) const {
     return page(QByteArrayLiteral("<html><body>ok</body></html>")); // the probe pages
 }
 
-TestResponse SimulatedServices::withFault(const QString& path, TestResponse response, Fault fault) const {
+Response SimulatedServices::withFault(const QString& path, Response response, Fault fault) const {
     switch (fault) {
     case Fault::None:
         break;

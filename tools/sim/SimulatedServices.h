@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/TestHttpServer.h"
+#include "LocalHttpServer.h"
 
 #include <QHash>
 #include <QImage>
@@ -71,10 +71,10 @@ Q_SIGNALS:
 private:
     void publish(const QString& path);
     void publishAll();
-    test::TestResponse answerFor(const QString& path) const;
-    test::TestResponse withFault(const QString& path, test::TestResponse response, Fault fault) const;
+    standin::Response answerFor(const QString& path) const;
+    standin::Response withFault(const QString& path, standin::Response response, Fault fault) const;
 
-    test::TestHttpServer server;
+    standin::LocalHttpServer server;
     int current = 1;
     QHash<QString, Fault> faults;
     QTimer changes;

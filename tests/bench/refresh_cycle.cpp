@@ -2,13 +2,13 @@
 // download of the same 100 KB map, measured in the same run. Prints the medians and their ratio.
 // Run: cmake --build build --target velmora_refresh_bench && QT_QPA_PLATFORM=offscreen
 // build/bench/velmora_refresh_bench
+#include "PictureMakers.h"
 #include "base/Clock.h"
 #include "base/HostSettings.h"
 #include "base/Network.h"
 #include "base/Paths.h"
 #include "support/Awaited.h"
 #include "support/GuiFixture.h"
-#include "support/TestImages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,9 +31,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 41;
     test::GuiFixture gui{Service::Iris};
-    test::TestHttpServer& server = *gui.server;
+    standin::LocalHttpServer& server = *gui.server;
     const QString mapPath = QStringLiteral("/seismon/views/eveday/imgs/topMap.eveday.gif");
-    const QByteArray map = test::sampleGif(300, 300);
+    const QByteArray map = standin::sampleGif(300, 300);
     server.setRoute(QStringLiteral("/seismon/"), {});
 
     gui.start();
@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
     std::vector<double> cycles;
     std::vector<double> downloads;
     for (int i = 0; i < runs; ++i) {
-        test::TestResponse response;
-        response.body = test::padded(map, i % 2); // a changed size every time: every cycle archives
+        standin::Response response;
+        response.body = standin::padded(map, i % 2); // a changed size every time: every cycle archives
         server.setRoute(mapPath, response);
         QElapsedTimer clock;
         clock.start();

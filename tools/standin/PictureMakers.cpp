@@ -1,9 +1,9 @@
-#include "support/TestImages.h"
+#include "PictureMakers.h"
 
 #include <QBuffer>
 #include <QImage>
 
-namespace velmora::test {
+namespace velmora::standin {
 
 namespace {
 class CodeWriter {
@@ -134,4 +134,4 @@ QByteArray padded(const QByteArray& picture, int extraBytes) {
     return picture + QByteArray(extraBytes, '\0');
 }
 
-} // namespace velmora::test
+} // namespace velmora::standin

@@ -4,7 +4,7 @@
 
 class QImage;
 
-namespace velmora::test {
+namespace velmora::standin {
 
 // A valid GIF of the given size whose pixels follow the seed. Qt reads GIF but cannot write it, so this
 // encodes one itself: 8-bit codes with a clear code often enough that no compression is ever needed.
@@ -26,4 +26,4 @@ QByteArray blankPng(int width, int height);
 // The same picture made bigger by bytes after its end, which decoders ignore: a map of another size.
 QByteArray padded(const QByteArray& picture, int extraBytes);
 
-} // namespace velmora::test
+} // namespace velmora::standin

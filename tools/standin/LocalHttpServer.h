@@ -8,10 +8,10 @@
 #include <QtGlobal>
 #include <memory>
 
-namespace velmora::test {
+namespace velmora::standin {
 
 // What the server answers on a route; defaults give a plain "200 OK" with an empty body.
-struct TestResponse {
+struct Response {
     int status = 200;
     QByteArray reason;                            // empty: a standard phrase for the status
     QList<QPair<QByteArray, QByteArray>> headers; // extra headers
@@ -38,17 +38,17 @@ struct RecordedRequest {
     QByteArray header(const QByteArray& name) const; // case-insensitive, empty if absent
 };
 
-// Scriptable HTTP/1.1 server on the loopback for tests. It runs in a thread of its own so that code
-// which blocks the test thread while waiting for an answer still gets served.
-class TestHttpServer {
+// Scriptable HTTP/1.1 server on the loopback, for the stand-in and the tests. It runs in a thread of its own
+// so that code which blocks the calling thread while waiting for an answer still gets served.
+class LocalHttpServer {
 public:
     // Listens on the address (127.0.0.1 unless told), ephemeral port, in a QThread of its own.
-    explicit TestHttpServer(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
-    ~TestHttpServer(); // stops the thread cleanly, closes every connection
+    explicit LocalHttpServer(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
+    ~LocalHttpServer(); // stops the thread cleanly, closes every connection
     quint16 port() const;
-    QString hostPort() const;                                         // "127.0.0.1:<port>", "[::1]:<port>"
-    QString url(const QString& pathAndQuery) const;                   // "http://" + hostPort() + path
-    void setRoute(const QString& path, const TestResponse& response); // matched on path without query
+    QString hostPort() const;                                     // "127.0.0.1:<port>", "[::1]:<port>"
+    QString url(const QString& pathAndQuery) const;               // "http://" + hostPort() + path
+    void setRoute(const QString& path, const Response& response); // matched on path without query
     void clearRoutes();
     QList<RecordedRequest> requests() const;
     int requestCount(const QString& path) const;
@@ -58,9 +58,9 @@ public:
     void closeListener(); // stop accepting: later connections are refused (port closed)
 
 private:
-    Q_DISABLE_COPY_MOVE(TestHttpServer)
+    Q_DISABLE_COPY_MOVE(LocalHttpServer)
     struct Impl;
     std::unique_ptr<Impl> d;
 };
 
-} // namespace velmora::test
+} // namespace velmora::standin

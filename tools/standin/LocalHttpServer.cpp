@@ -1,4 +1,4 @@
-#include "TestHttpServer.h"
+#include "LocalHttpServer.h"
 
 #include <QHash>
 #include <QHostAddress>
@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace velmora::test {
+namespace velmora::standin {
 
 namespace {
 
@@ -99,12 +99,12 @@ QByteArray RecordedRequest::header(const QByteArray& name) const {
     return {};
 }
 
-struct TestHttpServer::Impl {
+struct LocalHttpServer::Impl {
     class Connection;
 
-    // Shared with the test thread.
+    // Shared with the thread that made the server.
     mutable QMutex mutex;
-    QHash<QString, TestResponse> routes;
+    QHash<QString, Response> routes;
     QList<RecordedRequest> requests;
     QHash<QByteArray, int> requestCounts; // by path without query
     bool keepRequests = true;
@@ -121,10 +121,10 @@ struct TestHttpServer::Impl {
     void startListening();
     void acceptPending();
     void shutdown();
-    TestResponse record(RecordedRequest request);
+    Response record(RecordedRequest request);
 };
 
-class TestHttpServer::Impl::Connection : public QObject {
+class LocalHttpServer::Impl::Connection : public QObject {
 public:
     Connection(Impl* impl, QTcpSocket* socket);
     ~Connection() override;
@@ -149,7 +149,7 @@ private:
     QByteArray m_head;
     QByteArray m_method;
     qint64 m_requestBodyLeft = 0;
-    TestResponse m_response; // shares the route's body, no copy
+    Response m_response; // shares the route's body, no copy
     bool m_bodyAllowed = true;
     qint64 m_pos = 0;       // body bytes queued so far
     qint64 m_limit = 0;     // body bytes to send before finishing
@@ -158,7 +158,7 @@ private:
     bool m_pumping = false;
 };
 
-TestHttpServer::Impl::Connection::Connection(Impl* impl, QTcpSocket* socket)
+LocalHttpServer::Impl::Connection::Connection(Impl* impl, QTcpSocket* socket)
     : QObject(impl->context), m_impl(impl), m_socket(socket) {
     // Accepted sockets start as children of the server; tie them to this connection instead.
     socket->setParent(this);
@@ -171,13 +171,13 @@ TestHttpServer::Impl::Connection::Connection(Impl* impl, QTcpSocket* socket)
         onReadyRead();
 }
 
-TestHttpServer::Impl::Connection::~Connection() {
+LocalHttpServer::Impl::Connection::~Connection() {
     m_impl->connections.remove(this);
     QObject::disconnect(m_socket, nullptr, this, nullptr);
     m_socket->abort();
 }
 
-void TestHttpServer::Impl::Connection::onReadyRead() {
+void LocalHttpServer::Impl::Connection::onReadyRead() {
     // Keep draining even after the request: unread input would turn our close into a reset.
     const QByteArray data = m_socket->readAll();
     if (m_state == State::ReadingHead) {
@@ -202,7 +202,7 @@ void TestHttpServer::Impl::Connection::onReadyRead() {
     }
 }
 
-void TestHttpServer::Impl::Connection::parseHead(const QByteArray& head, qsizetype extraBytes) {
+void LocalHttpServer::Impl::Connection::parseHead(const QByteArray& head, qsizetype extraBytes) {
     RecordedRequest request;
     const QList<QByteArray> lines = head.split('\n');
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
@@ -240,7 +240,7 @@ void TestHttpServer::Impl::Connection::parseHead(const QByteArray& head, qsizety
     m_response = m_impl->record(std::move(request));
 }
 
-void TestHttpServer::Impl::Connection::respond() {
+void LocalHttpServer::Impl::Connection::respond() {
     if (m_response.delayMs > 0) {
         m_state = State::Delaying;
         // Precise timers: coarse ones may fire early, which would break lower-bound checks.
@@ -253,8 +253,8 @@ void TestHttpServer::Impl::Connection::respond() {
     }
 }
 
-void TestHttpServer::Impl::Connection::start() {
-    const TestResponse& r = m_response;
+void LocalHttpServer::Impl::Connection::start() {
+    const Response& r = m_response;
     if (r.dropConnection) {
         m_socket->abort();
         drop();
@@ -286,11 +286,11 @@ void TestHttpServer::Impl::Connection::start() {
     pump();
 }
 
-void TestHttpServer::Impl::Connection::pump() {
+void LocalHttpServer::Impl::Connection::pump() {
     if (m_state != State::Sending || m_pumping)
         return;
     m_pumping = true;
-    const TestResponse& r = m_response;
+    const Response& r = m_response;
     while (m_state == State::Sending) {
         if (m_chunkLeft == 0) {
             if (m_stallPending && m_pos == r.stallAfter) {
@@ -336,7 +336,7 @@ void TestHttpServer::Impl::Connection::pump() {
     m_pumping = false;
 }
 
-void TestHttpServer::Impl::Connection::pauseFor(int ms) {
+void LocalHttpServer::Impl::Connection::pauseFor(int ms) {
     m_state = State::Pausing;
     QTimer::singleShot(std::max(0, ms), Qt::PreciseTimer, this, [this] {
         if (m_state != State::Pausing)
@@ -346,7 +346,7 @@ void TestHttpServer::Impl::Connection::pauseFor(int ms) {
     });
 }
 
-void TestHttpServer::Impl::Connection::finish() {
+void LocalHttpServer::Impl::Connection::finish() {
     m_state = State::Done;
     if (m_response.chunked && m_bodyAllowed && m_response.cutAfter < 0)
         send(QByteArrayLiteral("0\r\n\r\n"));
@@ -354,18 +354,18 @@ void TestHttpServer::Impl::Connection::finish() {
     m_socket->disconnectFromHost();
 }
 
-void TestHttpServer::Impl::Connection::drop() {
+void LocalHttpServer::Impl::Connection::drop() {
     m_state = State::Done;
     deleteLater();
 }
 
-void TestHttpServer::Impl::Connection::send(const char* data, qint64 size) {
+void LocalHttpServer::Impl::Connection::send(const char* data, qint64 size) {
     // The peer may have gone away; writing to a closed socket only produces warnings.
     if (size > 0 && m_socket->state() == QAbstractSocket::ConnectedState)
         m_socket->write(data, size);
 }
 
-void TestHttpServer::Impl::startListening() {
+void LocalHttpServer::Impl::startListening() {
     server = new QTcpServer(context);
     QObject::connect(server, &QTcpServer::newConnection, context, [this] { acceptPending(); });
     if (!server->listen(address, 0))
@@ -374,12 +374,12 @@ void TestHttpServer::Impl::startListening() {
     port = server->serverPort();
 }
 
-void TestHttpServer::Impl::acceptPending() {
+void LocalHttpServer::Impl::acceptPending() {
     while (QTcpSocket* socket = server->nextPendingConnection())
         new Connection(this, socket);
 }
 
-void TestHttpServer::Impl::shutdown() {
+void LocalHttpServer::Impl::shutdown() {
     delete server; // closes the listening socket
     server = nullptr;
     const QSet<Connection*> open = connections;
@@ -387,7 +387,7 @@ void TestHttpServer::Impl::shutdown() {
         delete connection; // aborts the socket; pending timers die with it
 }
 
-TestResponse TestHttpServer::Impl::record(RecordedRequest request) {
+Response LocalHttpServer::Impl::record(RecordedRequest request) {
     QMutexLocker lock(&mutex);
     const QString path = QString::fromUtf8(request.path);
     ++requestCounts[request.path];
@@ -396,16 +396,16 @@ TestResponse TestHttpServer::Impl::record(RecordedRequest request) {
     const auto it = routes.constFind(path);
     if (it != routes.constEnd())
         return *it;
-    TestResponse notFound;
+    Response notFound;
     notFound.status = 404;
     notFound.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/plain")});
     notFound.body = QByteArrayLiteral("Not found\n");
     return notFound;
 }
 
-TestHttpServer::TestHttpServer(const QHostAddress& address) : d(std::make_unique<Impl>()) {
+LocalHttpServer::LocalHttpServer(const QHostAddress& address) : d(std::make_unique<Impl>()) {
     d->address = address;
-    d->thread.setObjectName(QStringLiteral("TestHttpServer"));
+    d->thread.setObjectName(QStringLiteral("LocalHttpServer"));
     d->context = new QObject;
     d->context->moveToThread(&d->thread);
     // Deferred deletes still run after the loop stops, so the context and its children die in their thread.
@@ -414,60 +414,60 @@ TestHttpServer::TestHttpServer(const QHostAddress& address) : d(std::make_unique
     QMetaObject::invokeMethod(
         d->context, [this] { d->startListening(); }, Qt::BlockingQueuedConnection);
     if (port() == 0)
-        qFatal("TestHttpServer: cannot listen on %s", qPrintable(address.toString()));
+        qFatal("LocalHttpServer: cannot listen on %s", qPrintable(address.toString()));
 }
 
-TestHttpServer::~TestHttpServer() {
+LocalHttpServer::~LocalHttpServer() {
     QMetaObject::invokeMethod(
         d->context, [this] { d->shutdown(); }, Qt::BlockingQueuedConnection);
     d->thread.quit();
     d->thread.wait();
 }
 
-quint16 TestHttpServer::port() const {
+quint16 LocalHttpServer::port() const {
     QMutexLocker lock(&d->mutex);
     return d->port;
 }
 
-QString TestHttpServer::hostPort() const {
+QString LocalHttpServer::hostPort() const {
     const QString host = d->address.toString();
     return (d->address.protocol() == QAbstractSocket::IPv6Protocol ? u'[' + host + u']' : host) +
            QStringLiteral(":%1").arg(port());
 }
 
-QString TestHttpServer::url(const QString& pathAndQuery) const {
+QString LocalHttpServer::url(const QString& pathAndQuery) const {
     QString tail = pathAndQuery;
     if (!tail.startsWith(u'/'))
         tail.prepend(u'/');
     return QStringLiteral("http://") + hostPort() + tail;
 }
 
-void TestHttpServer::setRoute(const QString& path, const TestResponse& response) {
+void LocalHttpServer::setRoute(const QString& path, const Response& response) {
     QMutexLocker lock(&d->mutex);
     d->routes.insert(path, response);
 }
 
-void TestHttpServer::clearRoutes() {
+void LocalHttpServer::clearRoutes() {
     QMutexLocker lock(&d->mutex);
     d->routes.clear();
 }
 
-QList<RecordedRequest> TestHttpServer::requests() const {
+QList<RecordedRequest> LocalHttpServer::requests() const {
     QMutexLocker lock(&d->mutex);
     return d->requests;
 }
 
-int TestHttpServer::requestCount(const QString& path) const {
+int LocalHttpServer::requestCount(const QString& path) const {
     QMutexLocker lock(&d->mutex);
     return d->requestCounts.value(path.toUtf8());
 }
 
-void TestHttpServer::setKeepRequests(bool keep) {
+void LocalHttpServer::setKeepRequests(bool keep) {
     QMutexLocker lock(&d->mutex);
     d->keepRequests = keep;
 }
 
-void TestHttpServer::closeListener() {
+void LocalHttpServer::closeListener() {
     QMetaObject::invokeMethod(
         d->context,
         [this] {
@@ -477,4 +477,4 @@ void TestHttpServer::closeListener() {
         Qt::BlockingQueuedConnection);
 }
 
-} // namespace velmora::test
+} // namespace velmora::standin
