@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package build-package/velmora_<version>_amd64.deb and checks it: the program, its data,
-# the command, the menu entry and the icons are in it, and the menu entry passes desktop-file-validate.
+# Builds the Debian package build-package/velmora_<version>_amd64.deb and checks it: the program, its
+# plug-ins, its data, the menu entry and the icons are in it, and the menu entry passes desktop-file-validate.
 # Its dependencies are computed from the program and its plug-in libraries by dpkg-shlibdeps. Install it with
 #   sudo apt install ./build-package/velmora_*_amd64.deb
 set -euo pipefail
@@ -22,14 +22,15 @@ deb=$(ls "$out"/velmora_*_amd64.deb)
 echo "Checking $deb"
 listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
 required=(
-    ./opt/velmora/velmora
-    ./opt/velmora/libvelmora_webengine.so ./opt/velmora/libvelmora_sound.so ./opt/velmora/libvelmora_http.so
-    ./opt/velmora/Plugins/ChinaEarthquakeMap/MB.htm
-    "./opt/velmora/Plugins/weather/中国天气查询/Index.htm"
-    "./opt/velmora/Plugins/weather/中国卫星云图/Index.htm"
-    ./opt/velmora/Sound/BaoJing.WAV ./opt/velmora/Sound/YuYin_1.wav ./opt/velmora/Sound/YuYin_2.wav
-    ./opt/velmora/Sound/YuYin_3.wav ./opt/velmora/Sound/YuYin_BaoJing.wav ./opt/velmora/Sound/YuYin_Info.wav
     ./usr/bin/velmora
+    ./usr/lib/x86_64-linux-gnu/velmora/libvelmora_webengine.so ./usr/lib/x86_64-linux-gnu/velmora/libvelmora_sound.so
+    ./usr/lib/x86_64-linux-gnu/velmora/libvelmora_http.so
+    ./usr/share/velmora/Plugins/ChinaEarthquakeMap/MB.htm
+    "./usr/share/velmora/Plugins/weather/中国天气查询/Index.htm"
+    "./usr/share/velmora/Plugins/weather/中国卫星云图/Index.htm"
+    ./usr/share/velmora/Sound/BaoJing.WAV ./usr/share/velmora/Sound/YuYin_1.wav ./usr/share/velmora/Sound/YuYin_2.wav
+    ./usr/share/velmora/Sound/YuYin_3.wav ./usr/share/velmora/Sound/YuYin_BaoJing.wav
+    ./usr/share/velmora/Sound/YuYin_Info.wav
     ./usr/share/applications/velmora.desktop
 )
 for size in 16 22 24 32 48 64 128 256; do
@@ -48,7 +49,7 @@ unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 desktop-file-validate "$unpacked/usr/share/applications/velmora.desktop"
-[ "$(readlink "$unpacked/usr/bin/velmora")" = ../../opt/velmora/velmora ]
+[ -z "$(find "$unpacked" -type l)" ] # no links: the program finds its plug-ins and data from its own place
 
 dpkg-deb -f "$deb" Package Version Architecture Depends Recommends
 echo "OK: $deb"

@@ -24,10 +24,10 @@ const SoundFiles soundPairs[] = {
 
 void playSoundPair(SoundPair pair) {
     const SoundFiles& files = soundPairs[static_cast<int>(pair)];
-    soundOutput().play(inBaseDir(files.first));
+    soundOutput().play(inDataDir(files.first));
     Delay(3000);
     QCoreApplication::processEvents();
-    soundOutput().play(inBaseDir(files.second));
+    soundOutput().play(inDataDir(files.second));
 }
 
 } // namespace velmora

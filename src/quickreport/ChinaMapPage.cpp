@@ -14,7 +14,9 @@
 #include "ui/MonitorWindow.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -30,7 +32,7 @@ ChinaMapPage::ChinaMapPage(ChinaMapControls& controls, MonitorWindow& window, QO
     : QObject(parent), controls(controls), window(window) {}
 
 void ChinaMapPage::loadTemplate() {
-    const QString path = inBaseDir(FileNames::ChinaMapTemplate);
+    const QString path = inDataDir(FileNames::ChinaMapTemplate);
     if (!QFile::exists(path))
         return;
     QString text;
@@ -58,6 +60,7 @@ void ChinaMapPage::refresh() {
     }
     const QString page = FillChinaMapTemplate(text, pageTemplate, window.clockText());
     const QString path = inBaseDir(FileNames::ChinaMapPage);
+    QDir().mkpath(QFileInfo(path).path()); // in the user's data folder nothing else is there
     try {
         WriteUtf8Text(page, path);
     } catch (const VelmoraError&) {
