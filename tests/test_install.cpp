@@ -204,6 +204,10 @@ private Q_SLOTS:
         for (const char* file : {"Plugins/ChinaEarthquakeMap/MB.htm", "Plugins/weather/中国天气查询/Index.htm",
                                  "Plugins/weather/中国卫星云图/Index.htm", "Sound/BaoJing.WAV", "Sound/YuYin_Info.wav"})
             QVERIFY2(QFile::exists(data + QString::fromUtf8(file)), file);
+        for (const char* file :
+             {"share/man/man1/velmora.1.gz", "share/doc/velmora/copyright", "share/doc/velmora/changelog.gz",
+              "share/metainfo/example.velmora.Velmora.metainfo.xml"})
+            QVERIFY2(QFile::exists(destdir + QStringLiteral("/usr/") + QString::fromLatin1(file)), file);
         // The installed tree is made of files and folders only: nothing points elsewhere.
         QCOMPARE(linksBelow(destdir), QStringList());
 
