@@ -140,6 +140,14 @@ private Q_SLOTS:
         QCOMPARE(prepareWorkingFolder(), user);
         QVERIFY(QFileInfo(user).isDir());
 
+        // Installed (its data in <prefix>/share/velmora), it writes into the user's folder even where it
+        // could write beside itself, as root can in /usr/bin.
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("share/velmora"))));
+        setProgramFolderForTests(root.filePath(QStringLiteral("bin")));
+        setProgramFolderWritableForTests(true);
+        QCOMPARE(workingFolder(), user);
+        QCOMPARE(hostSettingsFolders(), (QStringList{root.filePath(QStringLiteral("bin/")), user}));
+
         dataHomeSet ? qputenv("XDG_DATA_HOME", dataHome) : qunsetenv("XDG_DATA_HOME");
     }
 

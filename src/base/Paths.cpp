@@ -44,8 +44,9 @@ void setProgramFolderWritableForTests(std::optional<bool> writable) {
 
 QString workingFolder() {
     const QString program = programFolder();
-    // QFileInfo asks access(2): what this user may do, not what the mode bits say.
-    if (writableOverride().value_or(QFileInfo(program).isWritable()))
+    // QFileInfo asks access(2): what this user may do, not what the mode bits say. An installed program
+    // (its data in <prefix>/share/velmora) never writes beside itself, not even run by root into /usr/bin.
+    if (dataFolder() == program && writableOverride().value_or(QFileInfo(program).isWritable()))
         return program;
     const QString userData = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     return userData.isEmpty() ? program : withTrailingSlash(userData);

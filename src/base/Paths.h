@@ -22,8 +22,8 @@ void setProgramFolderWritableForTests(std::optional<bool> writable);
 QString dataFolder();
 
 // The folder for everything the program writes, which becomes BaseDir: the program's folder when this user
-// can write it (a build tree, an unpacked folder), else the user's data folder (~/.local/share/Velmora), as
-// for an installed program whose folder belongs to the system.
+// can write it and the program is not installed (a build tree, an unpacked folder), else the user's data
+// folder (~/.local/share/Velmora), as for an installed program whose folder belongs to the system.
 QString workingFolder();
 
 // Creates the working folder and returns it. It holds only what the program writes: the links to installed
