@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         TinyServer server;
         for (int time = 1; time <= 2; ++time)
             measure("download", time, [&server] { download(server); });
-        const QString tone = velmora::inBaseDir(velmora::FileNames::AlarmTone);
+        const QString tone = velmora::inDataDir(velmora::FileNames::AlarmTone);
         if (!QFileInfo(tone).isFile())
             fail("the alarm tone is missing");
         for (int time = 1; time <= 2; ++time)

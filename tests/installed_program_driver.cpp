@@ -1,8 +1,8 @@
 // The whole program, started as the installed one is, for the install test: copied beside the installed
 // program, it runs runApplication, switches station 1's monitoring on (its first refresh archives the map at
 // once) and off again, refreshes the sunspot chart, and ends. Modal boxes are recorded instead of shown; a
-// box, a missing template, an unresolved sound or a missing plug-in library ends it with a failure and a line
-// on stderr.
+// box, a missing template, a sound not found in the installed data or a missing plug-in library ends it with
+// a failure and a line on stderr.
 #include "alerts/SoundBackEnd.h"
 #include "app/Application.h"
 #include "alerts/Channel.h"
@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     options.whenShown = [](MainWindow& form) {
         check(!find<QPlainTextEdit>(form, "Memo_WebPageMb")->toPlainText().isEmpty(),
               "the China map template was not loaded");
-        check(QFile::exists(inBaseDir(FileNames::AlarmTone)), "the alarm tone is not found below BaseDir");
+        check(QFile::exists(inDataDir(FileNames::AlarmTone)), "the alarm tone is not found in the data folder");
+        check(dataFolder() != BaseDir(), "the data folder is the working folder");
         check(pluginEntry(browserEnginePlugin, browserEngineEntry), "the browser engine's plug-in is not found");
         check(pluginEntry(soundPlugin, soundEntry), "the sound plug-in is not found");
         check(pluginEntry(httpClientPlugin, httpClientEntry), "the HTTP client's plug-in is not found");

@@ -99,6 +99,23 @@ private Q_SLOTS:
         QVERIFY(!page.isEmpty());
     }
 
+    // The page is written into the user's data folder while its template stays in the installed data, and a
+    // page built from remote text reaches only files in its own folder: the template must need no other file.
+    void theTemplateRefersToNoOtherFile() {
+        static const QRegularExpression reference(
+            QStringLiteral("(?:\\b(?:src|href|xlink:href|action|data)\\s*=\\s*[\"']?|url\\(\\s*[\"']?|@import\\s+[\"'])"
+                           "([^\"')\\s>]*)"),
+            QRegularExpression::CaseInsensitiveOption);
+        int fragments = 0;
+        for (const auto& m : reference.globalMatch(page)) {
+            const QString target = m.captured(1);
+            QVERIFY2(target.startsWith(u'#'), qPrintable(m.captured()));
+            ++fragments;
+        }
+        QVERIFY(fragments > 0); // the expression does find the page's own references
+        QVERIFY(!page.contains(QStringLiteral("<link"), Qt::CaseInsensitive));
+    }
+
     void ownerOfPlace_data() {
         QTest::addColumn<double>("lon");
         QTest::addColumn<double>("lat");

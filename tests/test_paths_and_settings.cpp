@@ -6,6 +6,7 @@
 #include "support/NamedPipe.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,6 +14,18 @@
 using namespace velmora;
 using velmora::test::NamedPipe;
 using velmora::test::resetBaseSeams;
+
+namespace {
+// Every file and link below a folder, relative to it, sorted.
+QStringList folderEntries(const QString& folder) {
+    QStringList entries;
+    QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << it.next().mid(folder.size());
+    entries.sort();
+    return entries;
+}
+} // namespace
 
 class TestPathsAndSettings : public QObject {
     Q_OBJECT
@@ -48,18 +61,41 @@ private Q_SLOTS:
     }
 
     void workingPaths() {
-        setBaseDir(QStringLiteral("/opt/velmora"));
-        QCOMPARE(BaseDir(), QStringLiteral("/opt/velmora/"));
-        QCOMPARE(TempDir(), QStringLiteral("/opt/velmora/temp/"));
-        QCOMPARE(StationArchiveDir(3, QDate(2011, 3, 20)), QStringLiteral("/opt/velmora/temp/3/20110320/"));
-        QCOMPARE(inTempDir(FileNames::HeiZiChart), QStringLiteral("/opt/velmora/temp/HeiZi.png"));
-        QCOMPARE(inBaseDir(FileNames::AlarmTone), QStringLiteral("/opt/velmora/Sound/BaoJing.WAV"));
+        setBaseDir(QStringLiteral("/home/u/.local/share/Velmora"));
+        QCOMPARE(BaseDir(), QStringLiteral("/home/u/.local/share/Velmora/"));
+        QCOMPARE(TempDir(), QStringLiteral("/home/u/.local/share/Velmora/temp/"));
+        QCOMPARE(StationArchiveDir(3, QDate(2011, 3, 20)),
+                 QStringLiteral("/home/u/.local/share/Velmora/temp/3/20110320/"));
+        QCOMPARE(inTempDir(FileNames::HeiZiChart), QStringLiteral("/home/u/.local/share/Velmora/temp/HeiZi.png"));
+        QCOMPARE(inBaseDir(FileNames::Screenshot), QStringLiteral("/home/u/.local/share/Velmora/Screenshots1.jpg"));
     }
 
-    // Beside an installed program the working folder links what the program reads, file by file.
-    void linkInstalledDataIntoTheWorkingFolder() {
+    // Read-only data is found from the program's own location: <prefix>/share/velmora for a program in
+    // <prefix>/bin, else beside the program.
+    void theDataFolderIsFoundFromTheProgramsLocation() {
         QTemporaryDir root;
-        const QString installed = root.filePath(QStringLiteral("opt/"));
+        const QString prefix = root.filePath(QStringLiteral("usr/"));
+        QVERIFY(QDir().mkpath(prefix + QStringLiteral("bin")));
+        setProgramFolderForTests(prefix + QStringLiteral("bin"));
+        QCOMPARE(dataFolder(), prefix + QStringLiteral("bin/")); // nothing installed: beside the program
+        QVERIFY(QDir().mkpath(prefix + QStringLiteral("share/velmora")));
+        QCOMPARE(dataFolder(), prefix + QStringLiteral("share/velmora/"));
+        setBaseDir(root.filePath(QStringLiteral("home")));
+        QCOMPARE(inDataDir(FileNames::AlarmTone), prefix + QStringLiteral("share/velmora/Sound/BaoJing.WAV"));
+        QCOMPARE(inDataDir(FileNames::ChinaMapTemplate),
+                 prefix + QStringLiteral("share/velmora/Plugins/ChinaEarthquakeMap/MB.htm"));
+        QCOMPARE(inBaseDir(FileNames::ChinaMapPage),
+                 root.filePath(QStringLiteral("home/")) +
+                     QStringLiteral("Plugins/ChinaEarthquakeMap/ChinaEarthquakeMap.htm"));
+
+        setProgramFolderForTests(root.filePath(QStringLiteral("build"))); // a build tree: its data beside it
+        QCOMPARE(dataFolder(), root.filePath(QStringLiteral("build/")));
+    }
+
+    // Former versions linked the installed data into the user's folder; those links go, the user's own
+    // files and the China map page stay.
+    void linksOfFormerVersionsAreRemoved() {
+        QTemporaryDir root;
         const QString working = root.filePath(QStringLiteral("home/"));
         auto write = [](const QString& path, const QByteArray& bytes) {
             QDir().mkpath(QFileInfo(path).absolutePath());
@@ -67,30 +103,22 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(bytes);
         };
-        for (const char* name : {"Plugins/ChinaEarthquakeMap/MB.htm", "Plugins/ChinaEarthquakeMap/map.js",
-                                 "Plugins/ChinaEarthquakeMap/ChinaEarthquakeMap.htm", "Plugins/weather/w/Index.htm",
-                                 "Sound/BaoJing.WAV", "Sound/YuYin_1.wav"})
-            write(installed + QString::fromLatin1(name), name);
-        write(working + QStringLiteral("Sound/YuYin_1.wav"), "the user's own"); // kept
-        QDir().mkpath(working + QStringLiteral("Plugins/weather/w"));
-        QVERIFY(QFile::link(root.filePath(QStringLiteral("gone/Index.htm")),
-                            working + QStringLiteral("Plugins/weather/w/Index.htm"))); // a former installation
-
-        linkInstalledData(installed, working);
-        linkInstalledData(installed, working); // the next start changes nothing
-
-        for (const char* name : {"Plugins/ChinaEarthquakeMap/MB.htm", "Plugins/ChinaEarthquakeMap/map.js",
-                                 "Plugins/weather/w/Index.htm", "Sound/BaoJing.WAV"}) {
-            const QFileInfo link(working + QString::fromLatin1(name));
-            QVERIFY2(link.isSymLink(), name);
-            QCOMPARE(link.symLinkTarget(), installed + QString::fromLatin1(name));
+        write(working + QStringLiteral("Plugins/ChinaEarthquakeMap/ChinaEarthquakeMap.htm"), "written");
+        write(working + QStringLiteral("Sound/Own.wav"), "the user's own");
+        write(working + QStringLiteral("temp/temp.gif"), "map");
+        for (const char* name :
+             {"Plugins/ChinaEarthquakeMap/MB.htm", "Plugins/weather/w/Index.htm", "Sound/BaoJing.WAV"}) {
+            QDir().mkpath(QFileInfo(working + QString::fromLatin1(name)).absolutePath());
+            QVERIFY(QFile::link(root.filePath(QStringLiteral("opt/")) + QString::fromLatin1(name),
+                                working + QString::fromLatin1(name))); // to an installation since removed
         }
-        const QFileInfo pageFolder(working + QStringLiteral("Plugins/ChinaEarthquakeMap"));
-        QVERIFY(pageFolder.isDir() && !pageFolder.isSymLink()); // the page is written there, beside its script
-        QVERIFY(!QFileInfo::exists(working + QStringLiteral("Plugins/ChinaEarthquakeMap/ChinaEarthquakeMap.htm")));
-        QFile own(working + QStringLiteral("Sound/YuYin_1.wav"));
-        QVERIFY(own.open(QIODevice::ReadOnly));
-        QCOMPARE(own.readAll(), "the user's own");
+
+        removeFormerDataLinks(working);
+
+        QCOMPARE(folderEntries(working),
+                 (QStringList{QStringLiteral("Plugins/ChinaEarthquakeMap/ChinaEarthquakeMap.htm"),
+                              QStringLiteral("Sound/Own.wav"), QStringLiteral("temp/temp.gif")}));
+        QVERIFY(!QFileInfo::exists(working + QStringLiteral("Plugins/weather"))); // left empty, so gone
     }
 
     void theWorkingFolderIsTheUsersDataFolderWhenTheProgramsIsNotWritable() {
@@ -111,6 +139,14 @@ private Q_SLOTS:
         QCOMPARE(hostSettingsFolders(), (QStringList{program, user})); // the user's hosts.ini last, so it wins
         QCOMPARE(prepareWorkingFolder(), user);
         QVERIFY(QFileInfo(user).isDir());
+
+        // Installed (its data in <prefix>/share/velmora), it writes into the user's folder even where it
+        // could write beside itself, as root can in /usr/bin.
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("share/velmora"))));
+        setProgramFolderForTests(root.filePath(QStringLiteral("bin")));
+        setProgramFolderWritableForTests(true);
+        QCOMPARE(workingFolder(), user);
+        QCOMPARE(hostSettingsFolders(), (QStringList{root.filePath(QStringLiteral("bin/")), user}));
 
         dataHomeSet ? qputenv("XDG_DATA_HOME", dataHome) : qunsetenv("XDG_DATA_HOME");
     }

@@ -18,7 +18,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -311,6 +313,42 @@ private Q_SLOTS:
         QCOMPARE(gui->balloons.size(), 3);
         QCOMPARE(gui->status(0), busyText);
         QVERIFY(chinaMapRefresh()->isEnabled());
+    }
+
+    // Installed, the template is read from the installed data (<prefix>/share/velmora beside <prefix>/bin) and
+    // the page written into the user's data folder, where the confined view loads it.
+    void theChinaMapPageOfAnInstalledProgram() {
+        QTemporaryDir home;
+        const bool dataHomeSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+        const QString appName = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+        const auto restore = qScopeGuard([&] {
+            QCoreApplication::setApplicationName(appName);
+            dataHomeSet ? qputenv("XDG_DATA_HOME", dataHome) : qunsetenv("XDG_DATA_HOME");
+        });
+        env->writeFile(QStringLiteral("../share/velmora/Plugins/ChinaEarthquakeMap/MB.htm"),
+                       "\xEF\xBB\xBF<html><head><title>installed</title></head><body><script><|--ABC--|>showMap();"
+                       "</script></body></html>");
+        setProgramFolderWritableForTests(false);
+        gui->start();
+        gui->tickClock();
+        const QString user = home.filePath(QStringLiteral("Velmora/"));
+        QCOMPARE(BaseDir(), user);
+        QVERIFY(gui->find<QPlainTextEdit>(QStringLiteral("Memo_WebPageMb"))
+                    ->toPlainText()
+                    .contains(QStringLiteral("<title>installed</title>")));
+
+        chinaMapRefresh()->click();
+        const QString page = user + QStringLiteral("Plugins/ChinaEarthquakeMap/ChinaEarthquakeMap.htm");
+        QVERIFY(QTest::qWaitFor([&page] { return QFileInfo(page).isFile(); }, 30'000));
+        QTRY_VERIFY_WITH_TIMEOUT(chinaMapRefresh()->isEnabled(), 30'000);
+        QCOMPARE(gui->status(0), QStringLiteral("..."));
+        QWebEngineView* view = engineView(browser("WebBrowser2"));
+        QCOMPARE(view->url(), QUrl::fromLocalFile(page));
+        QCOMPARE(view->title(), QStringLiteral("installed"));
+        gui->closeWindow();
     }
 
     void aScriptThatNeverEndsIsGivenUp_data() { addRemoteViewRows(); }

@@ -110,7 +110,7 @@ private Q_SLOTS:
     }
 
     // Installed, the program's folder belongs to the system: what it writes goes to the user's data folder, and
-    // what it reads is still found below BaseDir.
+    // what it only reads is found beside the program; nothing of it is linked into the user's folder.
     void anInstalledProgramWorksInItsUsersDataFolder() {
         QTemporaryDir home;
         const bool dataHomeSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
@@ -127,7 +127,8 @@ private Q_SLOTS:
             QVERIFY(QDir(user + QStringLiteral("temp")).exists());
             QVERIFY(!QDir(env->path(QStringLiteral("temp"))).exists());
             QCOMPARE(pageTemplate(), QStringLiteral("<html><|--ABC--|></html>"));
-            QVERIFY(QFileInfo(user + QStringLiteral("Plugins/ChinaEarthquakeMap/MB.htm")).isSymLink());
+            QVERIFY(!QFileInfo::exists(user + QStringLiteral("Plugins")));
+            QVERIFY(!QFileInfo::exists(user + QStringLiteral("Sound")));
             gui->closeWindow();
         }
         QCoreApplication::setApplicationName(appName);

@@ -22,9 +22,9 @@ const SoundFiles soundPairs[] = {
 
 void playSoundPair(SoundPair pair, QObject* context, std::function<void()> then) {
     const SoundFiles& files = soundPairs[static_cast<int>(pair)];
-    soundOutput().play(inBaseDir(files.first));
+    soundOutput().play(inDataDir(files.first));
     afterDelay(3000, context, [files, then = std::move(then)] {
-        soundOutput().play(inBaseDir(files.second));
+        soundOutput().play(inDataDir(files.second));
         if (then)
             then();
     });

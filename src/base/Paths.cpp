@@ -44,41 +44,49 @@ void setProgramFolderWritableForTests(std::optional<bool> writable) {
 
 QString workingFolder() {
     const QString program = programFolder();
-    // QFileInfo asks access(2): what this user may do, not what the mode bits say.
-    if (writableOverride().value_or(QFileInfo(program).isWritable()))
+    // QFileInfo asks access(2): what this user may do, not what the mode bits say. An installed program
+    // (its data in <prefix>/share/velmora) never writes beside itself, not even run by root into /usr/bin.
+    if (dataFolder() == program && writableOverride().value_or(QFileInfo(program).isWritable()))
         return program;
     const QString userData = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     return userData.isEmpty() ? program : withTrailingSlash(userData);
+}
+
+QString dataFolder() {
+    const QString program = programFolder();
+    const QString installed = withTrailingSlash(QDir::cleanPath(program + QStringLiteral(VELMORA_DATA_FROM_PROGRAM)));
+    return QFileInfo(installed).isDir() ? installed : program;
 }
 
 QString prepareWorkingFolder() {
     const QString folder = workingFolder();
     QDir().mkpath(folder);
     if (folder != programFolder())
-        linkInstalledData(programFolder(), folder);
+        removeFormerDataLinks(folder);
     return folder;
 }
 
-void linkInstalledData(const QString& fromFolder, const QString& toFolder) {
-    const QString from = withTrailingSlash(fromFolder);
-    const QString to = withTrailingSlash(toFolder);
+void removeFormerDataLinks(const QString& folder) {
+    const QString base = withTrailingSlash(folder);
     for (const char16_t* data : {u"Plugins", u"Sound"}) {
-        QDirIterator it(from + QString::fromUtf16(data), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString source = it.next();
-            const QString relative = source.mid(from.size());
-            if (relative == QString::fromUtf16(FileNames::ChinaMapPage))
-                continue; // written by the program, never linked
-            const QString link = to + relative;
-            const QFileInfo existing(link);
-            if (!existing.isSymLink() && existing.exists())
-                continue; // the user's own file
-            if (existing.isSymLink() && existing.symLinkTarget() == source)
-                continue;
-            QFile::remove(link); // a link to a former installation
-            QDir().mkpath(existing.absolutePath());
-            QFile::link(source, link);
+        const QString top = base + QString::fromUtf16(data);
+        if (QFileInfo(top).isSymLink()) {
+            QFile::remove(top);
+            continue;
         }
+        QStringList folders{top};
+        QDirIterator it(top, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo entry(it.next());
+            if (entry.isSymLink())
+                QFile::remove(entry.filePath()); // the user's own files are regular ones and stay
+            else if (entry.isDir())
+                folders << entry.filePath();
+        }
+        // Deepest first; rmdir leaves a folder that still holds something (the China map page).
+        for (auto f = folders.crbegin(); f != folders.crend(); ++f)
+            QDir().rmdir(*f);
     }
 }
 
@@ -114,6 +122,10 @@ QString TimeStamp14(const QDateTime& when) {
 
 QString inBaseDir(const char16_t* relative) {
     return BaseDir() + QString::fromUtf16(relative);
+}
+
+QString inDataDir(const char16_t* relative) {
+    return dataFolder() + QString::fromUtf16(relative);
 }
 
 QString inTempDir(const char16_t* name) {

@@ -8,27 +8,28 @@
 
 namespace velmora {
 
-// Every file the program reads or writes lies below BaseDir. Paths use '/' and always end folders with one
-// trailing '/'.
+// Every file the program writes lies below BaseDir; what it only reads (Plugins/, Sound/) lies below the data
+// folder. Paths use '/' and always end folders with one trailing '/'.
 
-// The program's folder, with the data installed beside it (Plugins/, Sound/). Tests point it at a folder of
-// their own before the main window is made.
+// The program's folder. Tests point it at a folder of their own before the main window is made.
 QString programFolder();
 void setProgramFolderForTests(const QString& folder);
 // Tests decide whether the program's folder counts as writable; std::nullopt asks the file system again.
 void setProgramFolderWritableForTests(std::optional<bool> writable);
 
+// The read-only data (Plugins/, Sound/), found from the program's own location: <prefix>/share/velmora for
+// a program installed in <prefix>/bin, else beside the program (a build tree, an unpacked folder).
+QString dataFolder();
+
 // The folder for everything the program writes, which becomes BaseDir: the program's folder when this user
-// can write it (a build tree, an unpacked folder), else the user's data folder (~/.local/share/Velmora), as
-// for an installed program whose folder belongs to the system.
+// can write it and the program is not installed (a build tree, an unpacked folder), else the user's data
+// folder (~/.local/share/Velmora), as for an installed program whose folder belongs to the system.
 QString workingFolder();
 
-// Creates the working folder and returns it. Beside an installed program the files of Plugins/ and Sound/
-// are linked into it one by one (their folders made as real ones), so every name below BaseDir resolves and
-// the China map page written there finds what its template finds beside itself. A file the user put there
-// in place of a link is kept.
+// Creates the working folder and returns it. It holds only what the program writes: the links to installed
+// data that former versions made there are removed, so that no link outlives the package.
 QString prepareWorkingFolder();
-void linkInstalledData(const QString& fromFolder, const QString& toFolder);
+void removeFormerDataLinks(const QString& folder);
 
 // The folders whose hosts.ini is read, in order: a later one overrides an earlier one, key by key.
 QStringList hostSettingsFolders();
@@ -44,7 +45,7 @@ QString ArchiveDayKey(const QDate& day);
 // The whole query of every map and quick-report request: yyyyMMddhhmmss.
 QString TimeStamp14(const QDateTime& when);
 
-// Names of the files the program keeps in its working folder and beside itself. On a case-sensitive file
+// Names of the files the program keeps in its working folder and in its data folder. On a case-sensitive file
 // system each is written in this one form only.
 namespace FileNames {
 inline constexpr char16_t TempFolder[] = u"temp";
@@ -73,6 +74,8 @@ inline constexpr char16_t JpgMask[] = u"*.jpg";
 
 // BaseDir() + name, for a name of FileNames or any relative path.
 QString inBaseDir(const char16_t* relative);
+// dataFolder() + name, for what the program only reads: sounds, page templates, the weather pages.
+QString inDataDir(const char16_t* relative);
 QString inTempDir(const char16_t* name);
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "base/PluginLibraries.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QHash>
 #include <QLibrary>
 #include <QMutex>
@@ -22,7 +23,9 @@ Lookups& lookups() {
 
 QFunctionPointer lookUp(const char* name, const char* entry, const QString& testFolder) {
     const QString file = QStringLiteral("lib%1.so").arg(QLatin1StringView(name));
-    QStringList folders{QCoreApplication::applicationDirPath(), QStringLiteral(VELMORA_INSTALL_DIR)};
+    // Beside the program in a build tree; <prefix>/lib/.../velmora for one installed in <prefix>/bin.
+    const QString program = QCoreApplication::applicationDirPath();
+    QStringList folders{program, QDir::cleanPath(program + QStringLiteral("/" VELMORA_PLUGINS_FROM_PROGRAM))};
     if (!testFolder.isEmpty())
         folders.prepend(testFolder);
     QString errors;

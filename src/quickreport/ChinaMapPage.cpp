@@ -9,7 +9,9 @@
 #include "base/Paths.h"
 #include "quickreport/CeicSite.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace velmora {
 
@@ -22,7 +24,7 @@ ChinaMapPage::ChinaMapPage(QObject* parent) : Channel(chinaMapSteps, parent) {
 }
 
 void ChinaMapPage::loadTemplate() {
-    const QString path = inBaseDir(FileNames::ChinaMapTemplate);
+    const QString path = inDataDir(FileNames::ChinaMapTemplate);
     if (!QFile::exists(path))
         return;
     QString text;
@@ -43,6 +45,7 @@ void ChinaMapPage::startRefresh(RunHandle run) {
                          return sayBusy();
                      const QString page = FillChinaMapTemplate(text, pageTemplate, clockText());
                      const QString path = inBaseDir(FileNames::ChinaMapPage);
+                     QDir().mkpath(QFileInfo(path).path()); // in the user's data folder nothing else is there
                      try {
                          WriteUtf8Text(page, path);
                      } catch (const VelmoraError&) {

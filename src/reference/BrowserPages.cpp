@@ -22,7 +22,7 @@ void showWeatherPage(LazyWebView* view, const char16_t* page, QWidget* boxParent
         MessageBoxes::information(boxParent, QStringLiteral("网络未连接!"));
         return;
     }
-    const QString path = inBaseDir(page);
+    const QString path = inDataDir(page);
     if (isRegularFile(path)) // a pipe in its place would hold the page's load for ever
         view->navigate(QUrl::fromLocalFile(path));
 }
