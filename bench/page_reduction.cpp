@@ -18,14 +18,14 @@ QString homePage(int megabytes) {
     return page;
 }
 
-void reduceQuickReportPage(benchmark::State& state) {
+void reducePage(benchmark::State& state) {
     const QString page = homePage(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(velmora::ReduceQuickReportPage(page, QStringLiteral("www.ceic.ac.cn")));
+        benchmark::DoNotOptimize(velmora::reduceQuickReportPage(page, QStringLiteral("www.ceic.ac.cn")));
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(state.iterations() * page.size() * 2);
 }
 } // namespace
 
-BENCHMARK(reduceQuickReportPage)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(reducePage)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK_MAIN();

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         check(!find<QPlainTextEdit>(form, "Memo_WebPageMb")->toPlainText().isEmpty(),
               "the China map template was not loaded");
         check(QFile::exists(inDataDir(FileNames::AlarmTone)), "the alarm tone is not found in the data folder");
-        check(dataFolder() != BaseDir(), "the data folder is the working folder");
+        check(dataFolder() != baseDir(), "the data folder is the working folder");
         check(pluginEntry(browserEnginePlugin, browserEngineEntry), "the browser engine's plug-in is not found");
         check(pluginEntry(soundPlugin, soundEntry), "the sound plug-in is not found");
         check(pluginEntry(httpClientPlugin, httpClientEntry), "the HTTP client's plug-in is not found");
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
             whenIdle(form, [] {
                 for (const QString& text : MessageBoxes::shownTexts())
                     check(false, qPrintable(QStringLiteral("box: ") + text));
-                std::printf("BaseDir=%s\n", qPrintable(BaseDir()));
+                std::printf("baseDir=%s\n", qPrintable(baseDir()));
                 QCoreApplication::exit(failures == 0 ? 0 : 1);
             });
         });

@@ -71,8 +71,8 @@ private Q_SLOTS:
         QCOMPARE(output.played.size(), 1); // the second waits its three seconds, holding nothing
         QTRY_VERIFY(ended);
         QCOMPARE(output.played.size(), 2);
-        QCOMPARE(output.played[0].path, BaseDir() + first);
-        QCOMPARE(output.played[1].path, BaseDir() + second);
+        QCOMPARE(output.played[0].path, baseDir() + first);
+        QCOMPARE(output.played[1].path, baseDir() + second);
         // 3000 ms on the test clock, which runs a hundred times fast.
         QVERIFY(output.played[1].atMs - output.played[0].atMs >= Clock::scaledMs(3000));
         QVERIFY(ticks > 0); // the program kept working in between
@@ -249,12 +249,12 @@ private Q_SLOTS:
         QSystemTrayIcon tray;
         setTrayAvailableForTests(true);
         QCOMPARE(
-            ShowTrayBalloon(&tray, QStringLiteral("提示"), QStringLiteral("国内数据服务器繁忙暂时不能访问..."), 1, 10),
+            showTrayBalloon(&tray, QStringLiteral("提示"), QStringLiteral("国内数据服务器繁忙暂时不能访问..."), 1, 10),
             BalloonRoute::Tray);
         setTrayAvailableForTests(false);
         // No tray and (in this test process) no session bus: nothing is shown, nothing fails.
         if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            QCOMPARE(ShowTrayBalloon(&tray, QStringLiteral("提示"), QStringLiteral("x"), 1, 10), BalloonRoute::Nowhere);
+            QCOMPARE(showTrayBalloon(&tray, QStringLiteral("提示"), QStringLiteral("x"), 1, 10), BalloonRoute::Nowhere);
     }
 };
 

@@ -79,7 +79,7 @@ private Q_SLOTS:
 
     void launcherOnTheDesktop() {
         const QString program = makeProgram(QStringLiteral("velmora"));
-        QVERIFY(CreateShortcut(program, QStringLiteral("Velmora"), QString(), -1));
+        QVERIFY(createShortcut(program, QStringLiteral("Velmora"), QString(), -1));
         const QString link = env->desktopFolder() + QStringLiteral("/Velmora.desktop");
         QFile file(link);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -138,7 +138,7 @@ private Q_SLOTS:
     void launcherIsReplacedAndNamedAfterTheTarget() {
         const QString program = makeProgram(QStringLiteral("velmora.bin"));
         env->writeFile(QStringLiteral("../Desktop/velmora.desktop"), "old launcher");
-        QVERIFY(CreateShortcut(program, QString(), QString(), -1)); // empty name: the target's base name
+        QVERIFY(createShortcut(program, QString(), QString(), -1)); // empty name: the target's base name
         QFile file(env->desktopFolder() + QStringLiteral("/velmora.desktop"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().startsWith("[Desktop Entry]"));
@@ -147,21 +147,21 @@ private Q_SLOTS:
     void launcherFailures() {
         const QString program = makeProgram(QStringLiteral("velmora"));
         // Missing target.
-        QVERIFY(!CreateShortcut(env->path(QStringLiteral("nothing")), QStringLiteral("Velmora"), QString(), -1));
+        QVERIFY(!createShortcut(env->path(QStringLiteral("nothing")), QStringLiteral("Velmora"), QString(), -1));
         // A named folder that does not exist.
-        QVERIFY(!CreateShortcut(program, QStringLiteral("Velmora"), env->path(QStringLiteral("none/")), -1));
+        QVERIFY(!createShortcut(program, QStringLiteral("Velmora"), env->path(QStringLiteral("none/")), -1));
         // A name that would leave the folder.
-        QVERIFY(!CreateShortcut(program, QStringLiteral("../Velmora"), QString(), -1));
+        QVERIFY(!createShortcut(program, QStringLiteral("../Velmora"), QString(), -1));
         // No desktop folder at all.
         setDesktopFolderForTests(env->path(QStringLiteral("no-desktop")));
-        QVERIFY(!CreateShortcut(program, QStringLiteral("Velmora"), QString(), -1));
+        QVERIFY(!createShortcut(program, QStringLiteral("Velmora"), QString(), -1));
         QVERIFY(!QFile::exists(env->path(QStringLiteral("no-desktop"))));
         QVERIFY(QDir(env->desktopFolder()).isEmpty());
         // A named existing folder works, with or without its trailing separator; the desktop wins over it.
-        QVERIFY(CreateShortcut(program, QStringLiteral("InFolder"), env->programFolder(), -1));
+        QVERIFY(createShortcut(program, QStringLiteral("InFolder"), env->programFolder(), -1));
         QVERIFY(QFile::exists(env->path(QStringLiteral("InFolder.desktop"))));
         setDesktopFolderForTests(env->desktopFolder());
-        QVERIFY(CreateShortcut(program, QStringLiteral("Special"), env->programFolder(), 0));
+        QVERIFY(createShortcut(program, QStringLiteral("Special"), env->programFolder(), 0));
         QVERIFY(QFile::exists(env->desktopFolder() + QStringLiteral("/Special.desktop")));
         QVERIFY(!QFile::exists(env->path(QStringLiteral("Special.desktop"))));
     }
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QWidget window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        HideTaskbarEntry(&window);
+        hideTaskbarEntry(&window);
         QVERIFY(!window.isVisible());
         window.show();
         QVERIFY(window.isVisible());

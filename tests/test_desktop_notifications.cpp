@@ -62,7 +62,7 @@ private Q_SLOTS:
     void withoutATrayTheDesktopIsNotified() {
         setTrayAvailableForTests(false);
         const QString longText(300, u'震');
-        QCOMPARE(ShowTrayBalloon(nullptr, QStringLiteral("提示"), longText, 1, 10), BalloonRoute::DesktopNotification);
+        QCOMPARE(showTrayBalloon(nullptr, QStringLiteral("提示"), longText, 1, 10), BalloonRoute::DesktopNotification);
         QTRY_COMPARE(service.received.size(), 1);
         const auto& note = service.received.first();
         QCOMPARE(note.app, QStringLiteral("Velmora"));

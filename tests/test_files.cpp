@@ -106,13 +106,13 @@ private Q_SLOTS:
         QFETCH(QString, text);
         env->writeFile(QStringLiteral("page.htm"), bytes);
         QString read = QStringLiteral("stale");
-        ReadUtf8Text(env->path(QStringLiteral("page.htm")), read);
+        readUtf8Text(env->path(QStringLiteral("page.htm")), read);
         QCOMPARE(read, text);
     }
 
     void readMissingFileThrows() {
         QString text;
-        QVERIFY_THROWS_EXCEPTION(VelmoraError, ReadUtf8Text(env->path(QStringLiteral("none.htm")), text));
+        QVERIFY_THROWS_EXCEPTION(VelmoraError, readUtf8Text(env->path(QStringLiteral("none.htm")), text));
     }
 
     // What a file the program reads but did not write may turn out to be.
@@ -160,10 +160,10 @@ private Q_SLOTS:
         file.close();
         QString text;
         if (regular) {
-            ReadUtf8Text(path, text);
+            readUtf8Text(path, text);
             QCOMPARE(text, QStringLiteral("page"));
         } else {
-            QVERIFY_THROWS_EXCEPTION(VelmoraError, ReadUtf8Text(path, text));
+            QVERIFY_THROWS_EXCEPTION(VelmoraError, readUtf8Text(path, text));
         }
         if (pipe)
             QVERIFY(!pipe->wasRead());
@@ -171,19 +171,19 @@ private Q_SLOTS:
 
     void writeUtf8IsMarkThenText() {
         const QString path = env->path(QStringLiteral("out.htm"));
-        WriteUtf8Text(QStringLiteral("中国<|--ABC--|>\r\n"), path);
+        writeUtf8Text(QStringLiteral("中国<|--ABC--|>\r\n"), path);
         QCOMPARE(env->readFile(QStringLiteral("out.htm")),
                  QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD\xE5\x9B\xBD<|--ABC--|>\r\n"));
-        WriteUtf8Text(QString(), path); // replaces the earlier file
+        writeUtf8Text(QString(), path); // replaces the earlier file
         QCOMPARE(env->readFile(QStringLiteral("out.htm")), QByteArray("\xEF\xBB\xBF"));
         QString back = QStringLiteral("x");
-        ReadUtf8Text(path, back);
+        readUtf8Text(path, back);
         QVERIFY(back.isEmpty());
         QVERIFY_THROWS_EXCEPTION(VelmoraError,
-                                 WriteUtf8Text(QStringLiteral("x"), env->path(QStringLiteral("no/dir/x.htm"))));
+                                 writeUtf8Text(QStringLiteral("x"), env->path(QStringLiteral("no/dir/x.htm"))));
     }
 
-    void listImageFiles() {
+    void listImageFilesMatchesTheMask() {
         const QString day = QStringLiteral("temp/1/20110320/");
         for (const char* name :
              {"1.gif", "2.gif", "10.gif", "a.gif.jpg", "5.GIF", ".hidden.gif", "b.gif.gif", "3.jpg", "notes.txt"})
@@ -191,7 +191,7 @@ private Q_SLOTS:
         QDir().mkpath(env->path(day + QStringLiteral("x.gif"))); // a folder is never listed
 
         QStringList list{QStringLiteral("kept")};
-        ListImageFiles(env->path(day), list, QStringLiteral("*.gif"));
+        listImageFiles(env->path(day), list, QStringLiteral("*.gif"));
         QCOMPARE(list.first(), QStringLiteral("kept")); // appends, never clears
         list.removeFirst();
         list.sort();
@@ -200,33 +200,33 @@ private Q_SLOTS:
                                     QStringLiteral("2"), QStringLiteral("5.GIF"), QStringLiteral("b")}));
 
         QStringList jpgs;
-        ListImageFiles(env->path(day.chopped(1)), jpgs, QStringLiteral("*.jpg")); // folder without separator
+        listImageFiles(env->path(day.chopped(1)), jpgs, QStringLiteral("*.jpg")); // folder without separator
         jpgs.sort();
         QCOMPARE(jpgs, (QStringList{QStringLiteral("3"), QStringLiteral("a")}));
 
         QStringList twice;
-        ListImageFiles(env->path(day), twice, QStringLiteral("*.jpg"));
-        ListImageFiles(env->path(day), twice, QStringLiteral("*.jpg"));
+        listImageFiles(env->path(day), twice, QStringLiteral("*.jpg"));
+        listImageFiles(env->path(day), twice, QStringLiteral("*.jpg"));
         QCOMPARE(twice.size(), 4);
 
         QStringList none;
-        ListImageFiles(env->path(QStringLiteral("temp/9/")), none, QStringLiteral("*.gif"));
+        listImageFiles(env->path(QStringLiteral("temp/9/")), none, QStringLiteral("*.gif"));
         QVERIFY(none.isEmpty());
     }
 
-    void fileSizeOf() {
+    void fileSizeOfWhatAPathNames() {
         env->writeFile(QStringLiteral("empty.gif"), QByteArray());
         env->writeFile(QStringLiteral("map.gif"), QByteArray(12345, 'm'));
-        QCOMPARE(FileSizeOf(env->path(QStringLiteral("empty.gif"))), 0);
-        QCOMPARE(FileSizeOf(env->path(QStringLiteral("map.gif"))), 12345);
-        QCOMPARE(FileSizeOf(env->path(QStringLiteral("missing.gif"))), -1);
-        QCOMPARE(FileSizeOf(env->path(QStringLiteral("m*.gif"))), 12345);
-        QCOMPARE(FileSizeOf(env->path(QStringLiteral("z*.gif"))), -1);
-        QVERIFY(FileSizeOf(env->programFolder()) >= 0); // a folder is an entry too
+        QCOMPARE(fileSizeOf(env->path(QStringLiteral("empty.gif"))), 0);
+        QCOMPARE(fileSizeOf(env->path(QStringLiteral("map.gif"))), 12345);
+        QCOMPARE(fileSizeOf(env->path(QStringLiteral("missing.gif"))), -1);
+        QCOMPARE(fileSizeOf(env->path(QStringLiteral("m*.gif"))), 12345);
+        QCOMPARE(fileSizeOf(env->path(QStringLiteral("z*.gif"))), -1);
+        QVERIFY(fileSizeOf(env->programFolder()) >= 0); // a folder is an entry too
 
         const QString old = QDir::currentPath();
         QDir::setCurrent(env->programFolder());
-        QCOMPARE(FileSizeOf(QStringLiteral("map.gif")), 12345); // relative to the current folder
+        QCOMPARE(fileSizeOf(QStringLiteral("map.gif")), 12345); // relative to the current folder
         QDir::setCurrent(old);
     }
 
@@ -317,7 +317,7 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QString path = inBaseDir(FileNames::Screenshot);
-        if (!CaptureScreenArea(0, 0, 100, 60))
+        if (!captureScreenArea(0, 0, 100, 60))
             QSKIP("this platform cannot read screen pixels");
         QImageReader reader(path);
         QCOMPARE(reader.format(), QByteArray("jpeg"));
@@ -331,14 +331,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QString path = inBaseDir(FileNames::Screenshot);
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        if (!CaptureScreenArea(0, 0, 100, 60))
+        if (!captureScreenArea(0, 0, 100, 60))
             QSKIP("this platform cannot read screen pixels");
         QVERIFY(isRegularFile(path)); // written beside and renamed over it, never into the pipe
         QCOMPARE(QImageReader(path).size(), QSize(100, 60));
     }
 
     void captureScreenAreaRefusesAnEmptyRectangle() {
-        QVERIFY(!CaptureScreenArea(50, 50, 50, 80));
+        QVERIFY(!captureScreenArea(50, 50, 50, 80));
         QVERIFY(!QFile::exists(inBaseDir(FileNames::Screenshot)));
     }
 };

@@ -262,7 +262,7 @@ private Q_SLOTS:
         const QByteArray errors = driver.readAllStandardError();
         QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0, errors.constData());
         QVERIFY2(errors.isEmpty() || !errors.contains("driver:"), errors.constData());
-        QCOMPARE(driver.readAllStandardOutput().trimmed(), "BaseDir=" + dataFolder.toUtf8() + '/');
+        QCOMPARE(driver.readAllStandardOutput().trimmed(), "baseDir=" + dataFolder.toUtf8() + '/');
 
         // The user's hosts.ini won over the installation's: the test server was asked.
         QCOMPARE(server.requestCount(QStringLiteral("/seismon/views/eveday/imgs/topMap.eveday.gif")), 1);

@@ -76,12 +76,12 @@ private Q_SLOTS:
                               !flags.testFlag(QNetworkInterface::IsLoopBack));
         }
         setNetConnectedForTests(std::nullopt);
-        QCOMPARE(NetConnected(), connected);
+        QCOMPARE(netConnected(), connected);
         // A test's answer wins, also against the system's, until it is cleared.
         setNetConnectedForTests(!connected);
-        QCOMPARE(NetConnected(), !connected);
+        QCOMPARE(netConnected(), !connected);
         setNetConnectedForTests(std::nullopt);
-        QCOMPARE(NetConnected(), connected);
+        QCOMPARE(netConnected(), connected);
     }
 
     void urlReachable_data() {

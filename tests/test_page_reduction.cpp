@@ -48,7 +48,7 @@ private Q_SLOTS:
         QCOMPARE(velmora::markerCut(text, QStringLiteral("[A]"), QStringLiteral("[B]")), expected);
     }
 
-    void reduceQuickReportPage_data() {
+    void reduceQuickReportPageToItsList_data() {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("expected");
         const QString before = QStringLiteral("<html><body>junk<head><title>t</title>");
@@ -80,23 +80,23 @@ private Q_SLOTS:
             << before + hidden + QStringLiteral("window.location=window.location=") + list
             << QStringLiteral("window.open(window.open(");
     }
-    void reduceQuickReportPage() {
+    void reduceQuickReportPageToItsList() {
         QFETCH(QString, page);
         QFETCH(QString, expected);
-        const QString reduced = ReduceQuickReportPage(page, QStringLiteral("ceic.test"));
+        const QString reduced = reduceQuickReportPage(page, QStringLiteral("ceic.test"));
         QCOMPARE(reduced, styleLine + expected);
     }
 
     void anEmptyPageIsExactly110Bytes() {
         const QString reduced =
-            ReduceQuickReportPage(QStringLiteral("<head>no list here"), QStringLiteral("ceic.test"));
+            reduceQuickReportPage(QStringLiteral("<head>no list here"), QStringLiteral("ceic.test"));
         // The style line, 106 characters, and two line breaks of two bytes each.
         QCOMPARE(reduced.indexOf(QStringLiteral("\r\n")), 106);
         QCOMPARE(reduced.mid(106), QStringLiteral("\r\n\r\n"));
         QCOMPARE(toGbk(reduced).size(), 110);
     }
 
-    void fillChinaMapTemplate_data() {
+    void fillChinaMapTemplateWithTheScript_data() {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("pageTemplate");
         QTest::addColumn<QString>("expected");
@@ -117,11 +117,11 @@ private Q_SLOTS:
             << QStringLiteral("<head>xfunction initialize()") << "[<|--ABC--|>]"
             << "[<head>xf]";
     }
-    void fillChinaMapTemplate() {
+    void fillChinaMapTemplateWithTheScript() {
         QFETCH(QString, page);
         QFETCH(QString, pageTemplate);
         QFETCH(QString, expected);
-        QCOMPARE(FillChinaMapTemplate(page, pageTemplate, QStringLiteral("2011/3/20 10:00:00")), expected);
+        QCOMPARE(fillChinaMapTemplate(page, pageTemplate, QStringLiteral("2011/3/20 10:00:00")), expected);
     }
 
     void theInstalledTemplateHasWhatTheRefreshNeeds() {

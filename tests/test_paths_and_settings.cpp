@@ -36,7 +36,7 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale::c());
     }
 
-    void archiveDayKey_data() {
+    void archiveDayKeyInEveryLocale_data() {
         QTest::addColumn<QDate>("day");
         QTest::addColumn<QString>("key");
         QTest::newRow("20 March 2011") << QDate(2011, 3, 20) << QStringLiteral("20110320");
@@ -45,26 +45,26 @@ private Q_SLOTS:
         QTest::newRow("2 November") << QDate(2011, 11, 2) << QStringLiteral("20111102");
         QTest::newRow("new year's eve") << QDate(2026, 12, 31) << QStringLiteral("20261231");
     }
-    void archiveDayKey() {
+    void archiveDayKeyInEveryLocale() {
         QFETCH(QDate, day);
         QFETCH(QString, key);
         for (const char* locale : {"C", "zh_CN", "en_US", "de_DE", "ar_EG"}) {
             QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
-            QCOMPARE(ArchiveDayKey(day), key);
+            QCOMPARE(archiveDayKey(day), key);
         }
     }
 
     void timeStampHasFourteenDigits() {
         QLocale::setDefault(QLocale(QStringLiteral("zh_CN")));
-        QCOMPARE(TimeStamp14(QDateTime(QDate(2011, 3, 5), QTime(7, 8, 9))), QStringLiteral("20110305070809"));
-        QCOMPARE(TimeStamp14(QDateTime(QDate(2026, 12, 16), QTime(23, 59, 59))), QStringLiteral("20261216235959"));
+        QCOMPARE(timeStamp14(QDateTime(QDate(2011, 3, 5), QTime(7, 8, 9))), QStringLiteral("20110305070809"));
+        QCOMPARE(timeStamp14(QDateTime(QDate(2026, 12, 16), QTime(23, 59, 59))), QStringLiteral("20261216235959"));
     }
 
     void workingPaths() {
         setBaseDir(QStringLiteral("/home/u/.local/share/Velmora"));
-        QCOMPARE(BaseDir(), QStringLiteral("/home/u/.local/share/Velmora/"));
-        QCOMPARE(TempDir(), QStringLiteral("/home/u/.local/share/Velmora/temp/"));
-        QCOMPARE(StationArchiveDir(3, QDate(2011, 3, 20)),
+        QCOMPARE(baseDir(), QStringLiteral("/home/u/.local/share/Velmora/"));
+        QCOMPARE(tempDir(), QStringLiteral("/home/u/.local/share/Velmora/temp/"));
+        QCOMPARE(stationArchiveDir(3, QDate(2011, 3, 20)),
                  QStringLiteral("/home/u/.local/share/Velmora/temp/3/20110320/"));
         QCOMPARE(inTempDir(FileNames::HeiZiChart), QStringLiteral("/home/u/.local/share/Velmora/temp/HeiZi.png"));
         QCOMPARE(inBaseDir(FileNames::Screenshot), QStringLiteral("/home/u/.local/share/Velmora/Screenshots1.jpg"));

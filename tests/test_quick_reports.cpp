@@ -335,7 +335,7 @@ private Q_SLOTS:
         gui->start();
         gui->tickClock();
         const QString user = home.filePath(QStringLiteral("Velmora/"));
-        QCOMPARE(BaseDir(), user);
+        QCOMPARE(baseDir(), user);
         QVERIFY(gui->find<QPlainTextEdit>(QStringLiteral("Memo_WebPageMb"))
                     ->toPlainText()
                     .contains(QStringLiteral("<title>installed</title>")));

@@ -49,7 +49,7 @@ class TestReplay : public QObject {
     // Frame n of a station's day is a picture n + base pixels wide, so the view tells which one it shows.
     void writeDay(int station, const QDate& day, const QList<int>& numbers, int base = 100) {
         for (int n : numbers) {
-            const QString name = QStringLiteral("temp/%1/%2/%3").arg(station).arg(ArchiveDayKey(day)).arg(n);
+            const QString name = QStringLiteral("temp/%1/%2/%3").arg(station).arg(archiveDayKey(day)).arg(n);
             if (station == 3)
                 env->writeFile(name + QStringLiteral(".jpg"), sampleJpeg(base + n, 20));
             else

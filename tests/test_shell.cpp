@@ -97,14 +97,14 @@ private Q_SLOTS:
         form = start();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QVERIFY(trayIcon()->isVisible()); // shown anyway: a tray docks it when it comes
-        QVERIFY(ShowTrayBalloon(trayIcon(), QStringLiteral("提示"), QStringLiteral("x"), 1, 1) != BalloonRoute::Tray);
+        QVERIFY(showTrayBalloon(trayIcon(), QStringLiteral("提示"), QStringLiteral("x"), 1, 1) != BalloonRoute::Tray);
         minimise()->click();
         QVERIFY(form->isMinimized()); // no tray yet: hiding would lose the window
 
         menuItem("ShowME")->trigger();
         setTrayAvailableForTests(true); // the tray host starts
         QVERIFY(trayIcon()->isVisible());
-        QCOMPARE(ShowTrayBalloon(trayIcon(), QStringLiteral("提示"), QStringLiteral("x"), 1, 1), BalloonRoute::Tray);
+        QCOMPARE(showTrayBalloon(trayIcon(), QStringLiteral("提示"), QStringLiteral("x"), 1, 1), BalloonRoute::Tray);
         minimise()->click();
         QVERIFY(form->isHidden());
         Q_EMIT trayIcon()->activated(QSystemTrayIcon::Trigger);

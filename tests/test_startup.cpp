@@ -75,7 +75,7 @@ private Q_SLOTS:
         QCOMPARE(gui->find<QLineEdit>(QStringLiteral("Edit_Ver"))->text(), QStringLiteral("Ver 1.20.20110320"));
         QCOMPARE(gui->find<QSystemTrayIcon>(QStringLiteral("CoolTrayIcon1"))->toolTip(), form->windowTitle());
         QVERIFY(!gui->find<QSystemTrayIcon>(QStringLiteral("CoolTrayIcon1"))->icon().isNull());
-        QCOMPARE(BaseDir(), env->programFolder());
+        QCOMPARE(baseDir(), env->programFolder());
         QVERIFY(QDir(env->path(QStringLiteral("temp"))).exists());
         QCOMPARE(gui->find<QDateEdit>(QStringLiteral("DateTimePicker1"))->date(), QDate(2011, 3, 20));
         QCOMPARE(status(0), QStringLiteral("Velmora不是预测软件仅供参考和学习."));
@@ -123,7 +123,7 @@ private Q_SLOTS:
         {
             start();
             const QString user = home.filePath(QStringLiteral("Velmora/"));
-            QCOMPARE(BaseDir(), user);
+            QCOMPARE(baseDir(), user);
             QVERIFY(QDir(user + QStringLiteral("temp")).exists());
             QVERIFY(!QDir(env->path(QStringLiteral("temp"))).exists());
             QCOMPARE(pageTemplate(), QStringLiteral("<html><|--ABC--|></html>"));

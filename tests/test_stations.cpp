@@ -66,7 +66,7 @@ class TestStations : public QObject {
     QString clock() const { return Clock::clockText(now); }
     QStringList log() const { return gui->log(); }
     QString dayFolder(int channel, const QDate& day = QDate(2011, 3, 20)) const {
-        return env->path(QStringLiteral("temp/%1/%2/").arg(channel).arg(ArchiveDayKey(day)));
+        return env->path(QStringLiteral("temp/%1/%2/").arg(channel).arg(archiveDayKey(day)));
     }
     QByteArray map(int channel, int extra = 0, int seed = 0) const {
         const QByteArray picture = channel == 3 ? sampleJpeg(120, 60, seed) : sampleGif(120, 60, seed);

@@ -67,7 +67,7 @@ void Channel::openRefresh(const RunHandle& run, const QString& probeUrl, std::fu
         log(logSeparator());
         logWithClock(start);
     }
-    if (!NetConnected()) {
+    if (!netConnected()) {
         MessageBoxes::information(boxWindow ? boxWindow.data() : errorBoxWindow().data(),
                                   tagged(QStringLiteral("网络未连接!")));
         return;

@@ -164,7 +164,7 @@ bool PopupNote::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void ShowPopupNote(const QString& title, const QString& text) {
+void showPopupNote(const QString& title, const QString& text) {
     new PopupNote(title, text); // deletes itself when it closes
 }
 

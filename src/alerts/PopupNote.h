@@ -55,6 +55,6 @@ private:
 };
 
 // Shows a new note and returns at once; the note lives on its own.
-void ShowPopupNote(const QString& title, const QString& text);
+void showPopupNote(const QString& title, const QString& text);
 
 } // namespace velmora

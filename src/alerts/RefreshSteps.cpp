@@ -9,7 +9,7 @@ QString logSeparator() {
 }
 
 void showBusyBalloon(QSystemTrayIcon* tray, const QString& text) {
-    ShowTrayBalloon(tray, QStringLiteral("提示"), text, 1, 10);
+    showTrayBalloon(tray, QStringLiteral("提示"), text, 1, 10);
 }
 
 } // namespace velmora

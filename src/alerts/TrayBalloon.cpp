@@ -74,7 +74,7 @@ BalloonMessage makeBalloon(const QString& title, const QString& text, int iconKi
     return {title.left(63), text.left(255), iconKind, seconds * 1000};
 }
 
-BalloonRoute ShowTrayBalloon(QSystemTrayIcon* tray, const QString& title, const QString& text, int iconKind,
+BalloonRoute showTrayBalloon(QSystemTrayIcon* tray, const QString& title, const QString& text, int iconKind,
                              int seconds) {
     const BalloonMessage message = makeBalloon(title, text, iconKind, seconds);
     if (recorder()) {

@@ -25,7 +25,7 @@ enum class BalloonRoute { Tray, DesktopNotification, Nowhere };
 // Shows the message as a balloon on the tray icon; where there is no tray, through the desktop's
 // notification service (org.freedesktop.Notifications); where neither exists, nowhere, without failing.
 // Returns at once.
-BalloonRoute ShowTrayBalloon(QSystemTrayIcon* tray, const QString& title, const QString& text, int iconKind,
+BalloonRoute showTrayBalloon(QSystemTrayIcon* tray, const QString& title, const QString& text, int iconKind,
                              int seconds);
 // Tests see the balloons instead of the desktop; an empty function puts the desktop back.
 void setBalloonRecorderForTests(std::function<void(const BalloonMessage&)> recorder);

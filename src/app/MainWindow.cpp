@@ -84,7 +84,7 @@ void MainWindow::start() {
     // order at login) docks the icon when it comes up.
     CoolTrayIcon1->show();
 
-    QDir().mkpath(TempDir());
+    QDir().mkpath(tempDir());
     chinaMapTab->channel()->loadTemplate();
     setStatusText(QStringLiteral("Velmora不是预测软件仅供参考和学习."));
 }
@@ -169,7 +169,7 @@ void MainWindow::showWindow() {
 
 void MainWindow::hideToTray() {
     if (trayAvailable()) {
-        HideTaskbarEntry(this);
+        hideTaskbarEntry(this);
         hide();
     } else {
         // Without a tray a hidden window could never be brought back: it is minimised instead.
@@ -188,7 +188,7 @@ void MainWindow::showEvent(QShowEvent* event) {
         // The desktop launcher waits until the window is up: start-up shows the window first.
         launcherWritten = true;
         QTimer::singleShot(0, this, [] {
-            CreateShortcut(launcherTarget(QCoreApplication::applicationFilePath()), QStringLiteral("Velmora"),
+            createShortcut(launcherTarget(QCoreApplication::applicationFilePath()), QStringLiteral("Velmora"),
                            QString(), -1);
         });
     }

@@ -11,7 +11,7 @@ namespace velmora {
 
 qint64 nextArchiveNumber(const QString& dayFolder, const QString& mask, const QString& extension) {
     QStringList names;
-    ListImageFiles(dayFolder, names, mask);
+    listImageFiles(dayFolder, names, mask);
     // Any entry takes a name: a folder, a pipe or a link, dangling or not, is never written through.
     const auto taken = [&](qint64 number) { return entryExists(dayFolder + QString::number(number) + extension); };
     const qint64 counted = names.size() + 1;
@@ -33,7 +33,7 @@ qint64 nextArchiveNumber(const QString& dayFolder, const QString& mask, const QS
 
 ArchiveCopy archiveMap(int channel, const QDate& day, const QString& source, const QString& mask,
                        const QString& extension) {
-    const QString dayFolder = StationArchiveDir(channel, day);
+    const QString dayFolder = stationArchiveDir(channel, day);
     QDir().mkpath(dayFolder); // every level; existing folders are the usual case
     ArchiveCopy copy;
     copy.path = dayFolder + QString::number(nextArchiveNumber(dayFolder, mask, extension)) + extension;

@@ -22,7 +22,7 @@ void sortNumerically(QStringList& names) {
 QStringList archivedMapNames(const QString& dayFolder, bool jpeg) {
     QStringList names;
     const QString extension = jpeg ? QStringLiteral(".jpg") : QStringLiteral(".gif");
-    ListImageFiles(dayFolder, names, u'*' + extension);
+    listImageFiles(dayFolder, names, u'*' + extension);
     // A pipe or a device under a map's name is no map: reading it could wait for ever.
     names.removeIf(
         [&](const QString& name) { return !isArchiveNumber(name) || !isRegularFile(dayFolder + name + extension); });

@@ -79,7 +79,7 @@ QString launcherTarget(const QString& programFile) {
     return program.absoluteFilePath();
 }
 
-bool CreateShortcut(const QString& fileName, const QString& linkName, const QString& folder, int specialFolder) {
+bool createShortcut(const QString& fileName, const QString& linkName, const QString& folder, int specialFolder) {
     const QFileInfo target(fileName);
     if (!target.exists() || !target.isFile())
         return false;

@@ -19,6 +19,6 @@ QString launcherTarget(const QString& programFile);
 // Saves a launcher named linkName (or, when empty, after the target without its extension) that starts
 // fileName. specialFolder 0 or more, or an empty folder with -1, puts it on the desktop; otherwise in
 // folder, which must exist. An existing launcher of that name is replaced. True when it was saved.
-bool CreateShortcut(const QString& fileName, const QString& linkName, const QString& folder, int specialFolder);
+bool createShortcut(const QString& fileName, const QString& linkName, const QString& folder, int specialFolder);
 
 } // namespace velmora

@@ -55,7 +55,7 @@ bool entryExists(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
-void ReadUtf8Text(const QString& path, QString& text) {
+void readUtf8Text(const QString& path, QString& text) {
     QFile file(path);
     QString error;
     if (!openRegularFile(file, error))
@@ -64,18 +64,18 @@ void ReadUtf8Text(const QString& path, QString& text) {
     text = bytes.size() > 3 ? QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3) : QString();
 }
 
-void CreateFolderFor(const QString& path) {
+void createFolderFor(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
 }
 
-void WriteUtf8Text(const QString& text, const QString& path) {
+void writeUtf8Text(const QString& text, const QString& path) {
     QSaveFile file(path);
     const QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw VelmoraError(QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
 }
 
-void ListImageFiles(const QString& folder, QStringList& list, const QString& mask) {
+void listImageFiles(const QString& folder, QStringList& list, const QString& mask) {
     const QDir dir(folder);
     const QStringList names =
         dir.entryList({mask}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
@@ -86,7 +86,7 @@ void ListImageFiles(const QString& folder, QStringList& list, const QString& mas
     }
 }
 
-qint64 FileSizeOf(const QString& path) {
+qint64 fileSizeOf(const QString& path) {
     QFileInfo info(QDir::current().absoluteFilePath(path));
     const QString name = info.fileName();
     if (name.contains(u'*') || name.contains(u'?')) {

@@ -17,7 +17,7 @@ std::optional<bool>& connectedOverride() {
 constexpr int probeGiveUpMs = 30'000;
 } // namespace
 
-bool NetConnected() {
+bool netConnected() {
     if (connectedOverride())
         return *connectedOverride();
     const auto interfaces = QNetworkInterface::allInterfaces();

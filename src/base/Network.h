@@ -10,7 +10,7 @@ class QObject;
 namespace velmora {
 
 // True when any network interface other than loopback is up and running.
-bool NetConnected();
+bool netConnected();
 // Tests decide the connection state; std::nullopt asks the system again.
 void setNetConnectedForTests(std::optional<bool> connected);
 

@@ -64,7 +64,7 @@ QString headCut(const QString& page) {
     return head < 0 ? page : page.mid(head);
 }
 
-QString ReduceQuickReportPage(const QString& page, const QString& ceicHost) {
+QString reduceQuickReportPage(const QString& page, const QString& ceicHost) {
     QString list = markerCut(headCut(page), hiddenInputMarker, listMarker);
     list = removeAll(list,
                      {hiddenInputMarker, QStringLiteral("</form>"), QStringLiteral("</div>"), QStringLiteral("<!--")});
@@ -79,7 +79,7 @@ QString ReduceQuickReportPage(const QString& page, const QString& ceicHost) {
     return styleLine + QStringLiteral("\r\n\r\n") + list;
 }
 
-QString FillChinaMapTemplate(const QString& page, const QString& pageTemplate, const QString& clockText) {
+QString fillChinaMapTemplate(const QString& page, const QString& pageTemplate, const QString& clockText) {
     QString script =
         markerCut(headCut(page), QStringLiteral("function showMap()"), QStringLiteral("function initialize()"));
     script = removeAll(script, {hiddenInputMarker, QStringLiteral("</form>"), QStringLiteral("</div>"),

@@ -19,9 +19,9 @@ QString headCut(const QString& page);
 // The China Earthquake Networks Center's home page reduced to the local quick-report page: the list of
 // recent quakes, rewritten so that its links lead to the centre's site and its map links open a new window,
 // under a header row and a style line.
-QString ReduceQuickReportPage(const QString& page, const QString& ceicHost);
+QString reduceQuickReportPage(const QString& page, const QString& ceicHost);
 
 // The local China map page: the centre's map script planted into the template, with the load time.
-QString FillChinaMapTemplate(const QString& page, const QString& pageTemplate, const QString& clockText);
+QString fillChinaMapTemplate(const QString& page, const QString& pageTemplate, const QString& clockText);
 
 } // namespace velmora

@@ -17,7 +17,7 @@ std::optional<bool>& writableOverride() {
     static std::optional<bool> writable;
     return writable;
 }
-QString& baseDir() {
+QString& baseDirStorage() {
     static QString folder;
     return folder;
 }
@@ -96,32 +96,32 @@ QStringList hostSettingsFolders() {
     return working == program ? QStringList{program} : QStringList{program, working};
 }
 
-QString BaseDir() {
-    return baseDir();
+QString baseDir() {
+    return baseDirStorage();
 }
 
 void setBaseDir(const QString& folder) {
-    baseDir() = withTrailingSlash(folder);
+    baseDirStorage() = withTrailingSlash(folder);
 }
 
-QString TempDir() {
-    return BaseDir() + QString::fromUtf16(FileNames::TempFolder) + u'/';
+QString tempDir() {
+    return baseDir() + QString::fromUtf16(FileNames::TempFolder) + u'/';
 }
 
-QString StationArchiveDir(int channel, const QDate& day) {
-    return TempDir() + QString::number(channel) + u'/' + ArchiveDayKey(day) + u'/';
+QString stationArchiveDir(int channel, const QDate& day) {
+    return tempDir() + QString::number(channel) + u'/' + archiveDayKey(day) + u'/';
 }
 
-QString ArchiveDayKey(const QDate& day) {
+QString archiveDayKey(const QDate& day) {
     return day.toString(QStringLiteral("yyyyMMdd"));
 }
 
-QString TimeStamp14(const QDateTime& when) {
+QString timeStamp14(const QDateTime& when) {
     return when.toString(QStringLiteral("yyyyMMddhhmmss"));
 }
 
 QString inBaseDir(const char16_t* relative) {
-    return BaseDir() + QString::fromUtf16(relative);
+    return baseDir() + QString::fromUtf16(relative);
 }
 
 QString inDataDir(const char16_t* relative) {
@@ -129,7 +129,7 @@ QString inDataDir(const char16_t* relative) {
 }
 
 QString inTempDir(const char16_t* name) {
-    return TempDir() + QString::fromUtf16(name);
+    return tempDir() + QString::fromUtf16(name);
 }
 
 } // namespace velmora

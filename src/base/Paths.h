@@ -8,7 +8,7 @@
 
 namespace velmora {
 
-// Every file the program writes lies below BaseDir; what it only reads (Plugins/, Sound/) lies below the data
+// Every file the program writes lies below baseDir; what it only reads (Plugins/, Sound/) lies below the data
 // folder. Paths use '/' and always end folders with one trailing '/'.
 
 // The program's folder. Tests point it at a folder of their own before the main window is made.
@@ -21,7 +21,7 @@ void setProgramFolderWritableForTests(std::optional<bool> writable);
 // a program installed in <prefix>/bin, else beside the program (a build tree, an unpacked folder).
 QString dataFolder();
 
-// The folder for everything the program writes, which becomes BaseDir: the program's folder when this user
+// The folder for everything the program writes, which becomes baseDir: the program's folder when this user
 // can write it and the program is not installed (a build tree, an unpacked folder), else the user's data
 // folder (~/.local/share/Velmora), as for an installed program whose folder belongs to the system.
 QString workingFolder();
@@ -34,16 +34,16 @@ void removeFormerDataLinks(const QString& folder);
 // The folders whose hosts.ini is read, in order: a later one overrides an earlier one, key by key.
 QStringList hostSettingsFolders();
 
-QString BaseDir();
+QString baseDir();
 void setBaseDir(const QString& folder); // adds the trailing separator; an empty text clears it
-QString TempDir();
-QString StationArchiveDir(int channel, const QDate& day);
+QString tempDir();
+QString stationArchiveDir(int channel, const QDate& day);
 
 // Day folder name: the date as yyyyMMdd, whatever the locale, so that no two days share a folder.
-QString ArchiveDayKey(const QDate& day);
+QString archiveDayKey(const QDate& day);
 
 // The whole query of every map and quick-report request: yyyyMMddhhmmss.
-QString TimeStamp14(const QDateTime& when);
+QString timeStamp14(const QDateTime& when);
 
 // Names of the files the program keeps in its working folder and in its data folder. On a case-sensitive file
 // system each is written in this one form only.
@@ -72,7 +72,7 @@ inline constexpr char16_t GifMask[] = u"*.gif";
 inline constexpr char16_t JpgMask[] = u"*.jpg";
 } // namespace FileNames
 
-// BaseDir() + name, for a name of FileNames or any relative path.
+// baseDir() + name, for a name of FileNames or any relative path.
 QString inBaseDir(const char16_t* relative);
 // dataFolder() + name, for what the program only reads: sounds, page templates, the weather pages.
 QString inDataDir(const char16_t* relative);

@@ -28,7 +28,7 @@ void ChinaMapPage::loadTemplate() {
     if (!QFile::exists(path))
         return;
     QString text;
-    ReadUtf8Text(path, text);
+    readUtf8Text(path, text);
     pageTemplate = text;
     Q_EMIT templateLoaded(text);
 }
@@ -43,11 +43,11 @@ void ChinaMapPage::startRefresh(RunHandle run) {
                      const QString text = strictUtf8(body.value_or(QByteArray()));
                      if (!text.contains(QStringLiteral("<head>")))
                          return sayBusy();
-                     const QString page = FillChinaMapTemplate(text, pageTemplate, clockText());
+                     const QString page = fillChinaMapTemplate(text, pageTemplate, clockText());
                      const QString path = inBaseDir(FileNames::ChinaMapPage);
                      QDir().mkpath(QFileInfo(path).path()); // in the user's data folder nothing else is there
                      try {
-                         WriteUtf8Text(page, path);
+                         writeUtf8Text(page, path);
                      } catch (const VelmoraError&) {
                          return sayBusy(); // a page that cannot be written is no page
                      }

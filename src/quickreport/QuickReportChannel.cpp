@@ -31,8 +31,8 @@ QuickReportChannel::QuickReportChannel(QObject* parent) : MonitoredChannel(repor
 void QuickReportChannel::startRefresh(RunHandle run) {
     openRefresh(run, ceicAddress(ceicProbePath), [this, run] {
         QFile::remove(inTempDir(FileNames::QuickReportPage));
-        const QString address = ceicAddress("/index.jsp?") + TimeStamp14(Clock::now());
-        log(QStringLiteral("[3]特征码:") + TimeStamp14(Clock::now()));
+        const QString address = ceicAddress("/index.jsp?") + timeStamp14(Clock::now());
+        log(QStringLiteral("[3]特征码:") + timeStamp14(Clock::now()));
         logWithClock(QStringLiteral("[3]正在下载数据..."));
         fetchBody(
             address, this,
@@ -48,7 +48,7 @@ void QuickReportChannel::pageFetched(const RunHandle& run, const QString& text) 
     const QString pagePath = inTempDir(FileNames::QuickReportPage);
     std::optional<qint64> written;
     if (text.contains(QStringLiteral("<head>"))) {
-        const QString page = ReduceQuickReportPage(text, serviceHost(Service::Ceic));
+        const QString page = reduceQuickReportPage(text, serviceHost(Service::Ceic));
         Q_EMIT pageReduced(page);
         written = writePage(page, pagePath); // from the text itself: a memo would turn CR LF into LF
     }
@@ -72,7 +72,7 @@ void QuickReportChannel::pageFetched(const RunHandle& run, const QString& text) 
 // The page in the GBK code page, without byte-order mark: its size in bytes, nothing when it cannot be
 // written (a page that cannot be written is no page).
 std::optional<qint64> QuickReportChannel::writePage(const QString& page, const QString& path) {
-    CreateFolderFor(path);
+    createFolderFor(path);
     QSaveFile file(path);
     const QByteArray bytes = toGbk(page);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
@@ -87,7 +87,7 @@ void QuickReportChannel::alertOnChange(std::function<void()> then) {
     if (!alarm)
         return then();
     playSoundPair(SoundPair::QuickReport, this, [this, then = std::move(then)] {
-        ShowPopupNote(QStringLiteral("提示:"), QStringLiteral("中国地震数据发生变化...(仅供参考)"));
+        showPopupNote(QStringLiteral("提示:"), QStringLiteral("中国地震数据发生变化...(仅供参考)"));
         logWithClock(QStringLiteral("[3]中国地震数据发生变化 时间:"));
         then();
     });

@@ -18,7 +18,7 @@ QString newsSearchAddress() {
 }
 
 void showWeatherPage(LazyWebView* view, const char16_t* page, QWidget* boxParent) {
-    if (!NetConnected()) {
+    if (!netConnected()) {
         MessageBoxes::information(boxParent, QStringLiteral("网络未连接!"));
         return;
     }

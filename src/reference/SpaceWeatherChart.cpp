@@ -34,7 +34,7 @@ void SpaceWeatherChart::startRefresh(RunHandle run) {
                   step(run, [this](const std::optional<QByteArray>& body) {
                       if (body) {
                           const QString cache = inTempDir(constants.cacheFile);
-                          CreateFolderFor(cache);
+                          createFolderFor(cache);
                           saveDownload(*body, cache);
                           Q_EMIT chartReady(cachedChart(constants.cacheFile)); // a chart that does not decode throws
                       }

@@ -10,7 +10,7 @@ namespace velmora {
 struct ChartConstants {
     const char* probePath;
     const char* imagePath;
-    const char16_t* cacheFile; // in TempDir; shown again at the next start
+    const char16_t* cacheFile; // in tempDir; shown again at the next start
 };
 
 const ChartConstants& chartConstants(int index); // 0 Dst, 1 sunspots, 2 F10.7

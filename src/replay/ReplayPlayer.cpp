@@ -24,7 +24,7 @@ void ReplayPlayer::chooseStation(int index) {
 }
 
 QString ReplayPlayer::dayFolder(const QDate& day) const {
-    return TempDir() + QString::number(stationNumber) + u'/' + ArchiveDayKey(day) + u'/';
+    return tempDir() + QString::number(stationNumber) + u'/' + archiveDayKey(day) + u'/';
 }
 
 QString ReplayPlayer::extension() const {

@@ -37,7 +37,7 @@ void BigMapChannel::startRefresh(RunHandle run) {
         fetchBody(address, this, step(run, [this, tempFile](const std::optional<QByteArray>& body) {
                       if (!body || body->isEmpty()) // an empty answer is no map
                           return;
-                      CreateFolderFor(tempFile);
+                      createFolderFor(tempFile);
                       saveDownload(*body, tempFile);
                       Q_EMIT mapReady(decodePicture(tempFile, "gif"));
                       setStatus(QStringLiteral("全球地震实况大型图片加载完毕.."));

@@ -29,7 +29,7 @@ void saveMapPictureAs(const QWidget* map, QWidget* window, QFileDialog* dialog) 
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     const QRect area = mapCaptureArea(map, window);
-    if (!CaptureScreenArea(area.left(), area.top(), area.left() + area.width(), area.top() + area.height()))
+    if (!captureScreenArea(area.left(), area.top(), area.left() + area.width(), area.top() + area.height()))
         return;
     dialog->setNameFilter(QStringLiteral("*.jpg"));
     dialog->setOption(QFileDialog::DontConfirmOverwrite, true);

@@ -52,7 +52,7 @@ void StationChannel::startRefresh(RunHandle run) {
     openRefresh(run, stationUrl(constants, constants.probePath), [this, run] {
         const QString tempFile = inTempDir(constants.tempFile);
         QFile::remove(tempFile);
-        const QString url = stationUrl(constants, constants.mapPath) + TimeStamp14(Clock::now());
+        const QString url = stationUrl(constants, constants.mapPath) + timeStamp14(Clock::now());
         fetchBody(url, this, step(run, [this, run](const std::optional<QByteArray>& body) {
                       // A failed download ends the refresh here and says nothing; an empty answer (204, or
                       // 200 without a body) is no map and fails the same way, so it is never archived.
@@ -64,11 +64,11 @@ void StationChannel::startRefresh(RunHandle run) {
 
 void StationChannel::mapDownloaded(const RunHandle& run, const QByteArray& body) {
     const QString tempFile = inTempDir(constants.tempFile);
-    CreateFolderFor(tempFile);
+    createFolderFor(tempFile);
     saveDownload(body, tempFile);
-    log(tagged(QStringLiteral("特征码:")) + TimeStamp14(Clock::now()));
+    log(tagged(QStringLiteral("特征码:")) + timeStamp14(Clock::now()));
 
-    current.recordDownload(FileSizeOf(tempFile));
+    current.recordDownload(fileSizeOf(tempFile));
     Q_EMIT stateChanged(current);
     const auto showAndEnd = step(run, [this, tempFile] {
         showMap(tempFile);
@@ -103,7 +103,7 @@ void StationChannel::verify(std::function<void()> then) {
     const ArchiveCopy copy = archiveMap(constants.number, Clock::today(), inTempDir(constants.tempFile),
                                         QString::fromUtf16(constants.mask), extension);
     // A copy that failed is said; its signature "-1" makes the next monitored refresh try again.
-    current.recordArchive(copy.copied ? FileSizeOf(copy.path) : -1);
+    current.recordArchive(copy.copied ? fileSizeOf(copy.path) : -1);
     Q_EMIT stateChanged(current);
     logWithClock(tagged(QString::fromUtf8(copy.copied ? "快照数据保存成功..." : "快照数据保存失败...")));
 
@@ -115,7 +115,7 @@ void StationChannel::verify(std::function<void()> then) {
         return;
     }
     playSoundPair(constants.soundPair, this, [this, then = std::move(then)] {
-        ShowPopupNote(QStringLiteral("提示:"), QString::fromUtf8(constants.popupText));
+        showPopupNote(QStringLiteral("提示:"), QString::fromUtf8(constants.popupText));
         logWithClock(tagged(QString::fromUtf8(constants.changeLine)));
         if (then)
             then();

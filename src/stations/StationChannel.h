@@ -18,7 +18,7 @@ struct StationConstants {
     Service service;
     const char* probePath;
     const char* mapPath;      // the time stamp is appended
-    const char16_t* tempFile; // in TempDir
+    const char16_t* tempFile; // in tempDir
     const char16_t* mask;     // of the archive files
     const char* extension;
     const char* imageFormat; // the decoder the map needs

@@ -9,7 +9,7 @@
 
 namespace velmora {
 
-bool CaptureScreenArea(int left, int top, int right, int bottom) {
+bool captureScreenArea(int left, int top, int right, int bottom) {
     const int width = right - left;
     const int height = bottom - top;
     if (width <= 0 || height <= 0)

@@ -4,7 +4,7 @@
 
 namespace velmora {
 
-void HideTaskbarEntry(QWidget* window) {
+void hideTaskbarEntry(QWidget* window) {
     if (!window)
         return;
     window->hide();

@@ -6,6 +6,6 @@ namespace velmora {
 
 // Hides the window and makes it a tool window, which desktops leave out of the taskbar, for the rest of
 // the run: showing it again brings no taskbar entry back.
-void HideTaskbarEntry(QWidget* window);
+void hideTaskbarEntry(QWidget* window);
 
 } // namespace velmora
