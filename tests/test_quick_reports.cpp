@@ -318,23 +318,14 @@ private Q_SLOTS:
     // Installed, the template is read from the installed data (<prefix>/share/velmora beside <prefix>/bin) and
     // the page written into the user's data folder, where the confined view loads it.
     void theChinaMapPageOfAnInstalledProgram() {
-        QTemporaryDir home;
-        const bool dataHomeSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
-        const QString appName = QCoreApplication::applicationName();
-        QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
-        const auto restore = qScopeGuard([&] {
-            QCoreApplication::setApplicationName(appName);
-            dataHomeSet ? qputenv("XDG_DATA_HOME", dataHome) : qunsetenv("XDG_DATA_HOME");
-        });
+        const UserDataHome home;
         env->writeFile(QStringLiteral("../share/velmora/Plugins/ChinaEarthquakeMap/MB.htm"),
                        "\xEF\xBB\xBF<html><head><title>installed</title></head><body><script><|--ABC--|>showMap();"
                        "</script></body></html>");
         setProgramFolderWritableForTests(false);
         gui->start();
         gui->tickClock();
-        const QString user = home.filePath(QStringLiteral("Velmora/"));
+        const QString user = home.folder();
         QCOMPARE(baseDir(), user);
         QVERIFY(gui->find<QPlainTextEdit>(QStringLiteral("Memo_WebPageMb"))
                     ->toPlainText()

@@ -30,6 +30,7 @@ using velmora::test::GuiFixture;
 using velmora::test::NamedPipe;
 using velmora::test::samplePng;
 using velmora::test::TestEnvironment;
+using velmora::test::UserDataHome;
 
 namespace {
 class PressCounter : public QObject {
@@ -112,17 +113,12 @@ private Q_SLOTS:
     // Installed, the program's folder belongs to the system: what it writes goes to the user's data folder, and
     // what it only reads is found beside the program; nothing of it is linked into the user's folder.
     void anInstalledProgramWorksInItsUsersDataFolder() {
-        QTemporaryDir home;
-        const bool dataHomeSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
-        const QString appName = QCoreApplication::applicationName();
-        QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+        const UserDataHome home;
         env->writeFile(QStringLiteral("Plugins/ChinaEarthquakeMap/MB.htm"), "\xEF\xBB\xBF<html><|--ABC--|></html>");
         setProgramFolderWritableForTests(false);
         {
             start();
-            const QString user = home.filePath(QStringLiteral("Velmora/"));
+            const QString user = home.folder();
             QCOMPARE(baseDir(), user);
             QVERIFY(QDir(user + QStringLiteral("temp")).exists());
             QVERIFY(!QDir(env->path(QStringLiteral("temp"))).exists());
@@ -131,8 +127,6 @@ private Q_SLOTS:
             QVERIFY(!QFileInfo::exists(user + QStringLiteral("Sound")));
             gui->closeWindow();
         }
-        QCoreApplication::setApplicationName(appName);
-        dataHomeSet ? qputenv("XDG_DATA_HOME", dataHome) : qunsetenv("XDG_DATA_HOME");
     }
 
     void theClockTicksInPanelTwo() {

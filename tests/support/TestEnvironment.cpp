@@ -21,6 +21,22 @@
 
 namespace velmora::test {
 
+UserDataHome::UserDataHome()
+    : dataHomeSet(qEnvironmentVariableIsSet("XDG_DATA_HOME")), dataHome(qgetenv("XDG_DATA_HOME")),
+      appName(QCoreApplication::applicationName()) {
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+}
+
+UserDataHome::~UserDataHome() {
+    QCoreApplication::setApplicationName(appName);
+    dataHomeSet ? qputenv("XDG_DATA_HOME", dataHome) : qunsetenv("XDG_DATA_HOME");
+}
+
+QString UserDataHome::folder() const {
+    return home.filePath(QStringLiteral("Velmora/"));
+}
+
 namespace {
 // The browser engine, loaded from its plug-in once the application exists, needs this set before, as the
 // program does in runApplication.

@@ -27,6 +27,22 @@ private:
     QTemporaryDir root;
 };
 
+// The user's data folder of an installed program, for as long as it lives: XDG_DATA_HOME in a folder of its
+// own and the application named as the program names itself; both put back when it goes.
+class UserDataHome {
+public:
+    UserDataHome();
+    ~UserDataHome();
+    Q_DISABLE_COPY_MOVE(UserDataHome)
+    QString folder() const; // <home>/Velmora/, where the program writes
+
+private:
+    QTemporaryDir home;
+    bool dataHomeSet;
+    QByteArray dataHome;
+    QString appName;
+};
+
 // A small valid PNG, for cached charts and the like.
 QByteArray samplePng(int width = 8, int height = 6);
 
