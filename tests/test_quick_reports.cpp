@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUdpSocket>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -409,6 +410,49 @@ private Q_SLOTS:
         const QString detail = QStringLiteral("http://%1/eq_detail2.jsp?id=9").arg(server->hostPort());
         QTRY_COMPARE(opened, QStringList{detail});
         QCOMPARE(engine->url(), page);
+    }
+
+    // Only the user's click opens the browser: a page that sends itself elsewhere from a timer or by a refresh
+    // tag opens nothing, and the view keeps its page.
+    void aPageThatNavigatesItselfOpensNothing_data() {
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("timer") << QStringLiteral(
+            "<tr><td>x</td></tr><script>setTimeout(function(){location.href='http://ceic.test/away';}, 100);"
+            "setTimeout(function(){document.title='sent';}, 200);</script>");
+        QTest::newRow("refresh tag") << QStringLiteral(
+            "<tr><td><meta http-equiv=\"refresh\" content=\"0;url=http://ceic.test/away\"></td></tr>"
+            "<script>setTimeout(function(){document.title='sent';}, 200);</script>");
+    }
+    void aPageThatNavigatesItselfOpensNothing() {
+        QFETCH(QString, rows);
+        QStringList opened;
+        setLinkOpenerForTests([&opened](const QString& address) { opened << address; });
+        const RemoteView view = showRemotePage(false, rows);
+        QTRY_COMPARE_WITH_TIMEOUT(gui->status(0), view.loaded, 30'000);
+        QWebEngineView* engine = engineView(view.browser);
+        const QUrl page = engine->url();
+        QTRY_COMPARE_WITH_TIMEOUT(engine->title(), QStringLiteral("sent"), 10'000);
+        QTest::qWait(500); // a refresh comes at once; give it room all the same
+        QCOMPARE(opened, QStringList());
+        QCOMPARE(engine->url(), page);
+    }
+
+    // WebRTC is gone from pages built from remote text: no peer connection, and no packet reaches a STUN server.
+    void remotePagesHaveNoWebRtc() {
+        QUdpSocket stun;
+        QVERIFY(stun.bind(QHostAddress::LocalHost));
+        const RemoteView view = showRemotePage(
+            false, QStringLiteral("<tr><td>x</td></tr><script>"
+                                  "document.title = typeof RTCPeerConnection;"
+                                  "try { var pc = new RTCPeerConnection({iceServers: [{urls: 'stun:127.0.0.1:%1'}]});"
+                                  " pc.createDataChannel('x'); pc.createOffer().then(function(o) {"
+                                  " return pc.setLocalDescription(o); }); } catch (e) {}</script>")
+                       .arg(stun.localPort()));
+        QTRY_COMPARE_WITH_TIMEOUT(gui->status(0), view.loaded, 30'000);
+        QWebEngineView* engine = engineView(view.browser);
+        QCOMPARE(engine->title(), QStringLiteral("undefined"));
+        QTest::qWait(2000); // ICE gathering sends its first binding request at once
+        QVERIFY(!stun.hasPendingDatagrams());
     }
 
     void remotePagesStayInTheirFolder_data() { addRemoteViewRows(); }

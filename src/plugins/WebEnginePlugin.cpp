@@ -6,6 +6,8 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
@@ -29,6 +31,17 @@ QWebEngineProfile* remotePagesProfile() {
     if (!profile) {
         profile = new QWebEngineProfile(QCoreApplication::instance());
         profile->setUrlRequestInterceptor(new OwnFolderOnly(profile));
+        // No WebRTC in these pages: its connections would leave the machine past the interceptor.
+        QWebEngineScript noPeerConnections;
+        noPeerConnections.setName(QStringLiteral("velmora-no-webrtc"));
+        noPeerConnections.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        noPeerConnections.setWorldId(QWebEngineScript::MainWorld);
+        noPeerConnections.setRunsOnSubFrames(true);
+        noPeerConnections.setSourceCode(QStringLiteral(
+            "for (const name of ['RTCPeerConnection', 'webkitRTCPeerConnection', 'RTCDataChannel',"
+            " 'RTCSessionDescription', 'RTCIceCandidate']) { try { delete window[name]; } catch (e) {}"
+            " try { Object.defineProperty(window, name, {value: undefined, configurable: false}); } catch (e) {} }"));
+        profile->scripts()->insert(noPeerConnections);
     }
     return profile;
 }

@@ -7,6 +7,7 @@
 #include "ui/RightClickFilter.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -24,6 +25,8 @@ constexpr int loadTimeLimitMs = 30'000;
 // Windows handed to the user's browser: a few at most within a short span, whatever a page asks.
 constexpr int windowsPerSpan = 3;
 constexpr qint64 windowSpanMs = 10'000;
+// How long after the user's click or key a navigation still counts as theirs.
+constexpr qint64 userActionSpanMs = 2'000;
 // Script dialogs one page may show before the rest are dropped.
 constexpr int dialogsPerPage = 3;
 
@@ -55,6 +58,12 @@ void prepareBrowserEngine() {
         std::fprintf(stderr, "Velmora: running as root, so the browser engine's sandbox is switched off.\n");
     }
 #endif
+    // Pages built from remote text must not reach the network by any door: WebRTC would send UDP past the
+    // request interceptor. Without a proxy this policy leaves it no way out.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("webrtc-ip-handling-policy"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+                (flags + " --force-webrtc-ip-handling-policy=disable_non_proxied_udp").trimmed());
 }
 
 LazyWebView::LazyWebView(const QString& objectName, Options options, RightClickFilter* rightClicks, QWidget* parent)
@@ -65,6 +74,9 @@ LazyWebView::LazyWebView(const QString& objectName, Options options, RightClickF
     if (options.blockRightClick && rightClicks)
         rightClicks->block(this);
     if (options.remoteContent) {
+        // A navigation counts as the user's click only right after a real click or key in this view: a script
+        // can make its navigations look like clicked links.
+        QCoreApplication::instance()->installEventFilter(this);
         loadLimit = new QTimer(this);
         loadLimit->setSingleShot(true);
         connect(loadLimit, &QTimer::timeout, this, &LazyWebView::giveUpLoad);
@@ -119,7 +131,7 @@ bool LazyWebView::acceptsNavigation(const QUrl& url, bool linkClicked, bool isMa
         return true;
     // A link the user clicked on the page (a quake's detail page) leaves for the user's browser; the view
     // itself stays on the page the program wrote.
-    if (linkClicked)
+    if (linkClicked && userActedJustNow())
         handToBrowser(url);
     return false;
 }
@@ -159,6 +171,20 @@ int LazyWebView::createdViewCount() {
 
 void LazyWebView::setLoadTimeLimitForTests(int ms) {
     loadTimeLimitOverride() = ms;
+}
+
+bool LazyWebView::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonRelease || type == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && (widget == this || isAncestorOf(widget)))
+            lastUserAction.start();
+    }
+    return false;
+}
+
+bool LazyWebView::userActedJustNow() const {
+    return lastUserAction.isValid() && lastUserAction.elapsed() < userActionSpanMs;
 }
 
 void LazyWebView::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 #include "ui/BrowserEngine.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QUrl>
 #include <QWidget>
@@ -50,6 +51,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void giveUpLoad();
@@ -59,6 +61,7 @@ private:
     void showAlert(const QString& text) override;
     void pageLoaded(bool ok) override;
     void handToBrowser(const QUrl& url); // web addresses only, a few at most in a short time
+    bool userActedJustNow() const;
 
     Options options;
     BrowserEngineView* engine = nullptr; // owned by its widget, a child of this view
@@ -66,6 +69,7 @@ private:
     QUrl programPage;               // the page the program loaded last
     QList<QDateTime> windowsOpened; // recent windows handed to the browser
     int dialogsShown = 0;           // since the program loaded the page
+    QElapsedTimer lastUserAction;   // the user's latest click or key in this view
 };
 
 // Run as root, the engine's sandbox cannot start and would end the whole program with the first view:
