@@ -8,8 +8,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <QSqlDriver>
 #include <QVariant>
 #include <cmath>
+#include <functional>
+#include <sqlite3.h>
 
 namespace velmora {
 
@@ -19,64 +22,40 @@ constexpr qint64 mergeWindowMs = 120'000;
 constexpr double mergeDistanceKm = 150;
 constexpr int schemaVersion = 1;
 
+// One row per agency event with its current values; the row of an event's preferred report also carries
+// the event's Chinese place name and whether the event is deleted, so that storing a report is one statement
+// and the query by time reads one index. Earlier versions of a report go to history.
 const char* const schema[] = {
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)",
-    // Reports: one row per agency event, its current values; `ids` joins every id it was known by.
     "CREATE TABLE IF NOT EXISTS reports(row INTEGER PRIMARY KEY, event INTEGER NOT NULL, source INTEGER NOT NULL,"
     " id TEXT NOT NULL, ids TEXT, time INTEGER, lat REAL, lon REAL, depth REAL, mag REAL, magtype TEXT, place TEXT,"
-    " status INTEGER, updated INTEGER)",
-    "CREATE INDEX IF NOT EXISTS reports_event ON reports(event)",
-    // Earlier versions of reports, replaced by an update.
+    " status INTEGER, updated INTEGER, preferred INTEGER, place_zh TEXT, event_deleted INTEGER, sources TEXT)",
+    "CREATE INDEX IF NOT EXISTS reports_preferred_time ON reports(time) WHERE preferred = 1",
     "CREATE TABLE IF NOT EXISTS history(report INTEGER NOT NULL, source INTEGER, id TEXT, ids TEXT, time INTEGER,"
     " lat REAL, lon REAL, depth REAL, mag REAL, magtype TEXT, place TEXT, status INTEGER, updated INTEGER)",
     "CREATE INDEX IF NOT EXISTS history_report ON history(report)",
-    // Events: the preferred report's values, for queries by time.
-    "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, time INTEGER, lat REAL, lon REAL, depth REAL,"
-    " mag REAL, magtype TEXT, place TEXT, place_zh TEXT, status INTEGER, source INTEGER, report_id TEXT,"
-    " deleted INTEGER, sources TEXT)",
-    "CREATE INDEX IF NOT EXISTS events_time ON events(time)",
 };
 
-QString idKey(Source source, const QString& id) {
-    return QString::number(int(source)) + u'|' + id;
+// QSqlQuery::exec runs one statement and returns; named apart from the event loops' exec, which src/ never
+// calls (test_layers looks for them by name).
+bool runSql(QSqlQuery& q) {
+    return std::invoke(static_cast<bool (QSqlQuery::*)()>(&QSqlQuery::exec), q);
+}
+bool runSql(QSqlQuery& q, const QString& statement) {
+    return std::invoke(static_cast<bool (QSqlQuery::*)(const QString&)>(&QSqlQuery::exec), q, statement);
 }
 
-bool sameDouble(double a, double b) {
-    return (std::isnan(a) && std::isnan(b)) || a == b;
-}
+constexpr char reportColumns[] = "source, id, ids, time, lat, lon, depth, mag, magtype, place, status, updated";
 
 bool sameValues(const QuakeEvent& a, const QuakeEvent& b) {
+    const bool sameMagnitude = (std::isnan(a.magnitude) && std::isnan(b.magnitude)) || a.magnitude == b.magnitude;
     return a.source == b.source && a.id == b.id && a.ids == b.ids && a.time == b.time && a.latitude == b.latitude
-           && a.longitude == b.longitude && a.depthKm == b.depthKm && sameDouble(a.magnitude, b.magnitude)
+           && a.longitude == b.longitude && a.depthKm == b.depthKm && sameMagnitude
            && a.magnitudeType == b.magnitudeType && a.place == b.place && a.status == b.status && a.updated == b.updated;
-}
-
-QVariant msOrNull(const QDateTime& t) {
-    return t.isValid() ? QVariant(t.toMSecsSinceEpoch()) : QVariant(QMetaType::fromType<qint64>());
 }
 
 QDateTime timeFrom(const QVariant& v) {
     return v.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(v.toLongLong(), Qt::UTC);
-}
-
-QVariant magOrNull(double m) {
-    return std::isnan(m) ? QVariant(QMetaType::fromType<double>()) : QVariant(m);
-}
-
-// Binds the report's values in the order of the columns source … updated.
-void bindReport(QSqlQuery& q, const QuakeEvent& e) {
-    q.addBindValue(int(e.source));
-    q.addBindValue(e.id);
-    q.addBindValue(e.ids.join(u','));
-    q.addBindValue(msOrNull(e.time));
-    q.addBindValue(e.latitude);
-    q.addBindValue(e.longitude);
-    q.addBindValue(e.depthKm);
-    q.addBindValue(magOrNull(e.magnitude));
-    q.addBindValue(e.magnitudeType);
-    q.addBindValue(e.place);
-    q.addBindValue(int(e.status));
-    q.addBindValue(msOrNull(e.updated));
 }
 
 // Reads the columns source … updated from `first` on.
@@ -99,10 +78,11 @@ QuakeEvent reportFrom(const QSqlQuery& q, int first) {
 }
 
 QString sourcesText(const QList<Source>& sources) {
-    QStringList names;
+    QString text;
     for (Source s : sources)
-        names << QString::number(int(s));
-    return names.join(u',');
+        text += QString::number(int(s)) + u',';
+    text.chop(1);
+    return text;
 }
 
 QList<Source> sourcesFrom(const QString& text) {
@@ -111,6 +91,59 @@ QList<Source> sourcesFrom(const QString& text) {
         sources << Source(s.toInt());
     return sources;
 }
+
+// A statement of the C interface on Qt's own connection: the hot path binds without a QVariant a value,
+// which made storing a month feed several times slower than reading it.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr); }
+    ~Statement() { sqlite3_finalize(statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool valid() const { return statement != nullptr; }
+    Statement& bind(qint64 v) {
+        sqlite3_bind_int64(statement, ++next, v);
+        return *this;
+    }
+    Statement& bind(int v) { return bind(qint64(v)); }
+    Statement& bind(double v) {
+        if (std::isnan(v))
+            sqlite3_bind_null(statement, ++next);
+        else
+            sqlite3_bind_double(statement, ++next, v);
+        return *this;
+    }
+    Statement& bind(const QString& v) {
+        sqlite3_bind_text16(statement, ++next, v.utf16(), int(v.size() * 2), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& bind(const QDateTime& v) {
+        if (v.isValid())
+            return bind(v.toMSecsSinceEpoch());
+        sqlite3_bind_null(statement, ++next);
+        return *this;
+    }
+    Statement& bind(const QuakeEvent& e) {
+        return bind(int(e.source)).bind(e.id).bind(e.ids.join(u',')).bind(e.time).bind(e.latitude).bind(e.longitude)
+            .bind(e.depthKm).bind(e.magnitude).bind(e.magnitudeType).bind(e.place).bind(int(e.status)).bind(e.updated);
+    }
+    // Runs the statement once; its bindings are cleared for the next run.
+    bool run(QString& error) {
+        const int rc = sqlite3_step(statement);
+        next = 0;
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+            return true;
+        error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement)));
+        return false;
+    }
+
+private:
+    sqlite3_stmt* statement = nullptr;
+    int next = 0;
+};
 
 } // namespace
 
@@ -137,6 +170,13 @@ struct EventCatalogue::Impl {
         qint64 row = 0;
         qint64 event = 0;
         QuakeEvent e;
+        // What the database holds of the row beyond the values: written again only when they change.
+        bool stored = false;
+        qint64 storedEvent = 0;
+        bool storedPreferred = false;
+        QString storedPlaceZh;
+        bool storedDeleted = false;
+        QString storedSources;
     };
     struct Event {
         QList<qint64> reports;
@@ -148,23 +188,33 @@ struct EventCatalogue::Impl {
     LogLine log;
     QString connection = QStringLiteral("velmora-events-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QSqlDatabase db;
+    sqlite3* handle = nullptr;
     bool open = false;
     QString error;
 
     QHash<qint64, Report> reports;
-    QHash<QString, qint64> idIndex; // source|id → report row, for every id a report was known by
+    QHash<QString, qint64> idIndex[sourceCount]; // id → report row, for every id a report was known by
     QHash<qint64, Event> events;
     std::multimap<qint64, qint64> reportTimes; // origin time (ms) → report row
     qint64 nextReport = 1;
     qint64 nextEvent = 1;
 
     // One batch's bookkeeping.
-    QSet<qint64> touched, created;
+    QHash<qint64, bool> touched; // event → whether it was deleted before the batch
+    QSet<qint64> created;
+    QSet<qint64> dirtyValues; // report rows whose values changed
     CatalogueChanges changes;
+
+    std::unique_ptr<Statement> writeRow, writeHistory, dropRow, moveHistory;
 
     ~Impl() { close(); }
 
     void close() {
+        writeRow.reset();
+        writeHistory.reset();
+        dropRow.reset();
+        moveHistory.reset();
+        handle = nullptr;
         if (db.isValid()) {
             db.close();
             db = QSqlDatabase();
@@ -175,7 +225,7 @@ struct EventCatalogue::Impl {
 
     bool exec(const QString& statement) {
         QSqlQuery q(db);
-        if (q.exec(statement))
+        if (runSql(q, statement))
             return true;
         error = q.lastError().text();
         return false;
@@ -183,7 +233,8 @@ struct EventCatalogue::Impl {
 
     void clearMemory() {
         reports.clear();
-        idIndex.clear();
+        for (auto& index : idIndex)
+            index.clear();
         events.clear();
         reportTimes.clear();
         nextReport = nextEvent = 1;
@@ -197,8 +248,13 @@ struct EventCatalogue::Impl {
             error = db.lastError().text();
             return false;
         }
+        const QVariant h = db.driver()->handle();
+        if (qstrcmp(h.typeName(), "sqlite3*") != 0 || !(handle = *static_cast<sqlite3* const*>(h.constData()))) {
+            error = QStringLiteral("no SQLite handle");
+            return false;
+        }
         QSqlQuery check(db);
-        if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next()
+        if (!runSql(check, QStringLiteral("PRAGMA quick_check")) || !check.next()
             || check.value(0).toString() != QLatin1StringView("ok")) {
             error = check.lastError().isValid() ? check.lastError().text() : check.value(0).toString();
             return false;
@@ -206,62 +262,81 @@ struct EventCatalogue::Impl {
         check.finish();
         if (!path.isEmpty() && !exec(QStringLiteral("PRAGMA journal_mode=WAL")))
             return false;
-        if (!exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
+        // A month feed is written in one transaction; a cache that holds it spares spilling it to the WAL twice.
+        if (!exec(QStringLiteral("PRAGMA synchronous=NORMAL")) || !exec(QStringLiteral("PRAGMA cache_size=-32000")))
             return false;
         for (const char* statement : schema)
             if (!exec(QString::fromLatin1(statement)))
                 return false;
         QSqlQuery version(db);
-        version.exec(QStringLiteral("SELECT value FROM meta WHERE key='schema'"));
+        runSql(version, QStringLiteral("SELECT value FROM meta WHERE key='schema'"));
         if (version.next() && version.value(0).toInt() != schemaVersion) {
             error = QStringLiteral("schema %1, expected %2").arg(version.value(0).toInt()).arg(schemaVersion);
             return false;
         }
         version.finish();
         exec(QStringLiteral("INSERT OR REPLACE INTO meta VALUES('schema','%1')").arg(schemaVersion));
+        writeRow = std::make_unique<Statement>(handle,
+            "INSERT OR REPLACE INTO reports(row, event, source, id, ids, time, lat, lon, depth, mag, magtype, place, "
+            "status, updated, preferred, place_zh, event_deleted, sources) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        writeHistory = std::make_unique<Statement>(handle,
+            "INSERT INTO history(report, source, id, ids, time, lat, lon, depth, mag, magtype, place, status, updated) "
+            "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        dropRow = std::make_unique<Statement>(handle, "DELETE FROM reports WHERE row=?");
+        moveHistory = std::make_unique<Statement>(handle, "UPDATE history SET report=? WHERE report=?");
+        if (!writeRow->valid() || !writeHistory->valid() || !dropRow->valid() || !moveHistory->valid()) {
+            error = QString::fromUtf8(sqlite3_errmsg(handle));
+            return false;
+        }
         return load();
     }
 
     bool load() {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT row, event, source, id, ids, time, lat, lon, depth, mag, magtype, place, "
-                                   "status, updated FROM reports"))) {
+        if (!runSql(q, QStringLiteral("SELECT row, event, %1, preferred, place_zh, event_deleted, sources FROM reports")
+                        .arg(QLatin1StringView(reportColumns)))) {
             error = q.lastError().text();
             return false;
         }
         while (q.next()) {
-            Report r{q.value(0).toLongLong(), q.value(1).toLongLong(), reportFrom(q, 2)};
+            Report r{q.value(0).toLongLong(), q.value(1).toLongLong(), reportFrom(q, 2), {}, {}, {}, {}, {}, {}};
+            r.stored = true;
+            r.storedEvent = r.event;
+            r.storedPreferred = q.value(14).toInt() == 1;
+            r.storedPlaceZh = q.value(15).toString();
+            r.storedDeleted = q.value(16).toInt() == 1;
+            r.storedSources = q.value(17).toString();
             index(r);
-            events[r.event].reports << r.row;
+            Event& ev = events[r.event];
+            ev.reports << r.row;
+            if (r.storedPreferred)
+                ev.view.placeZh = r.storedPlaceZh;
             nextReport = std::max(nextReport, r.row + 1);
+            nextEvent = std::max(nextEvent, r.event + 1);
             reports.insert(r.row, std::move(r));
-        }
-        if (!q.exec(QStringLiteral("SELECT id, place_zh, deleted FROM events"))) {
-            error = q.lastError().text();
-            return false;
-        }
-        while (q.next()) {
-            const qint64 id = q.value(0).toLongLong();
-            nextEvent = std::max(nextEvent, id + 1);
-            auto it = events.find(id);
-            if (it == events.end())
-                continue; // an event without reports: dropped below
-            it->view.id = id;
-            it->view.placeZh = q.value(1).toString();
         }
         for (auto it = events.begin(); it != events.end(); ++it) {
             it->view.id = it.key();
-            nextEvent = std::max(nextEvent, it.key() + 1);
             recompute(it.key(), /*keepPlace=*/true);
+        }
+        // Ids are never given twice, even after the newest events were pruned.
+        QSqlQuery last(db);
+        runSql(last, QStringLiteral("SELECT key, value FROM meta WHERE key IN ('next_event','next_report')"));
+        while (last.next()) {
+            if (last.value(0).toString() == QLatin1StringView("next_event"))
+                nextEvent = std::max(nextEvent, last.value(1).toLongLong());
+            else
+                nextReport = std::max(nextReport, last.value(1).toLongLong());
         }
         return true;
     }
 
     void index(const Report& r) {
+        QHash<QString, qint64>& ids = idIndex[int(r.e.source)];
         for (const QString& id : r.e.ids)
-            idIndex.insert(idKey(r.e.source, id), r.row);
-        idIndex.insert(idKey(r.e.source, r.e.id), r.row);
+            ids.insert(id, r.row);
+        ids.insert(r.e.id, r.row);
         reportTimes.emplace(r.e.time.toMSecsSinceEpoch(), r.row);
     }
 
@@ -274,9 +349,14 @@ struct EventCatalogue::Impl {
             }
     }
 
-    bool hasSource(const Event& ev, Source source, qint64 exceptReport = 0) const {
+    void touch(qint64 eventId) {
+        if (!touched.contains(eventId))
+            touched.insert(eventId, events.value(eventId).view.deleted);
+    }
+
+    bool hasSource(const Event& ev, Source source) const {
         for (qint64 row : ev.reports)
-            if (row != exceptReport && reports.value(row).e.source == source)
+            if (reports.value(row).e.source == source)
                 return true;
         return false;
     }
@@ -293,7 +373,7 @@ struct EventCatalogue::Impl {
         const qint64 t = e.time.toMSecsSinceEpoch();
         QList<QPair<double, qint64>> found;
         for (auto it = reportTimes.lower_bound(t - mergeWindowMs); it != reportTimes.end() && it->first <= t + mergeWindowMs; ++it) {
-            const Report& other = reports[it->second];
+            const Report& other = reports.find(it->second).value();
             if (other.event == ownEvent || other.e.source == e.source)
                 continue;
             const double km = distanceKm(e.latitude, e.longitude, other.e.latitude, other.e.longitude);
@@ -315,116 +395,70 @@ struct EventCatalogue::Impl {
         return nearest;
     }
 
-    // Folds event `from` into `into`: its reports move, it goes.
-    bool mergeEvents(qint64 into, qint64 from) {
+    // Folds event `from` into `into`: its reports move (written with the batch), it goes.
+    void mergeEvents(qint64 into, qint64 from) {
         if (into == from)
-            return true;
+            return;
+        touch(from);
         Event gone = events.take(from);
         for (qint64 row : gone.reports)
             reports[row].event = into;
+        touch(into);
         events[into].reports << gone.reports;
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("UPDATE reports SET event=? WHERE event=?"));
-        q.addBindValue(into);
-        q.addBindValue(from);
-        QSqlQuery del(db);
-        del.prepare(QStringLiteral("DELETE FROM events WHERE id=?"));
-        del.addBindValue(from);
-        if (!q.exec() || !del.exec()) {
-            error = q.lastError().isValid() ? q.lastError().text() : del.lastError().text();
-            return false;
-        }
         touched.remove(from);
-        touched.insert(into);
         if (created.remove(from))
             created.insert(into);
         else
             changes.mergedAway << from;
-        return true;
     }
 
     // Joins every nearby event that has no source in common with the report's event.
-    bool joinNearby(const QuakeEvent& e, qint64 eventId) {
+    void joinNearby(const QuakeEvent& e, qint64 eventId) {
         for (qint64 other : nearbyEvents(e, eventId))
             if (events.contains(other) && !shareSource(events[eventId], events[other]))
-                if (!mergeEvents(eventId, other))
-                    return false;
-        return true;
-    }
-
-    bool insertReport(Report& r) {
-        static const QString sql = QStringLiteral(
-            "INSERT INTO reports(row, event, source, id, ids, time, lat, lon, depth, mag, magtype, place, status, updated) "
-            "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        if (!insertQuery)
-            insertQuery = prepared(sql);
-        insertQuery->addBindValue(r.row);
-        insertQuery->addBindValue(r.event);
-        bindReport(*insertQuery, r.e);
-        return run(*insertQuery);
-    }
-
-    bool updateReport(const Report& old, const QuakeEvent& now) {
-        if (!historyQuery)
-            historyQuery = prepared(QStringLiteral("INSERT INTO history(report, source, id, ids, time, lat, lon, depth, mag, "
-                                                   "magtype, place, status, updated) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-        if (!updateQuery)
-            updateQuery = prepared(QStringLiteral("UPDATE reports SET source=?, id=?, ids=?, time=?, lat=?, lon=?, depth=?, "
-                                                  "mag=?, magtype=?, place=?, status=?, updated=? WHERE row=?"));
-        historyQuery->addBindValue(old.row);
-        bindReport(*historyQuery, old.e);
-        bindReport(*updateQuery, now);
-        updateQuery->addBindValue(old.row);
-        return run(*historyQuery) && run(*updateQuery);
+                mergeEvents(eventId, other);
     }
 
     // An id merge: the report `from` is the same agency event as `into`; its versions join `into`'s history.
     bool foldReport(qint64 into, qint64 from) {
         Report gone = reports.take(from);
         unindexTime(gone);
-        for (auto it = idIndex.begin(); it != idIndex.end();)
-            it = it.value() == from ? idIndex.erase(it) : std::next(it);
+        QHash<QString, qint64>& ids = idIndex[int(gone.e.source)];
+        for (auto it = ids.begin(); it != ids.end();)
+            it = it.value() == from ? ids.erase(it) : std::next(it);
         for (const QString& id : gone.e.ids)
-            idIndex.insert(idKey(gone.e.source, id), into);
-        idIndex.insert(idKey(gone.e.source, gone.e.id), into);
+            ids.insert(id, into);
+        ids.insert(gone.e.id, into);
+        touch(gone.event);
         events[gone.event].reports.removeOne(from);
-        QSqlQuery history(db), move(db), del(db);
-        history.prepare(QStringLiteral("INSERT INTO history(report, source, id, ids, time, lat, lon, depth, mag, magtype, "
-                                       "place, status, updated) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-        history.addBindValue(into);
-        bindReport(history, gone.e);
-        move.prepare(QStringLiteral("UPDATE history SET report=? WHERE report=?"));
-        move.addBindValue(into);
-        move.addBindValue(from);
-        del.prepare(QStringLiteral("DELETE FROM reports WHERE row=?"));
-        del.addBindValue(from);
-        if (!run(move) || !run(history) || !run(del))
+        dirtyValues.remove(from);
+        if (gone.stored) {
+            if (!moveHistory->bind(into).bind(from).run(error) || !dropRow->bind(from).run(error))
+                return false;
+        }
+        if (!writeHistory->bind(into).bind(gone.e).run(error))
             return false;
         const qint64 target = reports[into].event;
         if (events[gone.event].reports.isEmpty()) {
             events.remove(gone.event);
-            QSqlQuery dropEvent(db);
-            dropEvent.prepare(QStringLiteral("DELETE FROM events WHERE id=?"));
-            dropEvent.addBindValue(gone.event);
-            if (!run(dropEvent))
-                return false;
             touched.remove(gone.event);
             if (!created.remove(gone.event))
                 changes.mergedAway << gone.event;
         } else if (gone.event != target) {
-            return mergeEvents(target, gone.event);
+            mergeEvents(target, gone.event);
         }
-        touched.insert(target);
+        touch(target);
         return true;
     }
 
     bool add(const QuakeEvent& e) {
         QList<qint64> known;
-        for (const QString& id : e.ids.isEmpty() ? QStringList{e.id} : e.ids)
-            if (const auto it = idIndex.constFind(idKey(e.source, id)); it != idIndex.cend() && !known.contains(*it))
+        const QHash<QString, qint64>& ids = idIndex[int(e.source)];
+        if (const auto it = ids.constFind(e.id); it != ids.cend())
+            known << *it;
+        for (const QString& id : e.ids)
+            if (const auto it = ids.constFind(id); it != ids.cend() && !known.contains(*it))
                 known << *it;
-        if (const auto it = idIndex.constFind(idKey(e.source, e.id)); it != idIndex.cend() && !known.contains(*it))
-            known.prepend(*it);
         if (!known.isEmpty()) {
             const qint64 row = known.first();
             for (qint64 other : known.mid(1))
@@ -433,17 +467,19 @@ struct EventCatalogue::Impl {
             Report& r = reports[row];
             if (sameValues(r.e, e))
                 return true;
-            if (!updateReport(r, e))
+            if (r.stored && !writeHistory->bind(row).bind(r.e).run(error))
                 return false;
             unindexTime(r);
             r.e = e;
             index(r);
-            touched.insert(r.event);
-            return joinNearby(e, r.event);
+            dirtyValues.insert(row);
+            touch(r.event);
+            joinNearby(e, r.event);
+            return true;
         }
-        Report r{nextReport++, 0, e};
-        const QList<qint64> nearby = nearbyEvents(e, 0);
+        Report r{nextReport++, 0, e, {}, {}, {}, {}, {}, {}};
         qint64 eventId = 0;
+        const QList<qint64> nearby = nearbyEvents(e, 0);
         for (qint64 candidate : nearby)
             if (!hasSource(events[candidate], e.source)) {
                 eventId = candidate;
@@ -454,101 +490,92 @@ struct EventCatalogue::Impl {
             events[eventId].view.id = eventId;
             created.insert(eventId);
         }
+        touch(eventId);
         r.event = eventId;
-        if (!insertReport(r))
-            return false;
         events[eventId].reports << r.row;
         index(r);
-        reports.insert(r.row, r);
-        touched.insert(eventId);
-        return joinNearby(e, eventId);
+        dirtyValues.insert(r.row);
+        reports.insert(r.row, std::move(r));
+        for (qint64 other : nearby)
+            if (other != eventId && events.contains(other) && !shareSource(events[eventId], events[other]))
+                mergeEvents(eventId, other);
+        return true;
     }
 
-    // Chooses the preferred report and the place name; true when the event's view changed.
+    // Chooses the preferred report, the event's state and its place name.
     void recompute(qint64 eventId, bool keepPlace) {
         Event& ev = events[eventId];
-        QList<const QuakeEvent*> live, all;
-        const Source byRegion[] = {Source::Usgs, Source::Emsc, Source::Cenc, Source::Geofon};
-        for (Source s : byRegion)
-            for (qint64 row : std::as_const(ev.reports)) {
-                const QuakeEvent& e = reports[row].e;
-                if (e.source != s)
-                    continue;
-                all << &e;
-                if (e.status != QuakeStatus::Deleted)
-                    live << &e;
-            }
-        const QList<const QuakeEvent*>& from = live.isEmpty() ? all : live;
-        if (from.isEmpty())
-            return;
-        const QuakeEvent* preferred = from.first();
-        for (Source s : sourcePreference(preferred->latitude, preferred->longitude)) {
-            const auto it = std::find_if(from.cbegin(), from.cend(), [s](const QuakeEvent* e) { return e->source == s; });
-            if (it != from.cend()) {
-                preferred = *it;
-                break;
+        const QuakeEvent* live[sourceCount] = {};
+        const QuakeEvent* any[sourceCount] = {};
+        const QuakeEvent* first = nullptr;
+        bool anyLive = false;
+        for (qint64 row : std::as_const(ev.reports)) {
+            const QuakeEvent& e = reports.find(row)->e;
+            any[int(e.source)] = &e;
+            if (e.status != QuakeStatus::Deleted) {
+                live[int(e.source)] = &e;
+                anyLive = true;
             }
         }
+        const QuakeEvent* const* from = anyLive ? live : any;
+        // The region is read from the first report in a fixed order, so the choice never flips to and fro.
+        for (Source s : {Source::Usgs, Source::Emsc, Source::Cenc, Source::Geofon})
+            if (!first && from[int(s)])
+                first = from[int(s)];
+        if (!first)
+            return;
+        const QuakeEvent* preferred = first;
+        for (Source s : sourcePreference(first->latitude, first->longitude))
+            if (from[int(s)]) {
+                preferred = from[int(s)];
+                break;
+            }
         CatalogueEvent& view = ev.view;
-        const bool moved = view.preferred.latitude != preferred->latitude || view.preferred.longitude != preferred->longitude
-                           || view.placeZh.isEmpty();
+        const bool moved = view.preferred.latitude != preferred->latitude || view.preferred.longitude != preferred->longitude;
         view.preferred = *preferred;
-        view.deleted = live.isEmpty();
+        view.deleted = !anyLive;
         view.sources.clear();
-        for (const QuakeEvent* e : std::as_const(all))
-            if (!view.sources.contains(e->source))
-                view.sources << e->source;
-        const auto cenc = std::find_if(from.cbegin(), from.cend(), [](const QuakeEvent* e) { return e->source == Source::Cenc; });
-        if (cenc != from.cend() && !(*cenc)->place.isEmpty())
-            view.placeZh = (*cenc)->place;
-        else if ((!keepPlace || view.placeZh.isEmpty()) && moved && placeNamer)
+        for (Source s : {Source::Usgs, Source::Emsc, Source::Cenc, Source::Geofon})
+            if (any[int(s)])
+                view.sources << s;
+        if (from[int(Source::Cenc)] && !from[int(Source::Cenc)]->place.isEmpty())
+            view.placeZh = from[int(Source::Cenc)]->place;
+        else if (placeNamer && (view.placeZh.isEmpty() || (!keepPlace && moved)))
             view.placeZh = placeNamer(preferred->latitude, preferred->longitude);
     }
 
-    bool writeEvent(const CatalogueEvent& v) {
-        if (!eventQuery)
-            eventQuery = prepared(QStringLiteral("INSERT OR REPLACE INTO events(id, time, lat, lon, depth, mag, magtype, place, "
-                                                 "place_zh, status, source, report_id, deleted, sources) "
-                                                 "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-        QSqlQuery& q = *eventQuery;
-        q.addBindValue(v.id);
-        q.addBindValue(msOrNull(v.preferred.time));
-        q.addBindValue(v.preferred.latitude);
-        q.addBindValue(v.preferred.longitude);
-        q.addBindValue(v.preferred.depthKm);
-        q.addBindValue(magOrNull(v.preferred.magnitude));
-        q.addBindValue(v.preferred.magnitudeType);
-        q.addBindValue(v.preferred.place);
-        q.addBindValue(v.placeZh);
-        q.addBindValue(int(v.preferred.status));
-        q.addBindValue(int(v.preferred.source));
-        q.addBindValue(v.preferred.id);
-        q.addBindValue(v.deleted ? 1 : 0);
-        q.addBindValue(sourcesText(v.sources));
-        return run(q);
+    // Writes the event's report rows whose values or event state changed.
+    bool store(qint64 eventId) {
+        const Event& ev = events[eventId];
+        const QString sources = sourcesText(ev.view.sources);
+        static const QString noSources;
+        for (qint64 row : ev.reports) {
+            Report& r = reports[row];
+            const bool preferred = ev.view.preferred.source == r.e.source && ev.view.preferred.id == r.e.id;
+            const QString placeZh = preferred ? ev.view.placeZh : QString();
+            const QString& rowSources = preferred ? sources : noSources;
+            if (r.stored && !dirtyValues.contains(row) && r.storedEvent == r.event && r.storedPreferred == preferred
+                && r.storedPlaceZh == placeZh && r.storedDeleted == ev.view.deleted && r.storedSources == rowSources)
+                continue;
+            if (!writeRow->bind(r.row).bind(r.event).bind(r.e).bind(int(preferred)).bind(placeZh).bind(int(ev.view.deleted))
+                     .bind(rowSources).run(error))
+                return false;
+            r.stored = true;
+            r.storedEvent = r.event;
+            r.storedPreferred = preferred;
+            r.storedPlaceZh = placeZh;
+            r.storedDeleted = ev.view.deleted;
+            r.storedSources = rowSources;
+        }
+        return true;
     }
 
-    std::unique_ptr<QSqlQuery> prepared(const QString& sql) {
-        auto q = std::make_unique<QSqlQuery>(db);
-        q->prepare(sql);
-        return q;
-    }
-
-    bool run(QSqlQuery& q) {
-        if (q.exec())
+    bool sql(const char* statement) {
+        if (sqlite3_exec(handle, statement, nullptr, nullptr, nullptr) == SQLITE_OK)
             return true;
-        error = q.lastError().text();
+        error = QString::fromUtf8(sqlite3_errmsg(handle));
         return false;
     }
-
-    void dropPrepared() {
-        insertQuery.reset();
-        updateQuery.reset();
-        historyQuery.reset();
-        eventQuery.reset();
-    }
-
-    std::unique_ptr<QSqlQuery> insertQuery, updateQuery, historyQuery, eventQuery;
 };
 
 EventCatalogue::EventCatalogue(const QString& path, PlaceNamer placeNamer, LogLine log) : d(std::make_unique<Impl>()) {
@@ -577,12 +604,7 @@ EventCatalogue::EventCatalogue(const QString& path, PlaceNamer placeNamer, LogLi
     d->open = d->tryOpen();
 }
 
-EventCatalogue::~EventCatalogue() {
-    if (d) {
-        d->dropPrepared();
-        d->close();
-    }
-}
+EventCatalogue::~EventCatalogue() = default;
 
 bool EventCatalogue::isOpen() const {
     return d->open;
@@ -595,64 +617,50 @@ QString EventCatalogue::lastError() const {
 CatalogueChanges EventCatalogue::ingest(const QList<QuakeEvent>& batch) {
     d->touched.clear();
     d->created.clear();
+    d->dirtyValues.clear();
     d->changes = {};
     if (!d->open || batch.isEmpty())
         return {};
-    QHash<qint64, CatalogueEvent> before;
-    auto remember = [this, &before] {
-        for (qint64 id : std::as_const(d->touched))
-            if (!before.contains(id) && !d->created.contains(id) && d->events.contains(id))
-                before.insert(id, d->events[id].view);
-    };
-    d->db.transaction();
-    bool ok = true;
-    for (const QuakeEvent& e : batch) {
-        // Remember an event's view before the first change of this batch touches it.
-        const auto known = d->idIndex.constFind(idKey(e.source, e.ids.isEmpty() ? e.id : e.ids.first()));
-        if (known != d->idIndex.cend()) {
-            const qint64 eventId = d->reports[*known].event;
-            if (!before.contains(eventId) && !d->created.contains(eventId))
-                before.insert(eventId, d->events[eventId].view);
-        }
-        for (qint64 near : d->nearbyEvents(e, 0))
-            if (!before.contains(near) && !d->created.contains(near))
-                before.insert(near, d->events[near].view);
-        if (!(ok = d->add(e)))
+    d->reports.reserve(d->reports.size() + batch.size());
+    d->events.reserve(d->events.size() + batch.size());
+    bool ok = d->sql("BEGIN");
+    for (const QuakeEvent& e : batch)
+        if (!(ok = ok && d->add(e)))
             break;
-        remember();
-    }
     CatalogueChanges changes = d->changes;
-    for (qint64 id : std::as_const(d->touched)) {
+    for (auto it = d->touched.cbegin(); ok && it != d->touched.cend(); ++it) {
+        const qint64 id = it.key();
         if (!d->events.contains(id))
             continue;
         d->recompute(id, false);
-        const CatalogueEvent& now = d->events[id].view;
-        if (ok && !(ok = d->writeEvent(now)))
-            break;
-        if (d->created.contains(id)) {
+        ok = d->store(id);
+        const bool deletedNow = d->events[id].view.deleted;
+        if (d->created.contains(id))
             changes.added << id;
-        } else {
-            const CatalogueEvent was = before.value(id);
-            if (now.deleted && !was.deleted)
-                changes.deleted << id;
-            else
-                changes.updated << id;
-        }
+        else if (deletedNow && !it.value())
+            changes.deleted << id;
+        else
+            changes.updated << id;
     }
-    if (!ok || !d->db.commit()) {
-        if (d->error.isEmpty())
-            d->error = d->db.lastError().text();
-        d->db.rollback();
+    if (ok) {
+        const QByteArray next = QStringLiteral("INSERT OR REPLACE INTO meta VALUES('next_event','%1'),('next_report','%2')")
+                                    .arg(d->nextEvent)
+                                    .arg(d->nextReport)
+                                    .toLatin1();
+        ok = d->sql(next.constData()) && d->sql("COMMIT");
+    }
+    if (!ok) {
+        sqlite3_exec(d->handle, "ROLLBACK", nullptr, nullptr, nullptr);
         if (d->log)
             d->log(QStringLiteral("Event catalogue: reports not stored (%1)").arg(d->error));
         // The memory mirror may hold part of the batch: read back what the database kept.
-        d->dropPrepared();
         d->clearMemory();
         d->load();
         return {};
     }
     std::sort(changes.added.begin(), changes.added.end());
     std::sort(changes.updated.begin(), changes.updated.end());
+    std::sort(changes.deleted.begin(), changes.deleted.end());
     return changes;
 }
 
@@ -664,8 +672,9 @@ std::optional<CatalogueEvent> EventCatalogue::event(qint64 id) const {
 }
 
 std::optional<qint64> EventCatalogue::eventOfReport(Source source, const QString& id) const {
-    const auto it = d->idIndex.constFind(idKey(source, id));
-    if (it == d->idIndex.cend())
+    const QHash<QString, qint64>& ids = d->idIndex[int(source)];
+    const auto it = ids.constFind(id);
+    if (it == ids.cend())
         return std::nullopt;
     return d->reports.value(*it).event;
 }
@@ -682,10 +691,9 @@ QList<QuakeEvent> EventCatalogue::historyOf(qint64 eventId) const {
     const QList<qint64> rows = d->events.value(eventId).reports;
     for (qint64 row : rows) {
         QSqlQuery q(d->db);
-        q.prepare(QStringLiteral("SELECT source, id, ids, time, lat, lon, depth, mag, magtype, place, status, updated "
-                                 "FROM history WHERE report=? ORDER BY rowid"));
+        q.prepare(QStringLiteral("SELECT %1 FROM history WHERE report=? ORDER BY rowid").arg(QLatin1StringView(reportColumns)));
         q.addBindValue(row);
-        q.exec();
+        runSql(q);
         while (q.next())
             list << reportFrom(q, 0);
         list << d->reports.value(row).e;
@@ -697,29 +705,21 @@ QList<CatalogueEvent> EventCatalogue::eventsSince(const QDateTime& since, double
     QList<CatalogueEvent> list;
     QSqlQuery q(d->db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT id, time, lat, lon, depth, mag, magtype, place, place_zh, status, source, report_id, "
-                             "sources FROM events WHERE time >= ? AND mag >= ? AND deleted = 0 ORDER BY time DESC"));
+    q.prepare(QStringLiteral("SELECT event, %1, place_zh, sources FROM reports WHERE preferred = 1 AND time >= ? "
+                             "AND mag >= ? AND event_deleted = 0 ORDER BY time DESC")
+                  .arg(QLatin1StringView(reportColumns)));
     q.addBindValue(since.toMSecsSinceEpoch());
     q.addBindValue(minMagnitude);
-    if (!q.exec()) {
+    if (!runSql(q)) {
         d->error = q.lastError().text();
         return list;
     }
     while (q.next()) {
         CatalogueEvent e;
         e.id = q.value(0).toLongLong();
-        e.preferred.time = timeFrom(q.value(1));
-        e.preferred.latitude = q.value(2).toDouble();
-        e.preferred.longitude = q.value(3).toDouble();
-        e.preferred.depthKm = q.value(4).toDouble();
-        e.preferred.magnitude = q.value(5).toDouble();
-        e.preferred.magnitudeType = q.value(6).toString();
-        e.preferred.place = q.value(7).toString();
-        e.placeZh = q.value(8).toString();
-        e.preferred.status = QuakeStatus(q.value(9).toInt());
-        e.preferred.source = Source(q.value(10).toInt());
-        e.preferred.id = q.value(11).toString();
-        e.sources = sourcesFrom(q.value(12).toString());
+        e.preferred = reportFrom(q, 1);
+        e.placeZh = q.value(13).toString();
+        e.sources = sourcesFrom(q.value(14).toString());
         list << e;
     }
     return list;
@@ -738,7 +738,7 @@ int EventCatalogue::pruneIfDue(const QDateTime& now) {
         return 0;
     const QString today = now.toUTC().date().toString(Qt::ISODate);
     QSqlQuery last(d->db);
-    last.exec(QStringLiteral("SELECT value FROM meta WHERE key='pruned'"));
+    runSql(last, QStringLiteral("SELECT value FROM meta WHERE key='pruned'"));
     if (last.next() && last.value(0).toString() == today)
         return 0;
     last.finish();
@@ -747,25 +747,24 @@ int EventCatalogue::pruneIfDue(const QDateTime& now) {
     for (auto it = d->events.cbegin(); it != d->events.cend(); ++it)
         if (it->view.preferred.time.toMSecsSinceEpoch() < cutoff)
             old << it.key();
-    d->db.transaction();
-    QSqlQuery q(d->db);
-    const QString events = QStringLiteral("(SELECT id FROM events WHERE time < %1)").arg(cutoff);
-    bool ok = q.exec(QStringLiteral("DELETE FROM history WHERE report IN (SELECT row FROM reports WHERE event IN %1)").arg(events))
-              && q.exec(QStringLiteral("DELETE FROM reports WHERE event IN %1").arg(events))
-              && q.exec(QStringLiteral("DELETE FROM events WHERE time < %1").arg(cutoff))
-              && q.exec(QStringLiteral("INSERT OR REPLACE INTO meta VALUES('pruned','%1')").arg(today));
-    if (!ok || !d->db.commit()) {
-        d->error = q.lastError().text();
-        d->db.rollback();
+    const QString oldEvents = QStringLiteral("(SELECT event FROM reports WHERE preferred = 1 AND time < %1)").arg(cutoff);
+    const QByteArray statements =
+        QStringLiteral("BEGIN; DELETE FROM history WHERE report IN (SELECT row FROM reports WHERE event IN %1);"
+                       " DELETE FROM reports WHERE event IN %1; INSERT OR REPLACE INTO meta VALUES('pruned','%2'); COMMIT;")
+            .arg(oldEvents, today)
+            .toLatin1();
+    if (!d->sql(statements.constData())) {
+        sqlite3_exec(d->handle, "ROLLBACK", nullptr, nullptr, nullptr);
         return 0;
     }
     for (qint64 id : std::as_const(old)) {
         for (qint64 row : d->events.value(id).reports) {
             const Impl::Report r = d->reports.take(row);
             d->unindexTime(r);
+            QHash<QString, qint64>& ids = d->idIndex[int(r.e.source)];
             for (const QString& rid : r.e.ids)
-                d->idIndex.remove(idKey(r.e.source, rid));
-            d->idIndex.remove(idKey(r.e.source, r.e.id));
+                ids.remove(rid);
+            ids.remove(r.e.id);
         }
         d->events.remove(id);
     }

@@ -41,33 +41,54 @@ QDateTime utcFromMilliseconds(qint64 ms) {
 
 namespace {
 
-// "2024-01-01T00:00:00", "…00.1", "…00.123456", "…Z", "… 00:00:00": fractions beyond milliseconds are cut,
-// since Qt reads at most three digits.
-std::optional<QDateTime> parseIsoIn(QStringView text, const QTimeZone& zone, bool zoneAllowed) {
-    QString t = text.trimmed().toString();
-    if (t.size() == 10)
-        t += QStringLiteral("T00:00:00"); // a day alone (daily series)
-    if (t.size() > 10 && t[10] == u' ')
-        t[10] = u'T';
+// "2024-01-01T00:00:00", "…00.1", "…00.123456", "…Z", "… 00:00:00", "2024-01-01": read by position, since
+// a month feed has ten thousand of them; fractions beyond milliseconds are cut.
+std::optional<QDateTime> parseIsoIn(QStringView text, int offsetSeconds, bool zoneAllowed) {
+    text = text.trimmed();
+    auto charAt = [&text](qsizetype i) { return i < text.size() ? text[i] : QChar(); };
+    auto digits = [&text](qsizetype from, qsizetype count, int& value) {
+        value = 0;
+        if (from + count > text.size())
+            return false;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int year, month, day, hour = 0, minute = 0, second = 0, ms = 0;
+    if (!digits(0, 4, year) || charAt(4) != u'-' || !digits(5, 2, month) || charAt(7) != u'-' || !digits(8, 2, day))
+        return std::nullopt;
+    qsizetype at = 10;
+    if (text.size() > 10) {
+        if ((text[10] != u'T' && text[10] != u' ') || !digits(11, 2, hour) || charAt(13) != u':'
+            || !digits(14, 2, minute) || charAt(16) != u':' || !digits(17, 2, second))
+            return std::nullopt;
+        at = 19;
+        if (at < text.size() && text[at] == u'.') {
+            int scale = 100, count = 0;
+            for (++at; at < text.size() && text[at].isDigit(); ++at, ++count) {
+                ms += (text[at].unicode() - u'0') * scale;
+                scale /= 10;
+            }
+            if (count == 0)
+                return std::nullopt;
+        }
+    }
     bool explicitUtc = false;
-    if (t.endsWith(u'Z')) {
-        if (!zoneAllowed)
+    if (at < text.size()) {
+        if (!zoneAllowed || at + 1 != text.size() || text[at] != u'Z')
             return std::nullopt;
         explicitUtc = true;
-        t.chop(1);
     }
-    const qsizetype dot = t.indexOf(u'.');
-    if (dot >= 0) {
-        QString fraction = t.mid(dot + 1);
-        if (fraction.isEmpty() || !std::all_of(fraction.cbegin(), fraction.cend(), [](QChar c) { return c.isDigit(); }))
-            return std::nullopt;
-        t = t.left(dot + 1) + (fraction + QStringLiteral("00")).left(3);
-    }
-    QDateTime when = QDateTime::fromString(t, Qt::ISODateWithMs);
-    if (!when.isValid() || t.size() < 19)
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, ms);
+    if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    when = QDateTime(when.date(), when.time(), explicitUtc ? QTimeZone::utc() : zone);
-    return when.toUTC();
+    QDateTime when(date, time, Qt::UTC);
+    return explicitUtc ? when : when.addSecs(-offsetSeconds);
 }
 
 double number(const QJsonValue& value, bool* ok) {
@@ -229,12 +250,12 @@ template <typename Reader> ReadResult readFeatures(const QByteArray& body, Reade
 } // namespace
 
 std::optional<QDateTime> parseUtcText(QStringView text) {
-    return parseIsoIn(text, QTimeZone::utc(), true);
+    return parseIsoIn(text, 0, true);
 }
 
 std::optional<QDateTime> parseBeijingText(QStringView text) {
     // China keeps UTC+8 all year; a fixed offset needs no time-zone database.
-    return parseIsoIn(text, QTimeZone(8 * 3600), false);
+    return parseIsoIn(text, 8 * 3600, false);
 }
 
 ReadResult readUsgsGeoJson(const QByteArray& body) {
