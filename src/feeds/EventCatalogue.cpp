@@ -725,6 +725,13 @@ QList<CatalogueEvent> EventCatalogue::eventsSince(const QDateTime& since, double
     return list;
 }
 
+int EventCatalogue::reportsSince(Source source, const QDateTime& since) const {
+    int count = 0;
+    for (auto it = d->reportTimes.lower_bound(since.toMSecsSinceEpoch()); it != d->reportTimes.end(); ++it)
+        count += d->reports.find(it->second)->e.source == source ? 1 : 0;
+    return count;
+}
+
 int EventCatalogue::eventCount() const {
     return int(d->events.size());
 }
