@@ -237,6 +237,59 @@ private Q_SLOTS:
             QVERIFY(!warning.contains(u'\n'));
     }
 
+    void feedOriginValidation_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("https host") << QStringLiteral("https://earthquake.usgs.gov") << true;
+        QTest::newRow("http with port") << QStringLiteral("http://127.0.0.1:8080") << true;
+        QTest::newRow("http IPv6") << QStringLiteral("http://[::1]:8080") << true;
+        QTest::newRow("no scheme") << QStringLiteral("earthquake.usgs.gov") << false;
+        QTest::newRow("other scheme") << QStringLiteral("ftp://earthquake.usgs.gov") << false;
+        QTest::newRow("websocket scheme") << QStringLiteral("wss://www.seismicportal.eu") << false;
+        QTest::newRow("trailing slash") << QStringLiteral("https://earthquake.usgs.gov/") << false;
+        QTest::newRow("path") << QStringLiteral("https://earthquake.usgs.gov/feed") << false;
+        QTest::newRow("query") << QStringLiteral("http://a.b?x=1") << false;
+        QTest::newRow("user info") << QStringLiteral("http://u@a.b") << false;
+        QTest::newRow("upper-case scheme") << QStringLiteral("HTTPS://a.b") << false;
+        QTest::newRow("port zero") << QStringLiteral("http://a.b:0") << false;
+    }
+    void feedOriginValidation() {
+        QFETCH(QString, value);
+        QFETCH(bool, valid);
+        QCOMPARE(HostSettings::isValidOrigin(value), valid);
+    }
+
+    void feedOriginsHaveDefaultsIniOverridesAndSocketSchemes() {
+        HostSettings::resetToDefaults();
+        const QStringList keys = HostSettings::feedKeys();
+        QCOMPARE(keys, (QStringList{QStringLiteral("UsgsFeed"), QStringLiteral("EmscFeed"), QStringLiteral("CencFeed"),
+                                    QStringLiteral("GeofonFeed"), QStringLiteral("SpaceWeatherFeed")}));
+        for (const QString& key : keys)
+            QVERIFY2(HostSettings::isValidOrigin(HostSettings::value(key)), qPrintable(key));
+        QCOMPARE(feedUrl(Feed::Usgs, u"/earthquakes/feed/v1.0/summary/2.5_day.geojson"),
+                 QStringLiteral("https://earthquake.usgs.gov/earthquakes/feed/v1.0/summary/2.5_day.geojson"));
+        QCOMPARE(feedSocketUrl(Feed::Emsc, u"/standing_order/websocket"),
+                 QStringLiteral("wss://www.seismicportal.eu/standing_order/websocket"));
+
+        const QStringList warnings = HostSettings::applyIni(QStringLiteral("EmscFeed=http://127.0.0.1:9000\n"
+                                                                           "CencFeed=www.ceic.ac.cn\n"
+                                                                           "GeofonFeed=https://geofon.gfz.de/x\n"
+                                                                           "UsgsHost=http://127.0.0.1\n"));
+        QCOMPARE(feedOrigin(Feed::Emsc), QStringLiteral("http://127.0.0.1:9000"));
+        QCOMPARE(feedSocketUrl(Feed::Emsc, u"/standing_order/websocket"),
+                 QStringLiteral("ws://127.0.0.1:9000/standing_order/websocket"));
+        QCOMPARE(feedOrigin(Feed::Cenc), QStringLiteral("https://www.ceic.ac.cn"));
+        QCOMPARE(feedOrigin(Feed::Geofon), QStringLiteral("https://geofon.gfz.de"));
+        QCOMPARE(serviceHost(Service::Usgs), QStringLiteral("earthquake.usgs.gov")); // an old key takes no origin
+        QCOMPARE(warnings.size(), 3);
+        QVERIFY(warnings[0].contains(QStringLiteral("CencFeed")));
+        QVERIFY(warnings[1].contains(QStringLiteral("GeofonFeed")));
+        QVERIFY(warnings[2].contains(QStringLiteral("UsgsHost")));
+        for (const QString& warning : warnings)
+            QVERIFY(!warning.contains(u'\n'));
+        HostSettings::resetToDefaults();
+    }
+
     void aHostsIniThatIsNoFileIsNeverOpened() {
         QTemporaryDir folder;
         const NamedPipe pipe(folder.filePath(QStringLiteral("hosts.ini")), "IrisHost=fed.example\n");

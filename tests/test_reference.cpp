@@ -134,12 +134,10 @@ private Q_SLOTS:
     }
 
     void aSecondPressWhileItsRefreshRunsIsIgnored() {
-        serve(images[1], samplePng(31, 20), 200, 300);
-        QTimer::singleShot(100, this, [this] {
-            QCOMPARE(server->requestCount(QString::fromLatin1(images[1])), 1); // its download runs
-            QVERIFY(chartButton(1)->isEnabled());
-            chartButton(1)->click();
-        });
+        serve(images[1], samplePng(31, 20), 200, 2000);
+        chartButton(1)->click();
+        QTRY_COMPARE(server->requestCount(QString::fromLatin1(images[1])), 1); // its download runs
+        QVERIFY(chartButton(1)->isEnabled());
         chartButton(1)->click();
         gui->settle();
         QCOMPARE(server->requestCount(QString::fromLatin1(images[1])), 1);

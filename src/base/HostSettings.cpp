@@ -38,6 +38,34 @@ static_assert([] {
     return true;
 }());
 
+struct DefaultOrigin {
+    Feed feed;
+    const char* key;
+    const char* origin;
+};
+
+// In the order of the enumeration, as above.
+constexpr DefaultOrigin defaultOrigins[] = {
+    {Feed::Usgs, "UsgsFeed", "https://earthquake.usgs.gov"},
+    {Feed::Emsc, "EmscFeed", "https://www.seismicportal.eu"},
+    {Feed::Cenc, "CencFeed", "https://www.ceic.ac.cn"},
+    {Feed::Geofon, "GeofonFeed", "https://geofon.gfz.de"},
+    {Feed::SpaceWeather, "SpaceWeatherFeed", "https://services.swpc.noaa.gov"},
+};
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(defaultOrigins); ++i)
+        if (static_cast<std::size_t>(defaultOrigins[i].feed) != i)
+            return false;
+    return true;
+}());
+
+bool isFeedKey(const QString& key) {
+    for (const auto& d : defaultOrigins)
+        if (key == QLatin1StringView(d.key))
+            return true;
+    return false;
+}
+
 const DefaultHost& row(Service service) {
     return defaults[static_cast<std::size_t>(service)];
 }
@@ -46,6 +74,8 @@ QHash<QString, QString> defaultValues() {
     QHash<QString, QString> values;
     for (const auto& d : defaults)
         values.insert(QString::fromLatin1(d.key), QString::fromLatin1(d.host));
+    for (const auto& d : defaultOrigins)
+        values.insert(QString::fromLatin1(d.key), QString::fromLatin1(d.origin));
     return values;
 }
 
@@ -70,6 +100,25 @@ QString serviceUrl(Service service, QStringView pathAndQuery) {
     return QStringLiteral("http://") + serviceHost(service) + pathAndQuery.toString();
 }
 
+QString feedKey(Feed feed) {
+    return QString::fromLatin1(defaultOrigins[static_cast<std::size_t>(feed)].key);
+}
+
+QString feedOrigin(Feed feed) {
+    return current().value(feedKey(feed));
+}
+
+QString feedUrl(Feed feed, QStringView pathAndQuery) {
+    return feedOrigin(feed) + pathAndQuery.toString();
+}
+
+QString feedSocketUrl(Feed feed, QStringView path) {
+    const QString origin = feedOrigin(feed);
+    const qsizetype colon = origin.indexOf(u':');
+    const QString scheme = origin.left(colon) == QLatin1StringView("https") ? QStringLiteral("wss") : QStringLiteral("ws");
+    return scheme + origin.mid(colon) + path.toString();
+}
+
 QString HostSettings::value(const QString& key) {
     return current().value(key);
 }
@@ -79,6 +128,20 @@ QStringList HostSettings::keys() {
     for (const auto& d : defaults)
         names << QString::fromLatin1(d.key);
     return names;
+}
+
+QStringList HostSettings::feedKeys() {
+    QStringList names;
+    for (const auto& d : defaultOrigins)
+        names << QString::fromLatin1(d.key);
+    return names;
+}
+
+bool HostSettings::isValidOrigin(const QString& value) {
+    for (const QLatin1StringView scheme : {QLatin1StringView("http://"), QLatin1StringView("https://")})
+        if (value.startsWith(scheme))
+            return isValidHost(value.mid(scheme.size()));
+    return false;
 }
 
 bool HostSettings::isValidHost(const QString& value) {
@@ -116,7 +179,13 @@ QStringList HostSettings::applyIni(const QString& iniText) {
             warnings << QStringLiteral("hosts.ini: unknown key %1 ignored").arg(key.left(60));
             continue;
         }
-        if (!isValidHost(value)) {
+        if (isFeedKey(key)) {
+            if (!isValidOrigin(value)) {
+                warnings << QStringLiteral("hosts.ini: %1 is not an http(s)://host[:port] origin; the default %2 stays")
+                                .arg(key, current().value(key));
+                continue;
+            }
+        } else if (!isValidHost(value)) {
             warnings << QStringLiteral("hosts.ini: %1 is not a host or host:port; the default %2 stays")
                             .arg(key, current().value(key));
             continue;
@@ -142,6 +211,10 @@ void HostSettings::loadFrom(const QString& folder) {
 
 void HostSettings::set(Service service, const QString& value) {
     current().insert(hostKey(service), value);
+}
+
+void HostSettings::setFeed(Feed feed, const QString& origin) {
+    current().insert(feedKey(feed), origin);
 }
 
 void HostSettings::resetToDefaults() {

@@ -28,6 +28,22 @@ QString serviceUrl(Service service, QStringView pathAndQuery = {});
 // The service's key in hosts.ini, e.g. "IrisHost".
 QString hostKey(Service service);
 
+// Today's sources, each with an origin setting: scheme (http or https), host and optional port, no path.
+enum class Feed {
+    Usgs,
+    Emsc,
+    Cenc,
+    Geofon,
+    SpaceWeather,
+};
+
+// "https://earthquake.usgs.gov" or as hosts.ini says.
+QString feedOrigin(Feed feed);
+QString feedUrl(Feed feed, QStringView pathAndQuery);
+// The same origin as a WebSocket address: ws for http, wss for https.
+QString feedSocketUrl(Feed feed, QStringView path);
+QString feedKey(Feed feed); // e.g. "UsgsFeed"
+
 // The hosts of the remote services. Built-in defaults are the services' real hosts; an optional hosts.ini
 // beside the program overrides any of them with one "Name=value" a line. Values must be a host name or a
 // bracketed IPv6 address ("[::1]"), with an optional ":port", and nothing else, so that a setting can never
@@ -36,6 +52,7 @@ class HostSettings {
 public:
     static QString value(const QString& key); // by hosts.ini key; empty for an unknown key
     static QStringList keys();                // in their fixed order
+    static QStringList feedKeys();            // the origin keys of today's sources, in their fixed order
 
     // Reads the overrides of a hosts.ini text; every refused line gives one warning line.
     static QStringList applyIni(const QString& iniText);
@@ -43,7 +60,9 @@ public:
     static void loadFrom(const QString& folder);
 
     static bool isValidHost(const QString& value);
+    static bool isValidOrigin(const QString& value); // http:// or https://, a valid host, nothing after it
     static void set(Service service, const QString& value); // for tests and the simulator
+    static void setFeed(Feed feed, const QString& origin);   // for tests and the simulator
     static void resetToDefaults();
 };
 

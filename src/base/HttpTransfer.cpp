@@ -16,6 +16,13 @@ TransferLimits& defaultLimits() {
 
 } // namespace
 
+QByteArray TransferResult::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
 Transfer* Transfer::start(const TransferRequest& request, QObject* parent) {
     auto* transfer = new Transfer(parent);
     QPointer<Transfer> self(transfer);

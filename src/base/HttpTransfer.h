@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -29,6 +31,7 @@ struct TransferRequest {
     QByteArray userAgent;
     bool readBody = true; // false: only the status line and headers matter; the body is never read
     TransferLimits limits;
+    QList<QPair<QByteArray, QByteArray>> headers; // extra request headers (conditional requests)
 };
 
 struct TransferResult {
@@ -36,6 +39,9 @@ struct TransferResult {
     long status = 0;       // status of the final answer, after redirects; 0 when none came
     QByteArray body;
     QString error; // why the transfer failed, for logs and tests
+    QList<QPair<QByteArray, QByteArray>> headers; // of the final answer, as sent
+
+    QByteArray header(const QByteArray& name) const; // case-insensitive; empty when absent
 };
 
 // One HTTP GET with a client of its own. It hands back its result by `finished`, once, from the event loop

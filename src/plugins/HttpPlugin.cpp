@@ -48,6 +48,7 @@ public:
         }
         qDeleteAll(notifiers);
         curl_multi_cleanup(multi);
+        curl_slist_free_all(headerList);
     }
 
     // Starts the transfer on the next turn of the event loop, so that its result never comes back inside
@@ -76,6 +77,10 @@ private:
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         if (!request.userAgent.isEmpty())
             curl_easy_setopt(easy, CURLOPT_USERAGENT, request.userAgent.constData());
+        for (const auto& [name, value] : request.headers)
+            headerList = curl_slist_append(headerList, (name + ": " + value).constData());
+        if (headerList)
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
         if (request.readBody) // a probe never reads the body, so its announced size does not matter
             curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.limits.maxBodyBytes));
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlDriver::onHeader);
@@ -112,6 +117,7 @@ private:
             announcedLength.reset();
             answerStatus = line.split(' ').value(1).toInt();
             answerHasLocation = false;
+            result.headers.clear();
             if (line.split(' ').value(1) == "206") {
                 framingError = QStringLiteral("206 Partial Content that was not asked for");
                 return false;
@@ -121,6 +127,8 @@ private:
         const qsizetype colon = line.indexOf(':');
         if (colon > 0 && line.left(colon).trimmed().compare("Location", Qt::CaseInsensitive) == 0)
             answerHasLocation = true;
+        if (colon > 0)
+            result.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
         if (colon < 0 || line.left(colon).trimmed().compare("Content-Length", Qt::CaseInsensitive) != 0)
             return true;
         for (const QByteArray& value : line.mid(colon + 1).split(',')) {
@@ -282,6 +290,7 @@ private:
     TransferResult result;
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
     QTimer curlTimer;
     QTimer noProgressTimer;
     QTimer totalTimer;

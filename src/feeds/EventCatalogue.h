@@ -1,0 +1,85 @@
+#pragma once
+
+#include "feeds/QuakeEvent.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace velmora {
+
+// A quake as the catalogue shows it: the values of its preferred report, its Chinese place name and the
+// sources that reported it.
+struct CatalogueEvent {
+    qint64 id = 0;
+    QuakeEvent preferred;
+    QString placeZh;
+    bool deleted = false; // every report of it was deleted
+    QList<Source> sources;
+};
+
+// What one batch of reports changed, by event id.
+struct CatalogueChanges {
+    QList<qint64> added;
+    QList<qint64> updated;
+    QList<qint64> deleted;
+    QList<qint64> mergedAway; // events folded into another one; gone from the catalogue
+    bool isEmpty() const { return added.isEmpty() && updated.isEmpty() && deleted.isEmpty() && mergedAway.isEmpty(); }
+};
+
+// The one catalogue of events: every report of every source (with every earlier version of it) and the
+// events they merge into, kept in SQLite (WAL, this object the one writer) and mirrored in memory, so
+// that merging a whole feed costs no query per report.
+//
+// Two reports are one quake when they share an id, or their origin times differ by at most 120 s and their
+// epicentres by at most 150 km; a report joins the event of its nearest such report. Reports of one
+// source never merge by nearness (an agency that lists two quakes means two), and a report near two events
+// with no source in common joins them into one.
+class EventCatalogue {
+public:
+    using PlaceNamer = std::function<QString(double latitude, double longitude)>;
+    using LogLine = std::function<void(const QString&)>;
+
+    // Opens (or creates) the database; one that cannot be read is moved aside with one log line and a new
+    // one is started. An empty path keeps the catalogue in memory only.
+    explicit EventCatalogue(const QString& path, PlaceNamer placeNamer = {}, LogLine log = {});
+    ~EventCatalogue();
+    EventCatalogue(const EventCatalogue&) = delete;
+    EventCatalogue& operator=(const EventCatalogue&) = delete;
+
+    bool isOpen() const;
+    QString lastError() const;
+
+    CatalogueChanges ingest(const QList<QuakeEvent>& reports);
+
+    std::optional<CatalogueEvent> event(qint64 id) const;
+    std::optional<qint64> eventOfReport(Source source, const QString& id) const;
+    QList<QuakeEvent> reportsOf(qint64 eventId) const;
+    // Every version of every report of the event, oldest first.
+    QList<QuakeEvent> historyOf(qint64 eventId) const;
+    // Events (deleted ones left out) whose origin time is at or after `since`, at or above the magnitude,
+    // newest first; read from the database by its time index.
+    QList<CatalogueEvent> eventsSince(const QDateTime& since, double minMagnitude) const;
+    int reportsSince(Source source, const QDateTime& since) const; // for the health of a source
+    int eventCount() const;
+    int reportCount() const;
+
+    // Removes events older than 90 days before `now`, at most once per day; returns how many went.
+    int pruneIfDue(const QDateTime& now);
+    static constexpr int keepDays = 90;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The source whose report an event shows: CENC for China and its neighbourhood, EMSC for the
+// Euro-Mediterranean region, USGS elsewhere, each followed by the others.
+QList<Source> sourcePreference(double latitude, double longitude);
+double distanceKm(double lat1, double lon1, double lat2, double lon2);
+
+} // namespace velmora

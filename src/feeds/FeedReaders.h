@@ -1,0 +1,60 @@
+#pragma once
+
+#include "feeds/QuakeEvent.h"
+
+#include <QByteArray>
+#include <QList>
+#include <optional>
+
+namespace velmora {
+
+// What a reader made of one answer: every event, or an error and no events at all, so that a body cut short
+// or an error page is never taken for a whole (shorter) list.
+struct ReadResult {
+    QList<QuakeEvent> events;
+    QString error;  // empty when the answer was read
+    int skipped = 0; // entries without a usable time or epicentre (counted, not fatal)
+    bool ok() const { return error.isEmpty(); }
+};
+
+// USGS GeoJSON summary feed (…/summary/2.5_day.geojson).
+ReadResult readUsgsGeoJson(const QByteArray& body);
+// EMSC SeismicPortal FDSN event query, format=json.
+ReadResult readEmscJson(const QByteArray& body);
+// CENC data.json: times in Beijing time (UTC+8) without a zone.
+ReadResult readCencJson(const QByteArray& body);
+// FDSN event text (GEOFON, format=text): '|' separated, times in UTC without a zone; empty means no events.
+ReadResult readFdsnText(const QByteArray& body, Source source = Source::Geofon);
+
+// A message of EMSC's WebSocket: {"action": "create" | "update" | "delete", "data": Feature}.
+struct SocketMessage {
+    QString action;
+    QuakeEvent event;
+    QString error; // empty when read
+};
+SocketMessage readEmscSocketMessage(const QByteArray& message);
+
+// NOAA SWPC series for the charts.
+enum class SpaceWeatherSeries {
+    Dst,           // /json/geospace/geospace_dst_7_day.json: time_tag, dst (nT)
+    SunspotNumber, // /json/solar-cycle/swpc_observed_ssn.json: Obsdate, swpc_ssn
+    F107Flux,      // /json/f107_cm_flux.json: time_tag, flux (sfu)
+};
+struct SpaceWeatherPoint {
+    QDateTime time; // UTC
+    double value = 0;
+    friend bool operator==(const SpaceWeatherPoint&, const SpaceWeatherPoint&) = default;
+};
+struct SpaceWeatherResult {
+    QList<SpaceWeatherPoint> points; // in time order
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+SpaceWeatherResult readSpaceWeather(const QByteArray& body, SpaceWeatherSeries series);
+
+// Times as the feeds write them.
+QDateTime utcFromMilliseconds(qint64 ms);
+std::optional<QDateTime> parseUtcText(QStringView text);     // ISO 8601; no zone marker means UTC
+std::optional<QDateTime> parseBeijingText(QStringView text); // "yyyy-MM-dd hh:mm:ss" in UTC+8, to UTC
+
+} // namespace velmora

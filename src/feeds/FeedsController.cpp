@@ -1,0 +1,365 @@
+#include "feeds/FeedsController.h"
+
+#include "base/Clock.h"
+#include "base/Delay.h"
+#include "base/HttpTransfer.h"
+#include "base/Paths.h"
+#include "base/Version.h"
+#include "feeds/PlaceNames.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWebSocket>
+#include <algorithm>
+#include <array>
+
+namespace velmora {
+
+namespace {
+
+constexpr qint64 minute = 60'000;
+constexpr qint64 maxBackOffMs = 60 * minute;
+constexpr int feedCount = 5;
+
+struct Request {
+    QString path;
+    std::function<ReadResult(const QByteArray&)> read; // empty: space weather
+    SpaceWeatherSeries series = SpaceWeatherSeries::Dst;
+};
+
+// Retry-After as seconds or as an HTTP date; 0 when absent or unreadable.
+qint64 retryAfterMs(const QByteArray& value, const QDateTime& now) {
+    bool isNumber = false;
+    const qint64 seconds = value.trimmed().toLongLong(&isNumber);
+    if (isNumber)
+        return std::max<qint64>(0, seconds) * 1000;
+    const QDateTime when = QDateTime::fromString(QString::fromLatin1(value.trimmed()), Qt::RFC2822Date);
+    return when.isValid() ? std::max<qint64>(0, now.msecsTo(when)) : 0;
+}
+
+qint64 maxAgeMs(const QByteArray& cacheControl) {
+    for (const QByteArray& part : cacheControl.split(',')) {
+        const QByteArray p = part.trimmed();
+        if (p.startsWith("max-age="))
+            return p.mid(8).toLongLong() * 1000;
+    }
+    return 0;
+}
+
+} // namespace
+
+struct FeedsController::Impl {
+    struct Poller {
+        Feed feed = Feed::Usgs;
+        QList<Request> requests; // every period
+        QList<Request> once;     // the first time only
+        qint64 periodMs = minute;
+        qint64 nextDelay = minute; // decided by the last finished round
+        qint64 roundDelay = minute; // being decided by the answers of the round under way
+        QHash<QString, QPair<QByteArray, QByteArray>> validators; // path → ETag, Last-Modified
+        bool busy = false;
+        bool pollWhileSocketUp = true;
+    };
+
+    FeedsController* q = nullptr;
+    Options options;
+    bool started = false;
+    std::unique_ptr<EventCatalogue> catalogue;
+    std::unique_ptr<PlaceNames> places;
+    std::array<Poller, feedCount> pollers;
+    std::array<SourceHealth, feedCount> health;
+    QHash<int, QList<SpaceWeatherPoint>> spaceWeather;
+    QWebSocket* socket = nullptr;
+    QTimer* pingTimer = nullptr;
+    QTimer* healthTimer = nullptr;
+    bool socketUp = false;
+    qint64 socketBackOffMs = 1000;
+
+    static int index(Feed f) { return int(f); }
+
+    void setUp() {
+        auto& usgs = pollers[index(Feed::Usgs)];
+        usgs.feed = Feed::Usgs;
+        usgs.requests = {{QStringLiteral("/earthquakes/feed/v1.0/summary/2.5_day.geojson"), readUsgsGeoJson, {}}};
+        usgs.once = {{QStringLiteral("/earthquakes/feed/v1.0/summary/4.5_week.geojson"), readUsgsGeoJson, {}}};
+        auto& emsc = pollers[index(Feed::Emsc)];
+        emsc.feed = Feed::Emsc;
+        emsc.periodMs = 5 * minute;
+        emsc.pollWhileSocketUp = false;
+        emsc.requests = {{QStringLiteral("/fdsnws/event/1/query?format=json&limit=200&minmag=2.5&orderby=time"), readEmscJson, {}}};
+        auto& cenc = pollers[index(Feed::Cenc)];
+        cenc.feed = Feed::Cenc;
+        cenc.requests = {{QStringLiteral("/data/data.json"), readCencJson, {}}};
+        auto& geofon = pollers[index(Feed::Geofon)];
+        geofon.feed = Feed::Geofon;
+        geofon.periodMs = 5 * minute;
+        geofon.requests = {{QStringLiteral("/fdsnws/event/1/query?format=text&limit=200&minmag=2.5"),
+                            [](const QByteArray& body) { return readFdsnText(body, Source::Geofon); }, {}}};
+        auto& sw = pollers[index(Feed::SpaceWeather)];
+        sw.feed = Feed::SpaceWeather;
+        sw.periodMs = 30 * minute;
+        sw.requests = {{QStringLiteral("/json/geospace/geospace_dst_7_day.json"), {}, SpaceWeatherSeries::Dst},
+                       {QStringLiteral("/json/solar-cycle/swpc_observed_ssn.json"), {}, SpaceWeatherSeries::SunspotNumber},
+                       {QStringLiteral("/json/f107_cm_flux.json"), {}, SpaceWeatherSeries::F107Flux}};
+        for (Poller& p : pollers)
+            p.nextDelay = p.periodMs;
+    }
+
+    void begin() {
+        EventCatalogue::PlaceNamer namer = options.placeNamer;
+        if (!namer) {
+            places = std::make_unique<PlaceNames>(PlaceNames::load(inDataDir(u"data/places.json")));
+            namer = [this](double lat, double lon) { return places->nameAt(lat, lon); };
+        }
+        const QString path = options.inMemoryCatalogue ? QString()
+                             : options.cataloguePath.isEmpty() ? inTempDir(u"events.sqlite") : options.cataloguePath;
+        catalogue = std::make_unique<EventCatalogue>(path, namer, [this](const QString& line) { Q_EMIT q->logLine(line); });
+        catalogue->pruneIfDue(Clock::now().toUTC());
+        for (Poller& p : pollers)
+            poll(p, true);
+        openSocket();
+        healthTimer = new QTimer(q);
+        QObject::connect(healthTimer, &QTimer::timeout, q, [this] {
+            catalogue->pruneIfDue(Clock::now().toUTC());
+            for (Poller& p : pollers)
+                evaluate(p.feed);
+        });
+        healthTimer->start(Clock::scaledMs(minute));
+    }
+
+    void schedule(Poller& p) {
+        QPointer<FeedsController> self(q);
+        afterDelay(Clock::scaledMs(p.nextDelay), q, [this, &p] {
+            if (p.feed == Feed::Emsc && socketUp && !p.pollWhileSocketUp) {
+                // While the socket brings the news, the query rests; it is looked at again a period later.
+                p.nextDelay = p.periodMs;
+                schedule(p);
+                return;
+            }
+            poll(p, false);
+        });
+    }
+
+    void poll(Poller& p, bool first) {
+        if (p.busy)
+            return;
+        QList<Request> list = p.requests;
+        if (first)
+            list = p.once + list;
+        p.busy = true;
+        p.roundDelay = p.periodMs;
+        auto remaining = std::make_shared<int>(int(list.size()));
+        auto failed = std::make_shared<bool>(false);
+        for (const Request& r : list) {
+            TransferRequest request;
+            request.url = feedUrl(p.feed, r.path);
+            request.userAgent = userAgent();
+            request.limits = defaultTransferLimits();
+            const auto validators = p.validators.value(r.path);
+            if (!validators.first.isEmpty())
+                request.headers.append({"If-None-Match", validators.first});
+            if (!validators.second.isEmpty())
+                request.headers.append({"If-Modified-Since", validators.second});
+            startTransfer(request, q, [this, &p, r, remaining, failed](const TransferResult& result) {
+                if (!answered(p, r, result))
+                    *failed = true;
+                if (--*remaining == 0) {
+                    p.busy = false;
+                    p.nextDelay = p.roundDelay;
+                    if (!*failed) {
+                        health[index(p.feed)].failuresInARow = 0;
+                        health[index(p.feed)].lastSuccess = Clock::now().toUTC();
+                    }
+                    evaluate(p.feed);
+                    schedule(p);
+                }
+            });
+        }
+    }
+
+    // Handles one answer; false when it failed.
+    bool answered(Poller& p, const Request& r, const TransferResult& result) {
+        SourceHealth& h = health[index(p.feed)];
+        const QDateTime now = Clock::now().toUTC();
+        auto fail = [&](const QString& why, qint64 wait) {
+            ++h.failuresInARow;
+            h.lastError = now;
+            h.lastErrorText = why;
+            const qint64 backOff = std::min(maxBackOffMs, p.periodMs << std::min(h.failuresInARow, 6));
+            p.roundDelay = std::max({p.roundDelay, wait, backOff});
+            Q_EMIT q->logLine(QStringLiteral("%1: %2").arg(feedKey(p.feed), why));
+            return false;
+        };
+        if (result.status == 429)
+            return fail(QStringLiteral("429 Too Many Requests"), retryAfterMs(result.header("Retry-After"), now));
+        if (!result.complete)
+            return fail(result.error.isEmpty() ? QStringLiteral("no answer") : result.error, 0);
+        if (result.status == 304) {
+            p.roundDelay = std::max(p.roundDelay, maxAgeMs(result.header("Cache-Control")));
+            return true; // nothing new since the last answer
+        }
+        if (result.status != 200 && result.status != 204)
+            return fail(QStringLiteral("HTTP %1").arg(result.status), 0);
+        const QByteArray body = result.status == 204 ? QByteArray() : result.body;
+        if (!r.read) {
+            const SpaceWeatherResult series = readSpaceWeather(body, r.series);
+            if (!series.ok())
+                return fail(series.error, 0);
+            spaceWeather[int(r.series)] = series.points;
+            Q_EMIT q->spaceWeatherUpdated(r.series);
+        } else {
+            const ReadResult read = r.read(body);
+            if (!read.ok())
+                return fail(read.error, 0);
+            take(p.feed, read.events);
+        }
+        p.validators[r.path] = {result.header("ETag"), result.header("Last-Modified")};
+        p.roundDelay = std::max(p.roundDelay, maxAgeMs(result.header("Cache-Control"))); // the service's own pace
+        return true;
+    }
+
+    void take(Feed feed, const QList<QuakeEvent>& events) {
+        SourceHealth& h = health[index(feed)];
+        for (const QuakeEvent& e : events)
+            if (!h.newestEvent.isValid() || e.time > h.newestEvent) {
+                h.newestEvent = e.time;
+                h.newestAdvance = Clock::now().toUTC();
+            }
+        const CatalogueChanges changes = catalogue->ingest(events);
+        if (!changes.added.isEmpty())
+            Q_EMIT q->eventsAdded(changes.added);
+        if (!changes.updated.isEmpty())
+            Q_EMIT q->eventsUpdated(changes.updated);
+        if (!changes.deleted.isEmpty() || !changes.mergedAway.isEmpty())
+            Q_EMIT q->eventsDeleted(changes.deleted + changes.mergedAway);
+    }
+
+    static Source sourceOf(Feed feed) {
+        switch (feed) {
+        case Feed::Emsc:
+            return Source::Emsc;
+        case Feed::Cenc:
+            return Source::Cenc;
+        case Feed::Geofon:
+            return Source::Geofon;
+        default:
+            return Source::Usgs;
+        }
+    }
+
+    void evaluate(Feed feed) {
+        SourceHealth& h = health[index(feed)];
+        const QDateTime now = Clock::now().toUTC();
+        const bool hasEvents = feed != Feed::SpaceWeather;
+        if (hasEvents && catalogue)
+            h.eventsLast24h = catalogue->reportsSince(sourceOf(feed), now.addDays(-1));
+        bool othersAdvanced = false;
+        for (Feed other : {Feed::Usgs, Feed::Emsc, Feed::Cenc, Feed::Geofon})
+            if (other != feed && health[index(other)].newestAdvance.isValid()
+                && health[index(other)].newestAdvance.msecsTo(now) <= staleAfterMs)
+                othersAdvanced = true;
+        qint64 period = pollers[index(feed)].periodMs;
+        if (feed == Feed::Emsc && socketUp)
+            period = 15'000; // its pings are its answers
+        const HealthState state = evaluateHealth(h, now, period, othersAdvanced, hasEvents);
+        if (state != h.state) {
+            h.state = state;
+            Q_EMIT q->sourceHealthChanged(feed, state);
+        }
+    }
+
+    void openSocket() {
+        socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, q);
+        pingTimer = new QTimer(q);
+        QObject::connect(pingTimer, &QTimer::timeout, q, [this] { socket->ping(); });
+        QObject::connect(socket, &QWebSocket::pong, q, [this](quint64, const QByteArray&) { socketAnswered(); });
+        QObject::connect(socket, &QWebSocket::connected, q, [this] {
+            socketUp = true;
+            socketBackOffMs = 1000;
+            pingTimer->start(Clock::scaledMs(15'000));
+            socketAnswered();
+            // The query fills what was missed while the socket was down.
+            poll(pollers[index(Feed::Emsc)], false);
+        });
+        QObject::connect(socket, &QWebSocket::disconnected, q, [this] {
+            const bool wasUp = socketUp;
+            socketUp = false;
+            pingTimer->stop();
+            if (wasUp)
+                Q_EMIT q->logLine(QStringLiteral("EmscFeed: WebSocket closed; reconnecting"));
+            afterDelay(Clock::scaledMs(socketBackOffMs), q, [this] { connectSocket(); });
+            socketBackOffMs = std::min<qint64>(socketBackOffMs * 2, 5 * minute);
+            Poller& emsc = pollers[index(Feed::Emsc)];
+            if (wasUp && !emsc.busy) {
+                emsc.nextDelay = emsc.periodMs;
+            }
+        });
+        QObject::connect(socket, &QWebSocket::textMessageReceived, q, [this](const QString& text) {
+            const SocketMessage message = readEmscSocketMessage(text.toUtf8());
+            if (!message.error.isEmpty()) {
+                Q_EMIT q->logLine(QStringLiteral("EmscFeed: WebSocket message not read (%1)").arg(message.error));
+                return;
+            }
+            socketAnswered();
+            take(Feed::Emsc, {message.event});
+        });
+        connectSocket();
+    }
+
+    void connectSocket() {
+        QNetworkRequest request(QUrl(feedSocketUrl(Feed::Emsc, u"/standing_order/websocket")));
+        request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(userAgent()));
+        socket->open(request);
+    }
+
+    void socketAnswered() {
+        SourceHealth& h = health[index(Feed::Emsc)];
+        h.lastSuccess = Clock::now().toUTC();
+        h.failuresInARow = 0;
+        evaluate(Feed::Emsc);
+    }
+};
+
+FeedsController::FeedsController(QObject* parent) : FeedsController(Options(), parent) {}
+
+FeedsController::FeedsController(const Options& options, QObject* parent) : QObject(parent), d(std::make_unique<Impl>()) {
+    d->q = this;
+    d->options = options;
+    d->setUp();
+}
+
+FeedsController::~FeedsController() = default;
+
+void FeedsController::start() {
+    if (d->started)
+        return;
+    d->started = true;
+    afterDelay(Clock::scaledMs(d->options.startDelayMs), this, [this] { d->begin(); });
+}
+
+bool FeedsController::isStarted() const {
+    return d->started;
+}
+
+SourceHealth FeedsController::health(Feed feed) const {
+    return d->health[Impl::index(feed)];
+}
+
+EventCatalogue* FeedsController::catalogue() const {
+    return d->catalogue.get();
+}
+
+QList<SpaceWeatherPoint> FeedsController::spaceWeather(SpaceWeatherSeries series) const {
+    return d->spaceWeather.value(int(series));
+}
+
+qint64 FeedsController::nextDelayMs(Feed feed) const {
+    return d->pollers[Impl::index(feed)].nextDelay;
+}
+
+QByteArray FeedsController::userAgent() {
+    // "Ver 1.20.20110320" → "Velmora/1.20.20110320"; the services ask to be told who is polling.
+    return "Velmora/" + versionText().section(u' ', 1).toLatin1() + " (earthquake information watcher)";
+}
+
+} // namespace velmora

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace velmora {
+
+enum class HealthState {
+    Ok,
+    Late,  // no success for three periods
+    Stale, // answers, but its newest event has not advanced for 6 h while another source saw new events
+    Down,  // its last three attempts failed
+};
+
+QString healthStateName(HealthState state); // "ok", "late", "stale", "down"
+
+// What is known of one source, as plain values.
+struct SourceHealth {
+    QDateTime lastSuccess;
+    QDateTime lastError;
+    QString lastErrorText;
+    int failuresInARow = 0;
+    QDateTime newestEvent;   // origin time of its newest event
+    QDateTime newestAdvance; // when (by our clock) its newest event last moved on
+    int eventsLast24h = 0;
+    HealthState state = HealthState::Ok;
+};
+
+inline constexpr qint64 staleAfterMs = 6LL * 3600 * 1000;
+
+// The state the values give at `now`. `othersAdvanced`: another source's newest event moved on within 6 h.
+// `hasEvents`: the source reports quakes (space weather does not, and is never stale).
+HealthState evaluateHealth(const SourceHealth& health, const QDateTime& now, qint64 periodMs, bool othersAdvanced,
+                           bool hasEvents);
+
+} // namespace velmora
