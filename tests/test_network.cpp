@@ -90,7 +90,10 @@ private Q_SLOTS:
         QTest::newRow("200") << answer(200, "<html>") << true;
         QTest::newRow("302 followed to 200") << redirect(302, "/ok") << true;
         QTest::newRow("302 is the final answer") << answer(302) << true;
+        QTest::newRow("301 followed to 200") << redirect(301, "/ok") << true;
         QTest::newRow("301 followed to 404") << redirect(301, "/missing") << false;
+        QTest::newRow("302 followed to 404") << redirect(302, "/missing") << false;
+        QTest::newRow("redirect loop") << redirect(302, "/probe") << false;
         QTest::newRow("301 is the final answer") << answer(301) << false;
         QTest::newRow("304") << answer(304) << false;
         QTest::newRow("404") << answer(404) << false;
@@ -124,6 +127,34 @@ private Q_SLOTS:
         stalled.stallAfter = 10;
         stalled.stallMs = 60'000;
         server->setRoute(QStringLiteral("/probe"), stalled);
+        QVERIFY(probed(server->url(QStringLiteral("/probe"))));
+    }
+
+    // A probe is judged on the status of the final answer: a body of a gigabyte, or one that never comes, is
+    // never waited for.
+    void aProbeNeverWaitsForTheBody_data() {
+        QTest::addColumn<Response>("response");
+        Response gigabyte = answer(200, QByteArray(4096, 'x'));
+        gigabyte.declaredLength = 1LL << 30;
+        gigabyte.stallAfter = 4096;
+        gigabyte.stallMs = 60'000;
+        QTest::newRow("1 GB announced") << gigabyte;
+        Response nothingAfterHeaders = answer(200, QByteArray(100, 'x'));
+        nothingAfterHeaders.stallAfter = 0;
+        nothingAfterHeaders.stallMs = 60'000;
+        QTest::newRow("headers, then silence") << nothingAfterHeaders;
+        Response redirected = redirect(301, "/big");
+        QTest::newRow("redirected to 1 GB") << redirected;
+    }
+    void aProbeNeverWaitsForTheBody() {
+        QFETCH(Response, response);
+        Response gigabyte = answer(200, QByteArray(4096, 'x'));
+        gigabyte.declaredLength = 1LL << 30;
+        gigabyte.stallAfter = 0;
+        gigabyte.stallMs = 60'000;
+        server->setRoute(QStringLiteral("/big"), gigabyte);
+        server->setRoute(QStringLiteral("/probe"), response);
+        setDefaultTransferLimitsForTests({5'000, 10'000, 64LL << 20}); // a probe that waited would fail
         QVERIFY(probed(server->url(QStringLiteral("/probe"))));
     }
 

@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -167,6 +169,20 @@ private Q_SLOTS:
         sim->setFault(irisProbe, Fault::None);
         stations[0].monitor->setChecked(true);
 
+        // Station 1's probe meets a server that accepts and says nothing: while it waits, a click on another tab
+        // is answered at once. The probe then gives up and the user switches monitoring on again.
+        sim->setFault(irisProbe, Fault::Slow);
+        const int probes = requests(irisProbe);
+        QTRY_VERIFY_WITH_TIMEOUT(requests(irisProbe) > probes && !stations[0].refresh->isEnabled(), hang);
+        auto* tabs = gui->find<QTabWidget>(QStringLiteral("PageControl3"));
+        const int otherTab = (tabs->currentIndex() + 1) % tabs->count();
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(otherTab).center());
+        QCOMPARE(tabs->currentIndex(), otherTab);
+        QVERIFY(!stations[0].refresh->isEnabled()); // answered while the probe waits
+        sim->setFault(irisProbe, Fault::None);
+        QTRY_VERIFY_WITH_TIMEOUT(!stations[0].monitor->isChecked(), hang);
+        stations[0].monitor->setChecked(true);
+
         // The centre's page is not UTF-8 until a refresh has failed to save it.
         sim->setFault(homePage, Fault::InvalidUtf8);
         QTRY_VERIFY_WITH_TIMEOUT(logCount(QStringLiteral("[3]数据保存失败...")) >= 1, hang);
@@ -245,8 +261,8 @@ private Q_SLOTS:
         QCOMPARE(MessageBoxes::shown().first().kind, MessageBoxes::Kind::Error);
         QVERIFY(logCount(QStringLiteral("[2]") + MessageBoxes::shown().first().text) >= 1);
 
-        // One balloon for station 1's failed probe.
-        QCOMPARE(balloonsSaying(QStringLiteral("地震国际数据服务器繁忙暂时不能访问...")), 1);
+        // One balloon for each of station 1's failed probes (the 404 and the silent server).
+        QCOMPARE(balloonsSaying(QStringLiteral("地震国际数据服务器繁忙暂时不能访问...")), 2);
         QCOMPARE(balloonsSaying(QStringLiteral("地震国际数据服务器[美国]繁忙暂时不能访问...")), 0);
 
         // The quick reports: a baseline, then an alarm for every change; the broken page changed nothing.

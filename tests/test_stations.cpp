@@ -24,6 +24,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -176,6 +178,51 @@ private Q_SLOTS:
         QCOMPARE(log().size(), 4);
         QVERIFY(station(2).refresh->isEnabled());
         QVERIFY(!QFile::exists(env->path(QStringLiteral("temp/temp_Usa.gif"))));
+    }
+
+    // An empty answer is no map: nothing is written or archived, the earlier map stays on view, no box.
+    void anEmptyAnswerIsAFailedDownload_data() {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<int>("status");
+        for (int channel = 1; channel <= 3; ++channel) {
+            QTest::addRow("station %d, 204", channel) << channel << 204;
+            QTest::addRow("station %d, 200 empty", channel) << channel << 200;
+        }
+    }
+    void anEmptyAnswerIsAFailedDownload() {
+        QFETCH(int, channel);
+        QFETCH(int, status);
+        const MonitorTab c = station(channel);
+        c.monitor->setChecked(true); // the baseline
+        gui->settle();
+        c.timer->stop();
+        const QImage before = c.map->pixmap().toImage();
+        const QString tempFile = env->path(QStringLiteral("temp/") + QStringList{QStringLiteral("temp.gif"),
+                                           QStringLiteral("temp_Usa.gif"), QStringLiteral("temp_Europe.jpg")}[channel - 1]);
+        serveMap(channel, QByteArray(), status);
+        c.refresh->click();
+        gui->settle();
+        // Never an empty map (station 3 keeps its last one: its probe shares the address and fails first).
+        QVERIFY(!QFile::exists(tempFile) || QFileInfo(tempFile).size() > 0);
+        QCOMPARE(QDir(dayFolder(channel)).entryList(QDir::Files).size(), 1);
+        QCOMPARE(c.map->pixmap().toImage(), before);
+        QVERIFY(MessageBoxes::shown().isEmpty());
+        QVERIFY(!log().last().contains(QStringLiteral("数据加载成功")));
+    }
+
+    // A probe waiting on a server that accepts and says nothing holds no input: a click on another tab is
+    // answered while it waits.
+    void aStalledProbeHoldsNoInput() {
+        Response silent;
+        silent.delayMs = 45'000;
+        server->setRoute(QStringLiteral("/seismon/"), silent);
+        station(1).refresh->click();
+        QTRY_COMPARE(server->requestCount(QStringLiteral("/seismon/")), 1);
+        auto* tabs = gui->find<QTabWidget>(QStringLiteral("PageControl3"));
+        QTabBar* bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(6).center());
+        QCOMPARE(tabs->currentIndex(), 6);
+        QVERIFY(!station(1).refresh->isEnabled()); // the probe still waits
     }
 
     void aChangedMapIsArchivedAndAlarmsInOrder() {
@@ -585,6 +632,17 @@ private Q_SLOTS:
         QVERIFY(Image1->hasPicture()); // kept
         QCOMPARE(status->text(), QStringLiteral("全球地震实况大型图片加载完毕.."));
         QVERIFY(log().isEmpty()); // writes nothing to the monitor log
+
+        for (const int status : {204, 200}) { // an empty answer is no map: the picture stays, no box
+            Response empty;
+            empty.status = status;
+            server->setRoute(bigPath, empty);
+            Button_ShuaXin->click();
+            gui->settle();
+            QVERIFY(Image1->hasPicture());
+            QVERIFY(!QFile::exists(env->path(QStringLiteral("temp/temp_Big.gif"))));
+            QVERIFY(MessageBoxes::shown().isEmpty() || MessageBoxes::shown().last().kind != MessageBoxes::Kind::Error);
+        }
 
         Response page;
         page.body = "<html>not a map</html>";
