@@ -25,7 +25,7 @@ QString run(const QString& program, const QStringList& arguments) {
     process.waitForFinished(10'000);
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
-QString property(WId window, const char* name) {
+QString xProperty(WId window, const char* name) {
     return run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QString::fromLatin1(name)});
 }
 bool viewable(WId window) {
@@ -67,12 +67,12 @@ private Q_SLOTS:
         setTrayAvailableForTests(true);
         MainWindow& form = gui.start();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(property(form.winId(), "WM_CLASS").contains(QStringLiteral("\"Velmora\"")));
+        QVERIFY(xProperty(form.winId(), "WM_CLASS").contains(QStringLiteral("\"Velmora\"")));
         gui.find<QPushButton>(QStringLiteral("Button1"))->click();
         QVERIFY(form.isHidden());
         gui.find<QAction>(QStringLiteral("ShowME"))->trigger();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_VERIFY_WITH_TIMEOUT(property(form.winId(), "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
+        QTRY_VERIFY_WITH_TIMEOUT(xProperty(form.winId(), "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
                                  10'000);
     }
 
@@ -80,7 +80,7 @@ private Q_SLOTS:
         auto* note = new PopupNote(QStringLiteral("提示:"), QStringLiteral("国际地震数据发生变化...(仅供参考)"));
         QSignalSpy unfolded(note, &PopupNote::unfolded);
         QVERIFY(unfolded.wait(20'000));
-        QTRY_VERIFY_WITH_TIMEOUT(property(note->winId(), "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
+        QTRY_VERIFY_WITH_TIMEOUT(xProperty(note->winId(), "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
                                  10'000);
         delete note;
     }
@@ -104,8 +104,8 @@ private Q_SLOTS:
         WId window = 0;
         const auto findWindow = [&] {
             for (const WId id : managedWindows())
-                if (property(id, "_NET_WM_PID").contains(QStringLiteral(" = %1").arg(first.processId())) &&
-                    property(id, "WM_CLASS").contains(QStringLiteral("Velmora")))
+                if (xProperty(id, "_NET_WM_PID").contains(QStringLiteral(" = %1").arg(first.processId())) &&
+                    xProperty(id, "WM_CLASS").contains(QStringLiteral("Velmora")))
                     window = id;
             return window != 0;
         };
