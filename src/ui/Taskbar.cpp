@@ -18,9 +18,9 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 
 void keepOutOfTaskbar(QWidget* window) {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!window || !x11)
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!window || !connection) // the offscreen platform answers for X11 without a connection
         return;
-    xcb_connection_t* connection = x11->connection();
     const xcb_window_t id = static_cast<xcb_window_t>(window->winId());
     const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
     const xcb_atom_t skipped[] = {atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
