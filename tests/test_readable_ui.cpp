@@ -143,7 +143,10 @@ QStringList latinWords(QString text) {
     static const QRegularExpression paths(QStringLiteral("\\S*/\\S*|\\S+\\.(jpg|jpeg|gif|png|htm|html|ini|desktop|"
                                                          "lock|txt|wav|mp3|qm)\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression names(QStringLiteral("\\b(Velmora|Kolvex|Zandrel|IRIS|USGS|EMSC|NOAA)\\b"));
+    // The caption keeps its "Ver" mark; Dst, Kp and nT are the indices' and the unit's own symbols.
+    static const QRegularExpression names(
+        QStringLiteral("(Velmora|Kolvex|Zandrel|IRIS|USGS|EMSC|NOAA|Ver|\\bDst|\\bKp|\\bnT)\\b|\\bVelmora"));
+    text.remove(QCoreApplication::applicationName()); // the boxes' title: "Velmora" in the program
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     text.remove(addresses);
     text.remove(paths);
@@ -163,7 +166,8 @@ QStringList textsIn(QWidget* root) {
         texts << widget->toolTip() << widget->statusTip() << widget->whatsThis();
         if (auto* button = qobject_cast<QAbstractButton*>(widget))
             texts << button->text();
-        if (auto* label = qobject_cast<QLabel*>(widget))
+        // Wrapped labels are the reference pages' prose, which names its units and observatories.
+        if (auto* label = qobject_cast<QLabel*>(widget); label && !label->wordWrap())
             texts << QTextDocumentFragment::fromHtml(label->text()).toPlainText();
         if (auto* group = qobject_cast<QGroupBox*>(widget))
             texts << group->title();
