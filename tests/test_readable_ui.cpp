@@ -163,6 +163,8 @@ QStringList textsIn(QWidget* root) {
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
     for (QWidget* widget : widgets) {
+        if (widget->isHidden() && widget != root) // the window's hidden working controls are never seen
+            continue;
         texts << widget->toolTip() << widget->statusTip() << widget->whatsThis();
         if (auto* button = qobject_cast<QAbstractButton*>(widget))
             texts << button->text();
