@@ -108,6 +108,9 @@ private Q_SLOTS:
         QCOMPARE(unquoteArgument(exec), program);
         QCOMPARE(unescapeString(entryValue(entry, QStringLiteral("Path"))), env->path(folder));
         QVERIFY(!entry.contains(QStringLiteral("%f")) || entry.contains(QStringLiteral("%%f")));
+        // The launcher shows the program's icon, and task managers match its windows to it.
+        QCOMPARE(entryValue(entry, QStringLiteral("Icon")), QStringLiteral("velmora"));
+        QCOMPARE(entryValue(entry, QStringLiteral("StartupWMClass")), QStringLiteral("Velmora"));
     }
 
     // An installed program's launcher starts the command on the PATH, when that command is this program.

@@ -1,6 +1,7 @@
 // The main window as it opens: every named control's kind, caption, items, default, visibility and enabled
 // state; the tab pages in order; the hidden working controls; the overlays over the maps; the look.
 #include "app/MainWindow.h"
+#include "base/Clock.h"
 #include "support/GuiFixture.h"
 #include "ui/LazyWebView.h"
 #include "ui/PictureView.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDateEdit>
 #include <QFile>
 #include <QFileDialog>
@@ -131,7 +133,7 @@ private Q_SLOTS:
         row("GroupBox5", "QGroupBox", "");
         row("Button_1_Refresh", "QPushButton", "刷新");
         row("Button_Button_1_BigMap", "QPushButton", "全屏放大");
-        row("Label1", "QLabel", "刷新周期         分钟");
+        row("Label1", "QLabel", ""); // the caption: periodListSitsInTheLabelsGap
         row("ComboBox_1_RefreshTime", "QComboBox", "", Shown, "3|4|5|10|15", "5");
         row("CheckBox_1_Monitor", "QCheckBox", monitorText, Shown, "", "", 0);
         row("CheckBox_1_PlaySound", "QCheckBox", soundText, Shown, "", "", 1);
@@ -146,7 +148,7 @@ private Q_SLOTS:
         // Station 2.
         row("GroupBox2", "QGroupBox", "");
         row("Button_2_Refresh", "QPushButton", "刷新");
-        row("Label19", "QLabel", "刷新周期         分钟");
+        row("Label19", "QLabel", ""); // the caption: periodListSitsInTheLabelsGap
         row("ComboBox_2_RefreshTime", "QComboBox", "", Shown, "5|10|15|20|30", "10");
         row("CheckBox_2_Monitor", "QCheckBox", monitorText, Shown, "", "", 0);
         row("CheckBox_2_PlaySound", "QCheckBox", soundText, Shown, "", "", 1);
@@ -161,7 +163,7 @@ private Q_SLOTS:
         // Station 3.
         row("GroupBox28", "QGroupBox", "");
         row("Button_3_Refresh", "QPushButton", "刷新");
-        row("Label2", "QLabel", "刷新周期         分钟");
+        row("Label2", "QLabel", ""); // the caption: periodListSitsInTheLabelsGap
         row("ComboBox_3_RefreshTime", "QComboBox", "", Shown, "5|6|7|8|9|10|15|20|30", "5");
         row("CheckBox_3_Monitor", "QCheckBox", monitorText, Shown, "", "", 0);
         row("CheckBox_3_PlaySound", "QCheckBox", soundText, Shown, "", "", 1);
@@ -177,7 +179,7 @@ private Q_SLOTS:
         row("GroupBox6", "QGroupBox", "");
         row("Button_Info_Refresh", "QPushButton", "刷新");
         row("Button4", "QPushButton", "中国地震网");
-        row("Label4", "QLabel", "刷新周期         分钟");
+        row("Label4", "QLabel", ""); // the caption: periodListSitsInTheLabelsGap
         row("ComboBox_Info_RefreshTime", "QComboBox", "", Shown, "5|6|7|8|9|10", "5");
         row("CheckBox_Info_Monitor", "QCheckBox", monitorText, Shown, "", "", 0);
         row("CheckBox_Info_PlaySound", "QCheckBox", soundText, Shown, "", "", 1);
@@ -313,8 +315,16 @@ private Q_SLOTS:
         QVERIFY(find<PictureView>("Image1")->hasPicture());
         QCOMPARE(find(QStringLiteral("Panel1"))->height(), 39);
         QCOMPARE(find(QStringLiteral("StatusBar1"))->height(), 22);
-        QCOMPARE(find(QStringLiteral("StatusBar1_Panel0"))->width(), 300);
-        QCOMPARE(find(QStringLiteral("StatusBar1_Panel1"))->width(), 300);
+        // The status panel holds the longest text it shows, a busy text with the clock; the clock panel
+        // reaches the bar's right edge.
+        auto* status = find<QLabel>("StatusBar1_Panel0");
+        const QString longest = QStringLiteral("地震国际数据服务器[美国]繁忙暂时不能访问...") +
+                                Clock::clockText(QDateTime(QDate(2026, 12, 28), QTime(23, 59, 59)));
+        QVERIFY(status->contentsRect().width() >= status->fontMetrics().horizontalAdvance(longest));
+        auto* notice = find<QLabel>("StatusBar1_Panel1");
+        QVERIFY(notice->contentsRect().width() >= notice->fontMetrics().horizontalAdvance(notice->text()));
+        auto* clockPanel = find("StatusBar1_Panel2");
+        QVERIFY(clockPanel->mapTo(form, QPoint(clockPanel->width(), 0)).x() >= form->width() - 24);
         for (const char* bar : {"GroupBox5", "GroupBox2", "GroupBox28", "GroupBox6"})
             QCOMPARE(find(QString::fromLatin1(bar))->height(), 39);
         // Edit_Ver lies over the right end of the banner.
@@ -330,12 +340,17 @@ private Q_SLOTS:
         QVERIFY(find<QDateEdit>("DateTimePicker1")->calendarPopup());
     }
 
+    // The list stands in the caption's gap, which is as wide as the list, and shows its widest entry.
     void periodListSitsInTheLabelsGap() {
-        for (const MonitorTab& bar : {gui->station(1), gui->quickReports()}) {
+        for (const MonitorTab& bar : {gui->station(1), gui->station(2), gui->station(3), gui->quickReports()}) {
             QCOMPARE(bar.period->parentWidget(), bar.periodLabel);
+            const QString caption = bar.periodLabel->text();
+            QVERIFY2(QRegularExpression(QStringLiteral("^刷新周期 {9,}分钟$")).match(caption).hasMatch(),
+                     qPrintable(caption));
             const QFontMetrics metrics(bar.periodLabel->font());
             QVERIFY(bar.period->x() >= metrics.horizontalAdvance(QStringLiteral("刷新周期")));
-            QVERIFY(bar.period->geometry().right() < metrics.horizontalAdvance(QStringLiteral("刷新周期         ")));
+            QVERIFY(bar.period->geometry().right() < metrics.horizontalAdvance(caption.chopped(2)));
+            QVERIFY(bar.period->width() >= bar.period->sizeHint().width());
         }
     }
 
@@ -360,6 +375,18 @@ private Q_SLOTS:
         QCOMPARE(showChanges->text(), QStringLiteral("标出变化"));
         QVERIFY(showChanges->isCheckable() && showChanges->isChecked());
         find<QTabWidget>("PageControl3")->setCurrentIndex(0);
+    }
+
+    // A 1024 x 768 screen with a 24-pixel panel on top: the title bar stays below the panel, on the screen.
+    void theWindowOpensInsideItsScreensWorkArea() {
+        const QRect available(0, 24, 1024, 744);
+        const QRect place = windowPlace(available, form->size(), form->minimumSize());
+        QVERIFY(place.top() - 30 >= available.top());
+        QVERIFY(available.contains(place.topLeft()));
+        QVERIFY(place.width() <= available.width() && place.height() >= form->minimumHeight());
+        const QRect roomy = windowPlace(QRect(0, 0, 1280, 1024), form->size(), form->minimumSize());
+        QCOMPARE(roomy.size(), form->size());
+        QVERIFY(QRect(0, 0, 1280, 1024).contains(roomy.adjusted(-4, -30, 4, 4)));
     }
 
     void nonVisualComponents() {

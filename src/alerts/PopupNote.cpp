@@ -1,5 +1,7 @@
 #include "alerts/PopupNote.h"
 
+#include "ui/Taskbar.h"
+
 #include "ui/WindowLook.h"
 #include "base/Clock.h"
 
@@ -137,8 +139,10 @@ void PopupNote::applyExtent() {
         break;
     }
     setGeometry(rect);
-    if (!isVisible())
+    if (!isVisible()) {
+        keepOutOfTaskbar(this); // a note is no program of its own
         show();
+    }
 }
 
 void PopupNote::paintEvent(QPaintEvent*) {

@@ -30,8 +30,12 @@ int runApplication(int argc, char** argv, const StartOptions& options) {
     switch (lock.acquire()) {
     case SingleInstanceLock::Outcome::Acquired:
         break;
-    case SingleInstanceLock::Outcome::HeldElsewhere:
+    case SingleInstanceLock::Outcome::HeldElsewhere: {
+        // The running copy shows its window, silently; this one ends.
+        const QCoreApplication quiet(argc, argv); // the socket's notifiers need an application
+        lock.callRunningCopy();
         return 0;
+    }
     case SingleInstanceLock::Outcome::Unavailable:
         // Better two copies than none: monitoring matters more than the lock.
         std::fprintf(stderr, "Velmora: no private folder for the single-instance lock (set XDG_RUNTIME_DIR); "
@@ -55,6 +59,7 @@ int runApplication(int argc, char** argv, const StartOptions& options) {
     app.installEventFilter(&rightClicks);
 
     MainWindow form(&rightClicks);
+    lock.openDoor(&form, [&form] { form.bringToFront(); });
     form.show();
     if (options.whenShown)
         QTimer::singleShot(0, &form, [&form, &options] { options.whenShown(form); });

@@ -48,6 +48,16 @@ QWidget* withWindowLook(QWidget* parent) {
 }
 } // namespace
 
+QRect windowPlace(const QRect& available, const QSize& wanted, const QSize& minimum) {
+    // The frame is the window manager's and unknown before the first show: room for a usual one.
+    const QMargins frame(4, 30, 4, 4);
+    const QRect inside = available.marginsRemoved(frame);
+    const QSize size = wanted.boundedTo(inside.size()).expandedTo(minimum);
+    const int x = inside.x() + std::max(0, (inside.width() - size.width()) / 2);
+    const int y = inside.y() + std::max(0, (inside.height() - size.height()) / 2);
+    return QRect(QPoint(x, y), size);
+}
+
 MainWindow::MainWindow(RightClickFilter* rightClicks, QWidget* parent)
     : QMainWindow(withWindowLook(parent)), rightClicks(rightClicks) {
     setObjectName(QStringLiteral("Form1"));
@@ -58,7 +68,7 @@ MainWindow::MainWindow(RightClickFilter* rightClicks, QWidget* parent)
     setErrorBoxWindow(this);
     buildLayout();
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+        setGeometry(windowPlace(screen->availableGeometry(), size(), minimumSize()));
 
     Timer_SysTem = new QTimer(this);
     Timer_SysTem->setObjectName(QStringLiteral("Timer_SysTem"));
@@ -165,6 +175,10 @@ void MainWindow::showWindow() {
     show();
     raise();
     activateWindow();
+}
+
+void MainWindow::bringToFront() {
+    showWindow();
 }
 
 void MainWindow::hideToTray() {

@@ -16,6 +16,10 @@ class Channel;
 class ChinaMapTab;
 class RightClickFilter;
 
+// Where the window opens: its client area inside the screen's available area (below a panel, above a
+// taskbar) with room for the frame, as large as wanted when it fits, never below its minimum.
+QRect windowPlace(const QRect& available, const QSize& wanted, const QSize& minimum);
+
 // The main window: the banner, the main tabs, the bottom bar, the status bar, the monitor log and the tray.
 // The features build and own their tabs; the window places them, shows what their channels say (status
 // texts, log lines, busy balloons) and builds the pages other than the start page when first shown.
@@ -27,6 +31,7 @@ public:
 
     void setStatusText(const QString& text); // panel 0: the latest message of any feature
     void appendLog(const QString& line);     // a new last line of Memo_MonitorLog
+    void bringToFront(); // shown, restored and raised: from the tray or from behind other windows
     QString clockText() const { return clock; } // of the latest tick, shown in panel 2 while the window is shown
 
 protected:

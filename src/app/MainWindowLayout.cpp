@@ -1,5 +1,6 @@
 // The main window's frame: banner, main tabs, the start page's tabs, bottom bar and status bar.
 #include "app/MainWindow.h"
+#include "base/Clock.h"
 #include "base/Version.h"
 #include "quickreport/ChinaMapPage.h"
 #include "quickreport/QuickReportChannel.h"
@@ -14,6 +15,7 @@
 #include "ui/Widgets.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -192,13 +194,17 @@ void MainWindow::buildStatusBar() {
         statusPanels[i] = new QLabel(texts[i]);
         statusPanels[i]->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i));
         statusPanels[i]->setAccessibleName(names[i]);
-        if (i < 2)
-            statusPanels[i]->setFixedWidth(300);
-        bar->addWidget(statusPanels[i]);
     }
-    // A fixed size keeps a new time from laying out the bar again, twice a second all day: the clock panel
-    // takes what the window's design width leaves it, reaching to the right edge.
-    statusPanels[2]->setFixedSize(843 - 2 * 300 - 40, statusPanels[0]->sizeHint().height());
+    // The status panel takes all the room the others leave: its texts run to a busy text and a clock text.
+    // The notice keeps the width of its text, and the clock, at the right edge, the width of a clock text:
+    // fixed, so that a new time lays nothing out again, twice a second all day.
+    bar->addWidget(statusPanels[0], 1);
+    bar->addWidget(statusPanels[1]);
+    statusPanels[1]->setFixedWidth(statusPanels[1]->sizeHint().width() + 8);
+    bar->addPermanentWidget(statusPanels[2]);
+    const QFontMetrics metrics(statusPanels[2]->font());
+    statusPanels[2]->setFixedSize(metrics.horizontalAdvance(Clock::clockText(QDateTime(QDate(2026, 12, 28), QTime(23, 59, 59)))) + 12,
+                                  statusPanels[0]->sizeHint().height());
 }
 
 // Buttons, check boxes, labels and groups are named by their captions; the controls without one were given

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -50,6 +52,43 @@ SingleInstanceLock::Outcome SingleInstanceLock::acquire() {
     ::close(fd);
     fd = -1;
     return error == EWOULDBLOCK ? Outcome::HeldElsewhere : Outcome::Unavailable;
+}
+
+QString SingleInstanceLock::doorPath() const {
+    const QString folder = lockFolder();
+    return folder.isEmpty() ? QString() : folder + u'/' + name + QStringLiteral(".socket");
+}
+
+bool SingleInstanceLock::openDoor(QObject* parent, const std::function<void()>& onCall) {
+    const QString path = doorPath();
+    if (fd < 0 || path.isEmpty())
+        return false;
+    // Only the lock's holder gets here: a socket left by a crashed copy is stale.
+    QLocalServer::removeServer(path);
+    auto* door = new QLocalServer(parent);
+    door->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!door->listen(path)) {
+        delete door;
+        return false;
+    }
+    QObject::connect(door, &QLocalServer::newConnection, door, [door, onCall] {
+        while (QLocalSocket* caller = door->nextPendingConnection()) {
+            caller->disconnectFromServer();
+            caller->deleteLater();
+            onCall();
+        }
+    });
+    return true;
+}
+
+bool SingleInstanceLock::callRunningCopy() const {
+    const QString path = doorPath();
+    if (path.isEmpty())
+        return false;
+    // A knock is all it takes; a copy that does not answer within a second is left alone.
+    QLocalSocket knock;
+    knock.connectToServer(path);
+    return knock.waitForConnected(1000);
 }
 
 } // namespace velmora

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+class QObject;
 
 namespace velmora {
 
@@ -26,7 +29,15 @@ public:
     // folder, made private on first use; empty when that is not the user's private folder either.
     static QString lockFolder();
 
+    // The running copy's door beside the lock: a local socket on which a second start asks it to show its
+    // window. The holder opens it (callsFrom; `onCall` runs on each call, in the event loop); a second
+    // start knocks (callRunningCopy) and ends. False when no door could be opened or reached.
+    bool openDoor(QObject* parent, const std::function<void()>& onCall);
+    bool callRunningCopy() const;
+
 private:
+    QString doorPath() const;
+
     QString name;
     int fd = -1;
 };

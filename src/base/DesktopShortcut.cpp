@@ -67,6 +67,8 @@ QString desktopEntryText(const QString& fileName, const QString& linkName) {
                           "Name=%1\n"
                           "Exec=%2\n"
                           "Path=%3\n"
+                          "Icon=velmora\n"
+                          "StartupWMClass=Velmora\n"
                           "Terminal=false\n")
         .arg(escapeString(linkName), quoteExecArgument(target.absoluteFilePath()), escapeString(target.absolutePath()));
 }

@@ -21,13 +21,13 @@ bool openRegularFile(QFile& file, QString& error) {
     // Checked before opening, so that a device is never opened at all; checked again on the open file,
     // since the entry may have been replaced in between.
     if (!isRegularFile(file.fileName())) {
-        error = entryExists(file.fileName()) ? notRegular : qt_error_string(ENOENT);
+        error = entryExists(file.fileName()) ? notRegular : fileErrorText(ENOENT);
         return false;
     }
     // Without O_NONBLOCK, opening a named pipe waits for a writer.
     const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = qt_error_string(errno);
+        error = fileErrorText(errno);
         return false;
     }
     struct stat info {};
@@ -39,10 +39,55 @@ bool openRegularFile(QFile& file, QString& error) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        error = file.errorString();
+        error = fileErrorText(file);
         return false;
     }
     return true;
+}
+
+QString fileErrorText(int systemError) {
+    switch (systemError) {
+    case ENOENT:
+        return QStringLiteral("文件或文件夹不存在");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有访问权限");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘空间不足");
+    case EROFS:
+        return QStringLiteral("磁盘只读");
+    case EISDIR:
+        return QStringLiteral("这是一个文件夹");
+    case ENOTDIR:
+        return QStringLiteral("路径中有一项不是文件夹");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("打开的文件过多");
+    case EIO:
+        return QStringLiteral("读写出错");
+    default:
+        return QStringLiteral("系统错误 %1").arg(systemError);
+    }
+}
+
+QString fileErrorText(const QFileDevice& file) {
+    switch (file.error()) {
+    case QFileDevice::NoError:
+        return QString();
+    case QFileDevice::ReadError:
+        return QStringLiteral("读取出错");
+    case QFileDevice::WriteError:
+        return QStringLiteral("写入出错(磁盘可能已满)");
+    case QFileDevice::OpenError:
+        return QStringLiteral("无法打开(文件夹不存在或没有权限)");
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("没有访问权限");
+    case QFileDevice::ResourceError:
+        return QStringLiteral("资源不足(磁盘可能已满)");
+    default:
+        return QStringLiteral("文件操作失败");
+    }
 }
 
 bool isRegularFile(const QString& path) {
@@ -72,7 +117,7 @@ void writeUtf8Text(const QString& text, const QString& path) {
     QSaveFile file(path);
     const QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw VelmoraError(QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
+        throw VelmoraError(QStringLiteral("无法写入文件 %1: %2").arg(path, fileErrorText(file)));
 }
 
 void listImageFiles(const QString& folder, QStringList& list, const QString& mask) {

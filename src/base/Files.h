@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFileDevice>
+
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +30,11 @@ void listImageFiles(const QString& folder, QStringList& list, const QString& mas
 // opened, and never with a wait: a named pipe, a device or a folder in its place fails like a missing file.
 // On failure, `error` says why.
 bool openRegularFile(QFile& file, QString& error);
+
+// Why a file could not be used, in Chinese: the system's own texts follow the user's locale, which may
+// well be English, while the window is Chinese throughout.
+QString fileErrorText(int systemError);
+QString fileErrorText(const QFileDevice& file);
 
 // True when the path names a regular file (or a link to one).
 bool isRegularFile(const QString& path);

@@ -1,5 +1,7 @@
 #include "base/Network.h"
 
+#include "base/Files.h"
+
 #include "base/Errors.h"
 #include "base/HttpTransfer.h"
 
@@ -65,7 +67,7 @@ void fetchBody(const QString& url, QObject* context, std::function<void(std::opt
 void saveDownload(const QByteArray& body, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
-        throw VelmoraError(QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
+        throw VelmoraError(QStringLiteral("无法写入文件 %1: %2").arg(path, fileErrorText(file)));
 }
 
 } // namespace velmora

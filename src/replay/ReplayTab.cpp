@@ -43,6 +43,7 @@ void ReplayTab::buildControls() {
     c.playToday = button("Button_1_RPlay", QStringLiteral("当日回放"));
     c.listToday = button("Button5", QStringLiteral("刷"));
     c.listToday->setAccessibleName(QStringLiteral("列出当日地图"));
+    c.listToday->setToolTip(c.listToday->accessibleName()); // one character says little by itself
     c.day = new QDateEdit(Clock::today());
     c.day->setObjectName(QStringLiteral("DateTimePicker1"));
     c.day->setCalendarPopup(true);
@@ -50,6 +51,7 @@ void ReplayTab::buildControls() {
     c.playHistory = button("Button_1_HistoryPaly", QStringLiteral("历史回放"));
     c.listDay = button("Button12", QStringLiteral("刷"));
     c.listDay->setAccessibleName(QStringLiteral("列出所选日期的地图"));
+    c.listDay->setToolTip(c.listDay->accessibleName());
     c.stop = button("Button_1_StopPlay", QStringLiteral("停止回放"));
     c.stop->setEnabled(false);
     for (QPushButton* square : {c.listToday, c.listDay})

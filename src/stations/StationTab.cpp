@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QStandardPaths>
+#include <QDir>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -149,6 +151,9 @@ void StationTab::saveMapPicture() {
         savePictureDialog = new QFileDialog(window(), QStringLiteral("图片另存为"));
         savePictureDialog->setObjectName(QStringLiteral("SavePictureDialog1"));
         savePictureDialog->setAcceptMode(QFileDialog::AcceptSave);
+        // Where a person keeps pictures, not the program's data folder.
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        savePictureDialog->setDirectory(!pictures.isEmpty() && QDir(pictures).exists() ? pictures : QDir::homePath());
     }
     saveMapPictureAs(c.map, window(), savePictureDialog);
 }

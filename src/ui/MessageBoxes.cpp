@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <memory>
 
 namespace velmora {
 
@@ -43,8 +44,8 @@ void showInformation(QWidget* parent, const QString& text) {
         }
         return;
     }
-    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text, QMessageBox::Ok, parent);
-    box.exec();
+    std::unique_ptr<QMessageBox> box(MessageBoxes::build(MessageBoxes::Kind::Information, parent, text));
+    box->exec();
 }
 } // namespace
 
@@ -64,14 +65,18 @@ void MessageBoxes::error(QWidget* parent, const QString& text, const QString& ke
     } else {
         // Shown, not run: a modal loop here would hold the handler that raised it, and with it that
         // handler's timer, until the user comes back.
-        auto* dialog =
-            new QMessageBox(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+        QMessageBox* dialog = build(Kind::Error, parent, text);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->show();
         box = dialog;
     }
     state().errorBoxes.insert(key, box);
     QObject::connect(box, &QObject::destroyed, qApp, [key] { state().errorBoxes.remove(key); });
+}
+
+QMessageBox* MessageBoxes::build(Kind kind, QWidget* parent, const QString& text) {
+    return new QMessageBox(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Information,
+                           QApplication::applicationName(), text, QMessageBox::Ok, parent);
 }
 
 QString MessageBoxes::askSaveFileName(QFileDialog* dialog) {

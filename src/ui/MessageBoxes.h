@@ -5,6 +5,7 @@
 #include <QString>
 
 class QFileDialog;
+class QMessageBox;
 class QWidget;
 
 namespace velmora {
@@ -26,6 +27,9 @@ public:
     // the timer whose handler raised it keeps running. Boxes are not stacked: while one of the same key is
     // open (a channel's, or the same text), another is not shown.
     static void error(QWidget* parent, const QString& text, const QString& key);
+
+    // The box as shown (not yet shown), for the boxes above and for tests that read it.
+    static QMessageBox* build(Kind kind, QWidget* parent, const QString& text);
 
     // Runs the save dialog and returns the chosen file, or an empty text when cancelled. In test mode the
     // dialog is not shown: the answer set before is returned (empty: cancelled) and the dialog recorded.

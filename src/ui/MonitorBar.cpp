@@ -16,19 +16,26 @@ using namespace widgets;
 
 namespace {
 
-const QString periodText = QStringLiteral("刷新周期         分钟");
-
-// "刷新周期         分钟" with the period list set into the gap between the two words, so that the bar
-// reads as a sentence.
+// "刷新周期 … 分钟" with the period list set into the gap between the two words, so that the bar reads as a
+// sentence. The list is as wide as its widest entry with the style's arrow, so its number shows; the gap is
+// as many spaces as that width needs.
 QLabel* periodLabelWithList(const char* objectName, QComboBox* period) {
-    QLabel* label = widgets::label(objectName, periodText);
+    period->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const int listWidth = period->sizeHint().width();
+    QLabel* label = widgets::label(objectName, QString());
+    const QFontMetrics metrics(label->font());
+    const QString before = QStringLiteral("刷新周期");
+    QString gap(9, u' '); // never narrower than the caption was
+    while (metrics.horizontalAdvance(gap) < listWidth + 6)
+        gap += u' ';
+    label->setText(before + gap + QStringLiteral("分钟"));
+    label->setAccessibleName(label->text().simplified());
     period->setParent(label);
     period->setAccessibleName(QStringLiteral("刷新周期(分钟)"));
-    const QFontMetrics metrics(label->font());
-    const int before = metrics.horizontalAdvance(QStringLiteral("刷新周期"));
-    const int gap = metrics.horizontalAdvance(periodText.left(13)) - before;
-    period->setGeometry(before + 1, 0, std::max(gap - 2, 1), 20);
-    label->setMinimumHeight(20);
+    const int left = metrics.horizontalAdvance(before) + 3;
+    const int height = std::max(20, std::min(period->sizeHint().height(), 24));
+    period->setGeometry(left, 0, listWidth, height);
+    label->setMinimumHeight(height);
     return label;
 }
 

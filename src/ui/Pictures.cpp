@@ -13,6 +13,21 @@ namespace {
 // all of it: a picture past these limits is refused like one that does not decode.
 constexpr int largestSide = 4096;
 constexpr int allocationLimitMb = 64; // 4096 x 4096 at 32 bits a pixel
+// In Chinese, as every text of the window; Qt's own follow the locale.
+QString readerErrorText(QImageReader::ImageReaderError error) {
+    switch (error) {
+    case QImageReader::FileNotFoundError:
+        return QStringLiteral("文件不存在");
+    case QImageReader::DeviceError:
+        return QStringLiteral("读取出错");
+    case QImageReader::UnsupportedFormatError:
+        return QStringLiteral("不是可识别的图片");
+    case QImageReader::InvalidDataError:
+        return QStringLiteral("图片数据已损坏");
+    default:
+        return QStringLiteral("图片无法解码");
+    }
+}
 } // namespace
 
 QImage decodePicture(const QString& path, const char* format) {
@@ -29,7 +44,7 @@ QImage decodePicture(const QString& path, const char* format) {
             QStringLiteral("%1: 图片过大 (%2 x %3)").arg(path).arg(declared.width()).arg(declared.height()));
     const QImage picture = reader.read();
     if (picture.isNull())
-        throw VelmoraError(QStringLiteral("%1: %2").arg(path, reader.errorString()));
+        throw VelmoraError(QStringLiteral("%1: %2").arg(path, readerErrorText(reader.error())));
     return picture;
 }
 

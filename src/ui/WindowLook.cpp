@@ -1,6 +1,9 @@
 #include "ui/WindowLook.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <cstdio>
 #include <QFont>
 #include <QFontDatabase>
 #include <QPalette>
@@ -58,6 +61,25 @@ void applyWindowLook() {
         QApplication::setStyle(fusion);
     QApplication::setPalette(windowPalette());
     QApplication::setFont(windowFont());
+    useChineseQtTexts();
+}
+
+bool useChineseQtTexts() {
+    static QTranslator* translator = nullptr;
+    if (translator || !qApp)
+        return translator != nullptr;
+    // Qt's own texts (OK, Copy, the file dialog) in Chinese whatever the user's locale: the window is
+    // Chinese throughout. Debian's qt6-translations-l10n ships the file.
+    auto* loaded = new QTranslator(qApp);
+    if (!loaded->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete loaded;
+        std::fprintf(stderr, "Velmora: Qt's Chinese translations (qtbase_zh_CN.qm) are missing; install "
+                             "qt6-translations-l10n.\n");
+        return false;
+    }
+    QCoreApplication::installTranslator(loaded);
+    translator = loaded;
+    return true;
 }
 
 } // namespace velmora

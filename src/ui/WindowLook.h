@@ -16,4 +16,8 @@ QPalette windowPalette();
 // font and the compiled-in pictures. Safe to call more than once.
 void applyWindowLook();
 
+// Loads Qt's Chinese translations for its own texts (buttons, menus, dialogs), once; false when they are
+// not installed. Part of the window look.
+bool useChineseQtTexts();
+
 } // namespace velmora
