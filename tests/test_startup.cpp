@@ -153,7 +153,7 @@ private Q_SLOTS:
         const QWidget* panel = gui->find(QStringLiteral("StatusBar1_Panel2"));
         QTRY_VERIFY(!status(2).isEmpty());
         const QSize size = panel->size();
-        QVERIFY(size.width() > 150);
+        QVERIFY(size.width() > panel->fontMetrics().horizontalAdvance(status(2))); // the whole time shows
         QCOMPARE(panel->minimumSize(), panel->maximumSize()); // a new time never lays out the bar again
         QCOMPARE(panel->size(), size);
     }

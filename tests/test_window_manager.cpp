@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -65,6 +66,9 @@ private Q_SLOTS:
     void hiddenToTheTrayItStaysOutOfTheTaskbar() {
         GuiFixture gui;
         setTrayAvailableForTests(true);
+        const QString testName = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("Velmora")); // as the program names itself
+        const auto restoreName = qScopeGuard([&testName] { QCoreApplication::setApplicationName(testName); });
         MainWindow& form = gui.start();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(xProperty(form.winId(), "WM_CLASS").contains(QStringLiteral("\"Velmora\"")));

@@ -47,8 +47,9 @@ int Clock::scaledMs(qint64 ms) {
 }
 
 QString Clock::clockText(const QDateTime& when) {
-    // Read once: the clock ticks twice a second all day, and the system's locale is fixed for the session.
-    static const QLocale locale = QLocale::system();
+    // The interface is Chinese whatever the system's locale, and so is its clock (no English month name).
+    // Read once: the clock ticks twice a second all day.
+    static const QLocale locale(QLocale::Chinese, QLocale::China);
     static const QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
     static const QString timeFormat = longTimeFormatWithoutZone(locale);
     return locale.toString(when.date(), dateFormat) + u' ' + locale.toString(when.time(), timeFormat);

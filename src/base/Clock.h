@@ -16,7 +16,7 @@ public:
     // Milliseconds as the program's waits and timers should use them.
     static int scaledMs(qint64 ms);
 
-    // The text of the status bar's clock: the locale's short date, one space, its long time.
+    // The text of the status bar's clock: the Chinese short date, one space, the long time without its zone.
     static QString clockText(const QDateTime& when);
 
     static void setNowForTests(std::function<QDateTime()> now);
