@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -175,6 +176,8 @@ QStringList textsIn(QWidget* root) {
             texts << group->title();
         if (auto* edit = qobject_cast<QLineEdit*>(widget))
             texts << edit->placeholderText();
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) // dates and numbers as the window writes them
+            texts << spin->text();
         if (auto* combo = qobject_cast<QComboBox*>(widget))
             for (int i = 0; i < combo->count(); ++i)
                 texts << combo->itemText(i);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <cstdio>
 #include <QFont>
@@ -61,6 +62,8 @@ void applyWindowLook() {
         QApplication::setStyle(fusion);
     QApplication::setPalette(windowPalette());
     QApplication::setFont(windowFont());
+    // Dates and numbers the widgets write (the replay's date picker) follow the Chinese interface too.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     useChineseQtTexts();
 }
 
