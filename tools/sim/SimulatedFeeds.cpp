@@ -25,8 +25,8 @@ const Region regions[5] = {
     {-33, -72, 3, "Central Chile", "智利中部"},
 };
 // CENC's names for the China grid, row by row (south to north), west to east.
-const char* chinaPlaces[12] = {"西藏昌都市察隅县", "云南迪庆州德钦县", "四川凉山州木里县", "西藏昌都市八宿县",
-                               "四川甘孜州巴塘县", "四川甘孜州康定市", "青海玉树州杂多县", "青海玉树州称多县",
+const char* chinaPlaces[12] = {"西藏昌都市察隅县", "云南迪庆州德钦县",   "四川凉山州木里县", "西藏昌都市八宿县",
+                               "四川甘孜州巴塘县", "四川甘孜州康定市",   "青海玉树州杂多县", "青海玉树州称多县",
                                "四川阿坝州阿坝县", "青海海西州格尔木市", "青海海南州兴海县", "甘肃甘南州玛曲县"};
 
 double rounded(double value, int decimals) {
@@ -62,7 +62,8 @@ QString SimulatedFeeds::usgsId(int number) {
 }
 
 QString SimulatedFeeds::emscId(const Quake& quake) {
-    return quake.time.toUTC().toString(QStringLiteral("yyyyMMdd_")) + QStringLiteral("%1").arg(quake.number, 7, 10, QLatin1Char('0'));
+    return quake.time.toUTC().toString(QStringLiteral("yyyyMMdd_")) +
+           QStringLiteral("%1").arg(quake.number, 7, 10, QLatin1Char('0'));
 }
 
 QString SimulatedFeeds::cencId(int number) {
@@ -123,7 +124,7 @@ QByteArray SimulatedFeeds::usgsGeoJson(double minMagnitude, int days) const {
             continue;
         const QString id = usgsId(q.number);
         const double mag = rounded(q.magnitude, 1);
-        const QString status = q.deleted.isValid() ? QStringLiteral("deleted")
+        const QString status = q.deleted.isValid()   ? QStringLiteral("deleted")
                                : q.revised.isValid() ? QStringLiteral("reviewed")
                                                      : QStringLiteral("automatic");
         QJsonObject properties{
@@ -140,11 +141,12 @@ QByteArray SimulatedFeeds::usgsGeoJson(double minMagnitude, int days) const {
             {QStringLiteral("sources"), QStringLiteral(",us,")},
             {QStringLiteral("magType"), mag >= 4.5 ? QStringLiteral("mb") : QStringLiteral("ml")},
             {QStringLiteral("type"), QStringLiteral("earthquake")},
-            {QStringLiteral("title"), QStringLiteral("M %1 - %2").arg(mag, 0, 'f', 1).arg(QString::fromUtf8(regions[q.region()].name))},
+            {QStringLiteral("title"),
+             QStringLiteral("M %1 - %2").arg(mag, 0, 'f', 1).arg(QString::fromUtf8(regions[q.region()].name))},
         };
-        QJsonObject geometry{{QStringLiteral("type"), QStringLiteral("Point")},
-                             {QStringLiteral("coordinates"),
-                              QJsonArray{rounded(q.longitude, 4), rounded(q.latitude, 4), q.depthKm}}};
+        QJsonObject geometry{
+            {QStringLiteral("type"), QStringLiteral("Point")},
+            {QStringLiteral("coordinates"), QJsonArray{rounded(q.longitude, 4), rounded(q.latitude, 4), q.depthKm}}};
         features.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("Feature")},
                                     {QStringLiteral("properties"), properties},
                                     {QStringLiteral("geometry"), geometry},
@@ -196,9 +198,10 @@ QByteArray SimulatedFeeds::emscJson() const {
     for (auto it = quakes.rbegin(); it != quakes.rend(); ++it)
         if (!it->usgsOnly())
             features.append(QJsonDocument::fromJson(emscFeature(*it)).object());
-    return QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("FeatureCollection")},
-                                     {QStringLiteral("metadata"), QJsonObject{{QStringLiteral("count"), features.size()}}},
-                                     {QStringLiteral("features"), features}})
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("type"), QStringLiteral("FeatureCollection")},
+                           {QStringLiteral("metadata"), QJsonObject{{QStringLiteral("count"), features.size()}}},
+                           {QStringLiteral("features"), features}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -262,9 +265,9 @@ QByteArray SimulatedFeeds::dstJson() const {
     for (qint64 h = lastHour - 7 * 24 + 1; h <= lastHour; ++h) {
         const double storm = -80 * std::exp(-std::pow(double(h % 240) - 120, 2) / 60);
         const int dst = int(std::round(-10 + 8 * std::sin(h / 7.0) + storm));
-        list.append(QJsonObject{
-            {QStringLiteral("time_tag"), QDateTime::fromSecsSinceEpoch(h * 3600, Qt::UTC).toString(Qt::ISODate).chopped(1)},
-            {QStringLiteral("dst"), dst}});
+        list.append(QJsonObject{{QStringLiteral("time_tag"),
+                                 QDateTime::fromSecsSinceEpoch(h * 3600, Qt::UTC).toString(Qt::ISODate).chopped(1)},
+                                {QStringLiteral("dst"), dst}});
     }
     return compact(list);
 }
@@ -274,7 +277,8 @@ QByteArray SimulatedFeeds::sunspotJson() const {
     const qint64 today = lastChange.toSecsSinceEpoch() / 86400;
     for (qint64 d = today - 89; d <= today; ++d)
         list.append(QJsonObject{
-            {QStringLiteral("Obsdate"), QDateTime::fromSecsSinceEpoch(d * 86400, Qt::UTC).toString(Qt::ISODate).chopped(1)},
+            {QStringLiteral("Obsdate"),
+             QDateTime::fromSecsSinceEpoch(d * 86400, Qt::UTC).toString(Qt::ISODate).chopped(1)},
             {QStringLiteral("swpc_ssn"), int(std::round(120 + 35 * std::sin(d / 13.0) + 12 * std::sin(d / 3.7)))}});
     return compact(list);
 }

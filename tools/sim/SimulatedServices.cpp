@@ -249,11 +249,12 @@ standin::Response SimulatedServices::feedAnswer(const QString& path) const {
         break;
     }
     const bool text = path == QLatin1String(feedRoutes[GeofonQuery]);
-    response.headers = {
-        {QByteArrayLiteral("Content-Type"), text ? QByteArrayLiteral("text/plain; charset=utf-8") : QByteArrayLiteral("application/json")},
-        {QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("max-age=60")},
-        {QByteArrayLiteral("ETag"), '"' + QCryptographicHash::hash(response.body, QCryptographicHash::Md5).toHex().left(16) + '"'},
-        {QByteArrayLiteral("Last-Modified"), httpDate(world.changedAt())}};
+    response.headers = {{QByteArrayLiteral("Content-Type"),
+                         text ? QByteArrayLiteral("text/plain; charset=utf-8") : QByteArrayLiteral("application/json")},
+                        {QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("max-age=60")},
+                        {QByteArrayLiteral("ETag"),
+                         '"' + QCryptographicHash::hash(response.body, QCryptographicHash::Md5).toHex().left(16) + '"'},
+                        {QByteArrayLiteral("Last-Modified"), httpDate(world.changedAt())}};
     response.conditional = true;
     return response;
 }

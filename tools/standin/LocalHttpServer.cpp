@@ -437,7 +437,8 @@ void LocalHttpServer::Impl::Connection::handOver() {
             return;
         }
         socket->moveToThread(receiver->thread());
-        QMetaObject::invokeMethod(receiver, [handler, socket] { handler(socket); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            receiver, [handler, socket] { handler(socket); }, Qt::QueuedConnection);
     });
 }
 

@@ -53,8 +53,8 @@ public:
     explicit LocalHttpServer(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
     ~LocalHttpServer(); // stops the thread cleanly, closes every connection
     quint16 port() const;
-    QString hostPort() const;                                     // "127.0.0.1:<port>", "[::1]:<port>"
-    QString url(const QString& pathAndQuery) const;               // "http://" + hostPort() + path
+    QString hostPort() const;                       // "127.0.0.1:<port>", "[::1]:<port>"
+    QString url(const QString& pathAndQuery) const; // "http://" + hostPort() + path
     // Matched on the path without query. A route named "path?name=value&…" is preferred for requests to that
     // path whose query holds every one of those parameters: two services can share a path, told apart by
     // their queries. requestCount() counts such a route under its name too.
