@@ -3,9 +3,12 @@
 #include "PictureMakers.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
+#include <QWebSocket>
 #include <cmath>
 #include <vector>
 
@@ -21,8 +24,25 @@ const char* bigMap = "/seismon/views/eveday_big/imgs/topMap.eveday_big.gif";
 const char* charts[3] = {"/pics/last_7_days.png", "/pics/ssn.png", "/pics/f107.png"};
 const char* chartProbes[3] = {"/Dst.jsp", "/ssn.jsp", "/F107-month.jsp"};
 
-const char* faultTable[] = {"none", "down", "slow", "stalled",      "cut-short", "301",
-                            "302",  "404",  "500",  "not-an-image", "huge",      "invalid-utf8"};
+// In the order of SimulatedServices::Fault.
+const char* faultTable[] = {"none", "down",         "slow", "stalled",      "cut-short", "301",   "302", "404",
+                            "500",  "not-an-image", "huge", "invalid-utf8", "not-json",  "stale", "429"};
+
+// Today's feeds, in the order of feedPaths().
+enum FeedRoute { UsgsDay, UsgsWeek, EmscQuery, CencList, GeofonQuery, Dst, Sunspots, F107 };
+const char* feedRoutes[] = {"/earthquakes/feed/v1.0/summary/2.5_day.geojson",
+                            "/earthquakes/feed/v1.0/summary/4.5_week.geojson",
+                            "/fdsnws/event/1/query?format=json",
+                            "/data/data.json",
+                            "/fdsnws/event/1/query?format=text",
+                            "/json/geospace/geospace_dst_7_day.json",
+                            "/json/solar-cycle/swpc_observed_ssn.json",
+                            "/json/f107_cm_flux.json"};
+const char* emscSocket = "/standing_order/websocket";
+
+QByteArray httpDate(const QDateTime& time) {
+    return QLocale::c().toString(time.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toLatin1();
+}
 
 // Every version of a map is one byte longer than the one before: the program sees each change.
 QByteArray grownTo(const QByteArray& picture, qsizetype base, int atVersion) {
@@ -138,10 +158,105 @@ QByteArray SimulatedServices::stationMap(int station, int atVersion) const {
     return grownTo(picture, station == 3 ? 60'000 : 80'000, atVersion);
 }
 
-SimulatedServices::SimulatedServices(QObject* parent) : QObject(parent) {
+SimulatedServices::SimulatedServices(QObject* parent)
+    : QObject(parent), world(QDateTime::currentDateTimeUtc()),
+      sockets(QStringLiteral("velmora_sim"), QWebSocketServer::NonSecureMode) {
     server.setKeepRequests(false); // it runs for days: counts only
     connect(&changes, &QTimer::timeout, this, &SimulatedServices::advance);
+    connect(&sockets, &QWebSocketServer::newConnection, this, &SimulatedServices::acceptSockets);
+    server.setUpgradeHandler(this, [this](QTcpSocket* socket) {
+        socket->setParent(this);
+        if (faults.value(socketPath()) == Fault::Down) {
+            socket->abort(); // refused, as a service that is down
+            socket->deleteLater();
+            return;
+        }
+        sockets.handleConnection(socket);
+    });
     publishAll();
+}
+
+QStringList SimulatedServices::feedPaths() {
+    QStringList all;
+    for (const char* path : feedRoutes)
+        all << QString::fromLatin1(path);
+    return all;
+}
+
+QString SimulatedServices::socketPath() {
+    return QString::fromLatin1(emscSocket);
+}
+
+void SimulatedServices::acceptSockets() {
+    while (QWebSocket* socket = sockets.nextPendingConnection()) {
+        socket->setParent(this);
+        if (socket->requestUrl().path() != socketPath()) {
+            socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("no such address"));
+            socket->deleteLater();
+            continue;
+        }
+        clients << socket;
+        connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+            clients.removeAll(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void SimulatedServices::tellSockets(const SimulatedFeeds::Change& change) {
+    const Fault fault = faults.value(socketPath());
+    if (fault == Fault::Stale || fault == Fault::Down)
+        return;
+    QList<QByteArray> messages;
+    if (fault == Fault::NotJson)
+        messages << QByteArrayLiteral("<html><body>maintenance</body></html>");
+    else
+        messages << world.emscSocketMessage(change.added, true) << world.emscSocketMessage(change.revised, false);
+    for (QWebSocket* socket : std::as_const(clients))
+        for (const QByteArray& message : std::as_const(messages))
+            if (!message.isEmpty())
+                socket->sendTextMessage(QString::fromUtf8(message));
+}
+
+standin::Response SimulatedServices::feedAnswer(const QString& path) const {
+    Response response;
+    switch (FeedRoute(feedPaths().indexOf(path))) {
+    case UsgsDay:
+        response.body = world.usgsGeoJson(2.5, 1);
+        break;
+    case UsgsWeek:
+        response.body = world.usgsGeoJson(4.5, 7);
+        break;
+    case EmscQuery:
+        response.body = world.emscJson();
+        break;
+    case CencList:
+        response.body = world.cencJson();
+        break;
+    case GeofonQuery:
+        response.body = world.geofonText();
+        if (response.body.isEmpty())
+            response.status = 204; // no event matched, as FDSN services answer
+        break;
+    case Dst:
+        response.body = world.dstJson();
+        break;
+    case Sunspots:
+        response.body = world.sunspotJson();
+        break;
+    case F107:
+        response.body = world.f107Json();
+        break;
+    }
+    const bool text = path == QLatin1String(feedRoutes[GeofonQuery]);
+    response.headers = {{QByteArrayLiteral("Content-Type"),
+                         text ? QByteArrayLiteral("text/plain; charset=utf-8") : QByteArrayLiteral("application/json")},
+                        {QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("max-age=60")},
+                        {QByteArrayLiteral("ETag"),
+                         '"' + QCryptographicHash::hash(response.body, QCryptographicHash::Md5).toHex().left(16) + '"'},
+                        {QByteArrayLiteral("Last-Modified"), httpDate(world.changedAt())}};
+    response.conditional = true;
+    return response;
 }
 
 QStringList SimulatedServices::paths() {
@@ -153,7 +268,7 @@ QStringList SimulatedServices::paths() {
     for (int i = 0; i < 3; ++i)
         all << QString::fromLatin1(chartProbes[i]) << QString::fromLatin1(charts[i]);
     all.removeDuplicates(); // station 3's probe is its map
-    return all;
+    return all + feedPaths();
 }
 
 QString SimulatedServices::stationMapPath(int station) {
@@ -180,6 +295,9 @@ QString SimulatedServices::hostsIni() const {
     QString ini = QStringLiteral("# Written by velmora_sim: every service on the local stand-in.\n");
     for (const char* key : {"IrisHost", "UsgsHost", "EmscHost", "CeicHost", "SpaceWeatherHost", "BaiduNewsHost"})
         ini += QString::fromLatin1(key) + u'=' + hostPort() + u'\n';
+    // Today's feeds, EMSC's WebSocket included: all on the same port.
+    for (const char* key : {"UsgsFeed", "EmscFeed", "CencFeed", "GeofonFeed", "SpaceWeatherFeed"})
+        ini += QString::fromLatin1(key) + QStringLiteral("=http://") + hostPort() + u'\n';
     return ini;
 }
 
@@ -211,6 +329,8 @@ QByteArray SimulatedServices::homePage(int atVersion) const {
 }
 
 Response SimulatedServices::answerFor(const QString& path) const {
+    if (feedPaths().contains(path))
+        return feedAnswer(path);
     for (int station = 1; station <= 3; ++station) {
         if (path == stationMapPath(station)) {
             Response response;
@@ -281,12 +401,31 @@ Response SimulatedServices::withFault(const QString& path, Response response, Fa
     case Fault::InvalidUtf8:
         response.body = QByteArrayLiteral("<html><head>\xFF\xFE\xFD broken</head></html>");
         break;
+    case Fault::NotJson:
+        response = page(QStringLiteral("<html><body>服务维护中 %1</body></html>").arg(current).toUtf8());
+        break;
+    case Fault::Stale:
+        break; // publish() keeps the answer of the moment it was set
+    case Fault::TooManyRequests:
+        response = Response();
+        response.status = 429;
+        response.headers = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/plain")},
+                            {QByteArrayLiteral("Retry-After"), QByteArray::number(retryAfterSeconds)}};
+        response.body = QByteArrayLiteral("Too Many Requests\n");
+        break;
     }
     return response;
 }
 
 void SimulatedServices::publish(const QString& path) {
     const Fault fault = faults.value(path, Fault::None);
+    if (fault == Fault::Stale) {
+        if (!frozen.contains(path))
+            frozen.insert(path, answerFor(path));
+        server.setRoute(path, frozen.value(path));
+        return;
+    }
+    frozen.remove(path);
     server.setRoute(path, withFault(path, answerFor(path), fault));
     if (fault == Fault::Moved301 || fault == Fault::Found302)
         server.setRoute(QStringLiteral("/_moved") + path, answerFor(path));
@@ -298,18 +437,37 @@ void SimulatedServices::publishAll() {
 }
 
 void SimulatedServices::setFault(const QString& path, Fault fault) {
-    faults.insert(path, fault);
-    publish(path);
+    if (path == socketPath()) {
+        faults.insert(path, fault);
+        if (fault == Fault::Down)
+            for (QWebSocket* socket : QList<QWebSocket*>(clients))
+                socket->abort(); // a dropped connection; new ones are refused while it lasts
+        return;
+    }
+    // The bare query path names both services that share it.
+    QStringList targets;
+    for (const QString& known : paths())
+        if (known == path || known.startsWith(path + u'?'))
+            targets << known;
+    if (targets.isEmpty())
+        targets << path;
+    for (const QString& target : targets) {
+        faults.insert(target, fault);
+        publish(target);
+    }
 }
 
 void SimulatedServices::clearFaults() {
     faults.clear();
+    frozen.clear();
     publishAll();
 }
 
 void SimulatedServices::advance() {
     ++current;
+    const SimulatedFeeds::Change change = world.advance(current, QDateTime::currentDateTimeUtc());
     publishAll();
+    tellSockets(change);
     Q_EMIT advanced(current);
 }
 

@@ -1,19 +1,24 @@
 #pragma once
 
 #include "LocalHttpServer.h"
+#include "SimulatedFeeds.h"
 
 #include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <QWebSocketServer>
 
 namespace velmora::sim {
 
 // A stand-in for every remote service Velmora talks to, on 127.0.0.1: the three stations' probe pages and
 // maps, the centre's probe page and home page with its quick-report list, the space-weather pages and
-// charts, the enlarged map and the news search. Its maps and list change with every advance (a new quake
-// dot, a new row), and any address can be told to misbehave.
+// charts, the enlarged map and the news search; and today's feeds (USGS GeoJSON, EMSC's FDSN JSON and
+// WebSocket, CENC's data.json, GEOFON's FDSN text, NOAA SWPC's series) at their own paths. Everything shares
+// one port: EMSC's and GEOFON's query, which share a path, are told apart by their format= parameter. Its
+// maps, list and feeds change with every advance (a new quake dot, a new row, a new event), and any address
+// can be told to misbehave.
 class SimulatedServices : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +34,10 @@ public:
         ServerError500,
         NotAnImage,
         Huge,
-        InvalidUtf8
+        InvalidUtf8,
+        NotJson,        // a 200 with an HTML maintenance page
+        Stale,          // answers, as it did when set: no new events (the WebSocket sends nothing)
+        TooManyRequests // 429 with Retry-After
     };
 
     explicit SimulatedServices(QObject* parent = nullptr);
@@ -42,6 +50,12 @@ public:
     static QStringList paths();
     static QString stationMapPath(int station);
     static QString stationProbePath(int station);
+    // Today's feeds: USGS day and week, EMSC query, CENC, GEOFON query, the three SWPC series. The two
+    // queries are named with their format parameter ("/fdsnws/event/1/query?format=json"), as faults name
+    // them; the bare path names both.
+    static QStringList feedPaths();
+    static QString socketPath(); // EMSC's WebSocket: fault kinds down, stale and not-json apply
+    static constexpr int retryAfterSeconds = 120;
     static Fault faultNamed(const QString& name); // "down", "slow", …, "none"; Fault::None for unknown
     static QStringList faultNames();
 
@@ -64,6 +78,8 @@ public:
     static constexpr int listRows = 20;
 
     int requestCount(const QString& path) const { return server.requestCount(path); }
+    const SimulatedFeeds& feeds() const { return world; }
+    int socketClients() const { return int(clients.size()); }
 
 Q_SIGNALS:
     void advanced(int version);
@@ -73,11 +89,18 @@ private:
     void publishAll();
     standin::Response answerFor(const QString& path) const;
     standin::Response withFault(const QString& path, standin::Response response, Fault fault) const;
+    standin::Response feedAnswer(const QString& path) const;
+    void acceptSockets();
+    void tellSockets(const SimulatedFeeds::Change& change);
 
     standin::LocalHttpServer server;
     int current = 1;
+    SimulatedFeeds world;
     QHash<QString, Fault> faults;
+    QHash<QString, standin::Response> frozen; // what a stale address keeps answering
     QTimer changes;
+    QWebSocketServer sockets;
+    QList<QWebSocket*> clients;
 };
 
 } // namespace velmora::sim

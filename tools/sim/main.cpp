@@ -1,8 +1,8 @@
 // velmora_sim: the remote services on 127.0.0.1, for trying Velmora without internet.
 //   velmora_sim [--hosts-ini PATH] [--change-every SECONDS] [--fault PATH=KIND]...
-// It writes the hosts.ini that points Velmora at itself, prints its address, and then reads commands on
-// standard input, one a line:  fault PATH KIND | clear | advance | quit.
-// KIND is one of: none down slow stalled cut-short 301 302 404 500 not-an-image huge invalid-utf8.
+// It writes the hosts.ini that points Velmora (its old addresses and today's feeds) at itself, prints its
+// address, and then reads commands on standard input, one a line:  fault PATH KIND | clear | advance | quit.
+// --help lists the fault kinds and the feeds' paths.
 #include "SimulatedServices.h"
 
 #include <QCommandLineParser>
@@ -48,7 +48,16 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Velmora's remote services, simulated on 127.0.0.1"));
+    parser.setApplicationDescription(
+        QStringLiteral("Velmora's remote services, simulated on 127.0.0.1.\n\n"
+                       "Commands on standard input, one a line: fault PATH KIND | clear | advance | quit\n"
+                       "Fault kinds: %1\n"
+                       "  stale: answers as when it was set, no new events; 429: with Retry-After: %2\n"
+                       "Today's feeds: %3\n"
+                       "  and the WebSocket %4 (kinds down, stale, not-json)")
+            .arg(SimulatedServices::faultNames().join(u' '))
+            .arg(SimulatedServices::retryAfterSeconds)
+            .arg(SimulatedServices::feedPaths().join(u' '), SimulatedServices::socketPath()));
     parser.addHelpOption();
     const QCommandLineOption hostsOption(QStringLiteral("hosts-ini"), QStringLiteral("Write hosts.ini here."),
                                          QStringLiteral("path"));

@@ -1,5 +1,6 @@
 #include "LocalHttpServer.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QHostAddress>
 #include <QMetaObject>
@@ -89,14 +90,52 @@ bool sameName(const QByteArray& a, const QByteArray& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
-
-QByteArray RecordedRequest::header(const QByteArray& name) const {
+QByteArray headerOf(const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& name) {
     for (const auto& h : headers) {
         if (sameName(h.first, name))
             return h.second;
     }
     return {};
+}
+
+// A request head that asks for a WebSocket ("Upgrade: websocket").
+bool asksForWebSocket(const QByteArray& head) {
+    for (const QByteArray& line : head.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && sameName(line.left(colon).trimmed(), "Upgrade") &&
+            sameName(line.mid(colon + 1).trimmed(), "websocket"))
+            return true;
+    }
+    return false;
+}
+
+// HTTP dates end in "GMT", which Qt's RFC 2822 reading does not take: read as "+0000".
+QDateTime httpDate(QByteArray text) {
+    text = text.trimmed();
+    if (text.endsWith(" GMT"))
+        text = text.chopped(3) + "+0000";
+    return QDateTime::fromString(QString::fromLatin1(text), Qt::RFC2822Date);
+}
+
+// The answer to a conditional request whose validators still match: the same headers, no body.
+bool stillValid(const Response& response, const RecordedRequest& request) {
+    const QByteArray etag = headerOf(response.headers, "ETag");
+    const QByteArray ifNoneMatch = request.header("If-None-Match");
+    if (!ifNoneMatch.isEmpty()) {
+        for (const QByteArray& tag : ifNoneMatch.split(','))
+            if (tag.trimmed() == "*" || (!etag.isEmpty() && tag.trimmed() == etag))
+                return true;
+        return false; // If-Modified-Since is ignored when If-None-Match is sent
+    }
+    const QDateTime modified = httpDate(headerOf(response.headers, "Last-Modified"));
+    const QDateTime since = httpDate(request.header("If-Modified-Since"));
+    return modified.isValid() && since.isValid() && modified <= since;
+}
+
+} // namespace
+
+QByteArray RecordedRequest::header(const QByteArray& name) const {
+    return headerOf(headers, name);
 }
 
 struct LocalHttpServer::Impl {
@@ -110,6 +149,8 @@ struct LocalHttpServer::Impl {
     bool keepRequests = true;
     quint16 port = 0;
     QHostAddress address;
+    QObject* upgradeReceiver = nullptr;
+    std::function<void(QTcpSocket*)> upgradeHandler;
 
     QThread thread;
     QObject* context = nullptr; // lives in the server thread; target of cross-thread calls
@@ -142,6 +183,7 @@ private:
     void drop();
     void send(const char* data, qint64 size);
     void send(const QByteArray& data) { send(data.constData(), data.size()); }
+    void handOver();
 
     Impl* m_impl;
     QTcpSocket* m_socket;
@@ -173,11 +215,33 @@ LocalHttpServer::Impl::Connection::Connection(Impl* impl, QTcpSocket* socket)
 
 LocalHttpServer::Impl::Connection::~Connection() {
     m_impl->connections.remove(this);
+    if (!m_socket)
+        return; // handed over
     QObject::disconnect(m_socket, nullptr, this, nullptr);
     m_socket->abort();
 }
 
 void LocalHttpServer::Impl::Connection::onReadyRead() {
+    if (m_state == State::ReadingHead) {
+        QMutexLocker lock(&m_impl->mutex);
+        const bool mayUpgrade = m_impl->upgradeReceiver != nullptr;
+        lock.unlock();
+        if (mayUpgrade) {
+            // The head stays unread until it is known not to be a WebSocket's, which reads it itself.
+            const QByteArray peeked = m_socket->peek(m_socket->bytesAvailable());
+            const qsizetype end = peeked.indexOf("\r\n\r\n");
+            if (end < 0) {
+                if (peeked.size() > kMaxHeadBytes)
+                    drop();
+                return;
+            }
+            if (asksForWebSocket(peeked.left(end))) {
+                parseHead(peeked.left(end), 0); // counted like any request
+                handOver();
+                return;
+            }
+        }
+    }
     // Keep draining even after the request: unread input would turn our close into a reset.
     const QByteArray data = m_socket->readAll();
     if (m_state == State::ReadingHead) {
@@ -354,12 +418,38 @@ void LocalHttpServer::Impl::Connection::finish() {
     m_socket->disconnectFromHost();
 }
 
+void LocalHttpServer::Impl::Connection::handOver() {
+    m_state = State::Done;
+    QObject::disconnect(m_socket, nullptr, this, nullptr);
+    QTcpSocket* socket = m_socket;
+    socket->setParent(nullptr); // outlives this connection
+    m_socket = nullptr;
+    Impl* impl = m_impl;
+    deleteLater();
+    // Moved outside the socket's own signal, from its thread, as moveToThread requires.
+    QTimer::singleShot(0, impl->context, [impl, socket] {
+        QMutexLocker lock(&impl->mutex);
+        QObject* receiver = impl->upgradeReceiver;
+        const std::function<void(QTcpSocket*)> handler = impl->upgradeHandler;
+        lock.unlock();
+        if (!receiver) {
+            delete socket;
+            return;
+        }
+        socket->moveToThread(receiver->thread());
+        QMetaObject::invokeMethod(
+            receiver, [handler, socket] { handler(socket); }, Qt::QueuedConnection);
+    });
+}
+
 void LocalHttpServer::Impl::Connection::drop() {
     m_state = State::Done;
     deleteLater();
 }
 
 void LocalHttpServer::Impl::Connection::send(const char* data, qint64 size) {
+    if (!m_socket)
+        return;
     // The peer may have gone away; writing to a closed socket only produces warnings.
     if (size > 0 && m_socket->state() == QAbstractSocket::ConnectedState)
         m_socket->write(data, size);
@@ -391,9 +481,31 @@ Response LocalHttpServer::Impl::record(RecordedRequest request) {
     QMutexLocker lock(&mutex);
     const QString path = QString::fromUtf8(request.path);
     ++requestCounts[request.path];
+    const qsizetype queryStart = request.target.indexOf('?');
+    const QList<QByteArray> query =
+        queryStart < 0 ? QList<QByteArray>() : request.target.mid(queryStart + 1).split('&');
+    auto it = routes.constEnd();
+    for (auto r = routes.constBegin(); r != routes.constEnd() && !query.isEmpty(); ++r) {
+        if (!r.key().startsWith(path + u'?'))
+            continue;
+        const QList<QByteArray> wanted = r.key().toUtf8().mid(path.toUtf8().size() + 1).split('&');
+        if (std::all_of(wanted.begin(), wanted.end(), [&query](const QByteArray& p) { return query.contains(p); })) {
+            it = r;
+            ++requestCounts[r.key().toUtf8()];
+            break;
+        }
+    }
+    if (it == routes.constEnd())
+        it = routes.constFind(path);
+    const bool notModified = it != routes.constEnd() && it->conditional && stillValid(*it, request);
     if (keepRequests)
         requests.append(std::move(request));
-    const auto it = routes.constFind(path);
+    if (notModified) {
+        Response answer;
+        answer.status = 304;
+        answer.headers = it->headers;
+        return answer;
+    }
     if (it != routes.constEnd())
         return *it;
     Response notFound;
@@ -465,6 +577,12 @@ int LocalHttpServer::requestCount(const QString& path) const {
 void LocalHttpServer::setKeepRequests(bool keep) {
     QMutexLocker lock(&d->mutex);
     d->keepRequests = keep;
+}
+
+void LocalHttpServer::setUpgradeHandler(QObject* receiver, std::function<void(QTcpSocket*)> handler) {
+    QMutexLocker lock(&d->mutex);
+    d->upgradeReceiver = receiver;
+    d->upgradeHandler = std::move(handler);
 }
 
 void LocalHttpServer::closeListener() {

@@ -6,7 +6,11 @@
 #include <QPair>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
+
+class QObject;
+class QTcpSocket;
 
 namespace velmora::standin {
 
@@ -28,6 +32,9 @@ struct Response {
     int dripIntervalMs = 0;      // if > 0: send the body one byte every dripIntervalMs
     QByteArray redirectTo;       // if set: adds "Location: <redirectTo>" (path or absolute URL)
     bool dropConnection = false; // close the connection at once, answering nothing (a service that is down)
+    // Answer "304 Not Modified" (headers, no body) when the request's If-None-Match names this response's
+    // ETag header, or its If-Modified-Since is not before this response's Last-Modified header.
+    bool conditional = false;
 };
 
 struct RecordedRequest {
@@ -46,9 +53,12 @@ public:
     explicit LocalHttpServer(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
     ~LocalHttpServer(); // stops the thread cleanly, closes every connection
     quint16 port() const;
-    QString hostPort() const;                                     // "127.0.0.1:<port>", "[::1]:<port>"
-    QString url(const QString& pathAndQuery) const;               // "http://" + hostPort() + path
-    void setRoute(const QString& path, const Response& response); // matched on path without query
+    QString hostPort() const;                       // "127.0.0.1:<port>", "[::1]:<port>"
+    QString url(const QString& pathAndQuery) const; // "http://" + hostPort() + path
+    // Matched on the path without query. A route named "path?name=value&…" is preferred for requests to that
+    // path whose query holds every one of those parameters: two services can share a path, told apart by
+    // their queries. requestCount() counts such a route under its name too.
+    void setRoute(const QString& path, const Response& response);
     void clearRoutes();
     QList<RecordedRequest> requests() const;
     int requestCount(const QString& path) const;
@@ -56,6 +66,10 @@ public:
     // stand-in) does not grow with every request it answers.
     void setKeepRequests(bool keep);
     void closeListener(); // stop accepting: later connections are refused (port closed)
+    // Requests that ask to upgrade to a WebSocket are handed over unread, with their socket moved to the
+    // receiver's thread, where the handler gets it (e.g. for QWebSocketServer::handleConnection): a WebSocket
+    // on the same port as the pages, as the services have it. The handler owns the socket.
+    void setUpgradeHandler(QObject* receiver, std::function<void(QTcpSocket*)> handler);
 
 private:
     Q_DISABLE_COPY_MOVE(LocalHttpServer)
