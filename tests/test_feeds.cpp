@@ -33,6 +33,14 @@ class TestFeeds : public QObject {
 private Q_SLOTS:
     void initTestCase() { resetBaseSeams(); }
 
+    void retryAfterInSecondsOrAsAnHttpDate() {
+        const QDateTime now(QDate(2026, 12, 16), QTime(8, 49, 37), Qt::UTC);
+        QCOMPARE(retryAfterMs("120", now), 120'000);
+        QCOMPARE(retryAfterMs("Wed, 16 Dec 2026 08:51:37 GMT", now), 120'000);
+        QCOMPARE(retryAfterMs("Wed, 16 Dec 2026 08:40:00 GMT", now), 0); // already past
+        QCOMPARE(retryAfterMs("soon", now), 0);
+    }
+
     void healthStates_data() {
         QTest::addColumn<int>("failures");
         QTest::addColumn<int>("minutesSinceSuccess"); // -1: never

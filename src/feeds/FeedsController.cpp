@@ -28,15 +28,6 @@ struct Request {
 };
 
 // Retry-After as seconds or as an HTTP date; 0 when absent or unreadable.
-qint64 retryAfterMs(const QByteArray& value, const QDateTime& now) {
-    bool isNumber = false;
-    const qint64 seconds = value.trimmed().toLongLong(&isNumber);
-    if (isNumber)
-        return std::max<qint64>(0, seconds) * 1000;
-    const QDateTime when = QDateTime::fromString(QString::fromLatin1(value.trimmed()), Qt::RFC2822Date);
-    return when.isValid() ? std::max<qint64>(0, now.msecsTo(when)) : 0;
-}
-
 qint64 maxAgeMs(const QByteArray& cacheControl) {
     for (const QByteArray& part : cacheControl.split(',')) {
         const QByteArray p = part.trimmed();
@@ -47,6 +38,19 @@ qint64 maxAgeMs(const QByteArray& cacheControl) {
 }
 
 } // namespace
+
+qint64 retryAfterMs(const QByteArray& value, const QDateTime& now) {
+    bool isNumber = false;
+    const qint64 seconds = value.trimmed().toLongLong(&isNumber);
+    if (isNumber)
+        return std::max<qint64>(0, seconds) * 1000;
+    // An HTTP date ends in "GMT", which Qt's RFC 2822 reader does not take; it means +0000.
+    QString date = QString::fromLatin1(value.trimmed());
+    if (date.endsWith(QLatin1String(" GMT")))
+        date = date.chopped(4) + QStringLiteral(" +0000");
+    const QDateTime when = QDateTime::fromString(date, Qt::RFC2822Date);
+    return when.isValid() ? std::max<qint64>(0, now.msecsTo(when)) : 0;
+}
 
 struct FeedsController::Impl {
     struct Poller {

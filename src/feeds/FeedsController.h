@@ -10,6 +10,9 @@
 
 namespace velmora {
 
+// How long a 429's Retry-After asks to wait: seconds, or an HTTP date; 0 when it says nothing readable.
+qint64 retryAfterMs(const QByteArray& value, const QDateTime& now);
+
 // Reads today's sources politely for as long as it runs, keeps the catalogue of events and the health of
 // each source, and says what changed by signal. No widgets. Nothing of it runs (no timer, no file, no
 // socket) until start(): the window calls it once it is shown, and the first requests go out a few seconds
