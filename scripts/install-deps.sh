@@ -12,6 +12,7 @@ packages=(
     fonts-arphic-uming fonts-noto-cjk
     qt6-translations-l10n
     xvfb xauth dbus-daemon trayer desktop-file-utils openbox x11-utils
+    openssl
 )
 
 exec "$(dirname "$0")/ensure-packages.sh" "${packages[@]}"

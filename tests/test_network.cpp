@@ -8,7 +8,9 @@
 #include "support/TestEnvironment.h"
 
 #include <QFile>
+#include <QDir>
 #include <QNetworkInterface>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTimer>
 #include <QtTest>
@@ -19,6 +21,7 @@ using namespace velmora::test;
 using velmora::standin::LocalHttpServer;
 using velmora::standin::RecordedRequest;
 using velmora::standin::Response;
+using velmora::standin::TlsIdentity;
 using velmora::test::TestEnvironment;
 Q_DECLARE_METATYPE(velmora::standin::Response)
 
@@ -156,6 +159,38 @@ private Q_SLOTS:
         server->setRoute(QStringLiteral("/probe"), response);
         setDefaultTransferLimitsForTests({5'000, 10'000, 64LL << 20}); // a probe that waited would fail
         QVERIFY(probed(server->url(QStringLiteral("/probe"))));
+    }
+
+    // Today's servers send their plain-http addresses to https: a probe and a download follow, and are judged
+    // where they end. A certificate that is not trusted ends them there.
+    void redirectsToHttpsAreFollowed() {
+        const QString certificate = env->path(QStringLiteral("tls/certificate.pem"));
+        const QString key = env->path(QStringLiteral("tls/key.pem"));
+        QDir().mkpath(env->path(QStringLiteral("tls")));
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                       QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                       QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), key,
+                       QStringLiteral("-out"), certificate});
+        QVERIFY2(openssl.waitForFinished(60'000) && openssl.exitCode() == 0, "openssl is installed by install-deps.sh");
+        LocalHttpServer secure(TlsIdentity{env->readFile(QStringLiteral("tls/certificate.pem")),
+                                           env->readFile(QStringLiteral("tls/key.pem"))});
+        QVERIFY(secure.url(QStringLiteral("/")).startsWith(QStringLiteral("https://127.0.0.1:")));
+        secure.setRoute(QStringLiteral("/seismon/"), answer(200, "<html>"));
+        secure.setRoute(QStringLiteral("/map.gif"), answer(200, "GIF89a over https"));
+        server->setRoute(QStringLiteral("/seismon/"), redirect(301, secure.url(QStringLiteral("/seismon/")).toUtf8()));
+        server->setRoute(QStringLiteral("/map.gif"), redirect(302, secure.url(QStringLiteral("/map.gif")).toUtf8()));
+
+        setTrustedCertificatesForTests(certificate);
+        QVERIFY(probed(server->url(QStringLiteral("/seismon/"))));
+        QCOMPARE(fetched(server->url(QStringLiteral("/map.gif"))), std::optional<QByteArray>("GIF89a over https"));
+        QCOMPARE(secure.requestCount(QStringLiteral("/map.gif")), 1);
+
+        setTrustedCertificatesForTests(QString()); // the system's certificates know no test server
+        QVERIFY(!probed(server->url(QStringLiteral("/seismon/"))));
+        QVERIFY(!fetched(server->url(QStringLiteral("/map.gif"))));
     }
 
     void urlReachableGivesUp() {

@@ -14,6 +14,11 @@ TransferLimits& defaultLimits() {
     return limits;
 }
 
+QString& trustedCertificatesFile() {
+    static QString file;
+    return file;
+}
+
 } // namespace
 
 QByteArray TransferResult::header(const QByteArray& name) const {
@@ -31,7 +36,10 @@ Transfer* Transfer::start(const TransferRequest& request, QObject* parent) {
             self->finish(result);
     };
     if (const auto client = reinterpret_cast<HttpClientEntry>(pluginEntry(httpClientPlugin, httpClientEntry))) {
-        client(request, transfer, std::move(done));
+        TransferRequest trusted = request;
+        if (trusted.trustedCertificates.isEmpty())
+            trusted.trustedCertificates = trustedCertificatesFile();
+        client(trusted, transfer, std::move(done));
     } else {
         TransferResult missing;
         missing.error =
@@ -49,6 +57,14 @@ void Transfer::finish(const TransferResult& result) {
 void startTransfer(const TransferRequest& request, QObject* context, std::function<void(const TransferResult&)> done) {
     Transfer* transfer = Transfer::start(request, context);
     QObject::connect(transfer, &Transfer::finished, context, std::move(done));
+}
+
+QString trustedCertificates() {
+    return trustedCertificatesFile();
+}
+
+void setTrustedCertificatesForTests(const QString& pemFile) {
+    trustedCertificatesFile() = pemFile;
 }
 
 TransferLimits defaultTransferLimits() {

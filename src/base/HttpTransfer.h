@@ -29,6 +29,7 @@ struct TransferLimits {
 struct TransferRequest {
     QString url;
     QByteArray userAgent;
+    QString trustedCertificates; // a PEM file of the certificates to trust; empty: the system's
     bool readBody = true; // false: only the status line and headers matter; the body is never read
     TransferLimits limits;
     QList<QPair<QByteArray, QByteArray>> headers; // extra request headers (conditional requests)
@@ -73,6 +74,10 @@ using TransferDone = std::function<void(const TransferResult&)>;
 using HttpClientEntry = void (*)(const TransferRequest& request, QObject* owner, TransferDone done);
 inline constexpr char httpClientPlugin[] = "velmora_http";
 inline constexpr char httpClientEntry[] = "velmora_start_transfer";
+
+// The certificates every transfer trusts besides none: empty, the system's. Tests trust their own server's.
+QString trustedCertificates();
+void setTrustedCertificatesForTests(const QString& pemFile);
 
 // The limits every transfer starts from; tests lower them.
 TransferLimits defaultTransferLimits();

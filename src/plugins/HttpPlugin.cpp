@@ -1,6 +1,7 @@
 // The HTTP client behind Transfer, in a library of its own: libcurl is loaded with the first transfer.
 #include "base/HttpTransfer.h"
 
+#include <QFile>
 #include <QHash>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -72,6 +73,9 @@ private:
         curl_easy_setopt(easy, CURLOPT_URL, url.constData());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        const QByteArray certificates = QFile::encodeName(request.trustedCertificates);
+        if (!certificates.isEmpty())
+            curl_easy_setopt(easy, CURLOPT_CAINFO, certificates.constData());
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);

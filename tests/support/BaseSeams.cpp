@@ -17,6 +17,7 @@ void resetBaseSeams() {
     setDesktopFolderForTests(QString());
     setNetConnectedForTests(std::nullopt);
     setDefaultTransferLimitsForTests(TransferLimits{});
+    setTrustedCertificatesForTests(QString());
     HostSettings::resetToDefaults();
     Clock::resetForTests(); // the time and its scale
     setPluginFolderForTests(QStringLiteral(VELMORA_PLUGIN_DIR));

@@ -8,11 +8,16 @@
 #include <QMutexLocker>
 #include <QObject>
 #include <QSet>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace velmora::standin {
@@ -149,6 +154,7 @@ struct LocalHttpServer::Impl {
     bool keepRequests = true;
     quint16 port = 0;
     QHostAddress address;
+    std::optional<TlsIdentity> tls;
     QObject* upgradeReceiver = nullptr;
     std::function<void(QTcpSocket*)> upgradeHandler;
 
@@ -456,8 +462,19 @@ void LocalHttpServer::Impl::Connection::send(const char* data, qint64 size) {
 }
 
 void LocalHttpServer::Impl::startListening() {
-    server = new QTcpServer(context);
-    QObject::connect(server, &QTcpServer::newConnection, context, [this] { acceptPending(); });
+    if (tls) {
+        // Connections come out of the server once their handshake is done.
+        auto* secure = new QSslServer(context);
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(QSslCertificate(tls->certificatePem, QSsl::Pem));
+        configuration.setPrivateKey(QSslKey(tls->privateKeyPem, QSsl::Rsa, QSsl::Pem));
+        secure->setSslConfiguration(configuration);
+        server = secure;
+        QObject::connect(server, &QTcpServer::pendingConnectionAvailable, context, [this] { acceptPending(); });
+    } else {
+        server = new QTcpServer(context);
+        QObject::connect(server, &QTcpServer::newConnection, context, [this] { acceptPending(); });
+    }
     if (!server->listen(address, 0))
         return;
     QMutexLocker lock(&mutex);
@@ -515,8 +532,15 @@ Response LocalHttpServer::Impl::record(RecordedRequest request) {
     return notFound;
 }
 
-LocalHttpServer::LocalHttpServer(const QHostAddress& address) : d(std::make_unique<Impl>()) {
+LocalHttpServer::LocalHttpServer(const TlsIdentity& tls, const QHostAddress& address)
+    : LocalHttpServer(address, tls) {}
+
+LocalHttpServer::LocalHttpServer(const QHostAddress& address) : LocalHttpServer(address, std::nullopt) {}
+
+LocalHttpServer::LocalHttpServer(const QHostAddress& address, std::optional<TlsIdentity> tls)
+    : d(std::make_unique<Impl>()) {
     d->address = address;
+    d->tls = std::move(tls);
     d->thread.setObjectName(QStringLiteral("LocalHttpServer"));
     d->context = new QObject;
     d->context->moveToThread(&d->thread);
@@ -551,7 +575,7 @@ QString LocalHttpServer::url(const QString& pathAndQuery) const {
     QString tail = pathAndQuery;
     if (!tail.startsWith(u'/'))
         tail.prepend(u'/');
-    return QStringLiteral("http://") + hostPort() + tail;
+    return (d->tls ? QStringLiteral("https://") : QStringLiteral("http://")) + hostPort() + tail;
 }
 
 void LocalHttpServer::setRoute(const QString& path, const Response& response) {

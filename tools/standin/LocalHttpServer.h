@@ -8,6 +8,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QObject;
 class QTcpSocket;
@@ -45,12 +46,20 @@ struct RecordedRequest {
     QByteArray header(const QByteArray& name) const; // case-insensitive, empty if absent
 };
 
+// A certificate and its private key (PEM) for a server that speaks https.
+struct TlsIdentity {
+    QByteArray certificatePem;
+    QByteArray privateKeyPem;
+};
+
 // Scriptable HTTP/1.1 server on the loopback, for the stand-in and the tests. It runs in a thread of its own
 // so that code which blocks the calling thread while waiting for an answer still gets served.
 class LocalHttpServer {
 public:
     // Listens on the address (127.0.0.1 unless told), ephemeral port, in a QThread of its own.
     explicit LocalHttpServer(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
+    // The same over TLS with that identity: url() gives https addresses.
+    explicit LocalHttpServer(const TlsIdentity& tls, const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
     ~LocalHttpServer(); // stops the thread cleanly, closes every connection
     quint16 port() const;
     QString hostPort() const;                       // "127.0.0.1:<port>", "[::1]:<port>"
@@ -73,6 +82,7 @@ public:
 
 private:
     Q_DISABLE_COPY_MOVE(LocalHttpServer)
+    LocalHttpServer(const QHostAddress& address, std::optional<TlsIdentity> tls);
     struct Impl;
     std::unique_ptr<Impl> d;
 };
