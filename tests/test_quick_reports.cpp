@@ -1,6 +1,7 @@
 // The quick-report channel and the China map page against the test server, through the window's controls.
 #include "alerts/SoundOutput.h"
 #include "alerts/TrayBalloon.h"
+#include "app/MainWindow.h"
 #include "base/Clock.h"
 #include "base/Gbk.h"
 #include "base/HostSettings.h"
@@ -15,11 +16,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUdpSocket>
@@ -410,6 +414,42 @@ private Q_SLOTS:
         const QString detail = QStringLiteral("http://%1/eq_detail2.jsp?id=9").arg(server->hostPort());
         QTRY_COMPARE(opened, QStringList{detail});
         QCOMPARE(engine->url(), page);
+    }
+
+    // After every refresh the view shows the top of the page, the newest quakes, wherever the last page was
+    // scrolled to; and the link to more records lies clear of the view at every size of the window.
+    void everyRefreshShowsTheTopOfTheList() {
+        QString rows;
+        for (int i = 0; i < 200; ++i)
+            rows += QStringLiteral("<tr><td>四川 %1</td></tr>").arg(i);
+        const RemoteView view = showRemotePage(false, rows);
+        QTRY_COMPARE_WITH_TIMEOUT(gui->status(0), view.loaded, 30'000);
+        gui->settle();
+        QWebEngineView* engine = engineView(view.browser);
+        runScript(engine, QStringLiteral("window.scrollTo(0, 3000);"));
+        QTRY_VERIFY_WITH_TIMEOUT(runScript(engine, QStringLiteral("window.scrollY")).toInt() > 0, 10'000);
+
+        QSignalSpy loaded(view.browser, &LazyWebView::loadFinished);
+        view.refresh->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30'000);
+        QTRY_COMPARE_WITH_TIMEOUT(runScript(engine, QStringLiteral("window.scrollY")).toInt(), 0, 10'000);
+
+        auto* moreRecords = gui->find<QLabel>(QStringLiteral("Label16"));
+        gui->find<QTabWidget>(QStringLiteral("PageControl3"))->setCurrentWidget(gui->find(QStringLiteral("TabSheet26")));
+        QTRY_VERIFY(moreRecords->isVisible());
+        for (const QSize size : {QSize(843, 732), QSize(843, 718), QSize(1200, 900)}) {
+            gui->window().resize(size);
+            QTRY_COMPARE(gui->window().size(), size);
+            gui->window().layout()->activate();
+            QTest::qWait(50); // the nested layouts follow
+            const QRect link(moreRecords->mapTo(&gui->window(), QPoint(0, 0)), moreRecords->size());
+            const QRect list(view.browser->mapTo(&gui->window(), QPoint(0, 0)), view.browser->size());
+            QVERIFY2(!link.intersects(list), qPrintable(QStringLiteral("%1x%2: link %3,%4 %5x%6, list %7,%8 %9x%10")
+                                                             .arg(size.width()).arg(size.height())
+                                                             .arg(link.x()).arg(link.y()).arg(link.width()).arg(link.height())
+                                                             .arg(list.x()).arg(list.y()).arg(list.width()).arg(list.height())));
+            QVERIFY(moreRecords->isVisible());
+        }
     }
 
     // Only the user's click opens the browser: a page that sends itself elsewhere from a timer or by a refresh

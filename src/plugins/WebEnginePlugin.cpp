@@ -42,6 +42,14 @@ QWebEngineProfile* remotePagesProfile() {
             " 'RTCSessionDescription', 'RTCIceCandidate']) { try { delete window[name]; } catch (e) {}"
             " try { Object.defineProperty(window, name, {value: undefined, configurable: false}); } catch (e) {} }"));
         profile->scripts()->insert(noPeerConnections);
+        // A page the program wrote anew starts at its top (the newest quakes): the engine would restore the
+        // last page's scroll position, since the same address loads again.
+        QWebEngineScript fromTheTop;
+        fromTheTop.setName(QStringLiteral("velmora-from-the-top"));
+        fromTheTop.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        fromTheTop.setWorldId(QWebEngineScript::MainWorld);
+        fromTheTop.setSourceCode(QStringLiteral("history.scrollRestoration = 'manual';"));
+        profile->scripts()->insert(fromTheTop);
     }
     return profile;
 }

@@ -9,6 +9,7 @@
 #include "ui/Widgets.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +23,27 @@ namespace velmora {
 using namespace widgets;
 
 namespace {
+
+// Keeps a widget at the top right of its parent, out of the parent's layout.
+class TopRightCorner : public QObject {
+public:
+    TopRightCorner(QWidget* widget, QWidget* parent) : QObject(widget), widget(widget) {
+        widget->setParent(parent);
+        widget->adjustSize();
+        parent->installEventFilter(this);
+        place();
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            place();
+        return false;
+    }
+
+private:
+    void place() { widget->move(widget->parentWidget()->width() - widget->width() - 8, 0); }
+    QWidget* widget;
+};
+
 const MonitorBarNames barNames{"GroupBox6",      "Button_Info_Refresh",   "Label4",
                                "ComboBox_Info_RefreshTime", "5 6 7 8 9 10", "5",
                                "CheckBox_Info_Monitor",     "CheckBox_Info_PlaySound", "GroupBox1"};
@@ -38,12 +60,13 @@ QuickReportTab::QuickReportTab(RightClickFilter* rightClicks, QWidget* parent) :
     browser = new LazyWebView(QStringLiteral("WebBrowser_Info"), {true, true, true, "GBK"}, rightClicks);
     browser->setAccessibleName(QStringLiteral("地震速报列表"));
     browser->setFixedHeight(440);
-    QLabel* moreRecords = link("Label16", QStringLiteral("更多的地震记录查询"), "green");
     auto* content = new QVBoxLayout(bar.content);
     content->setContentsMargins(2, 4, 2, 2);
     content->addWidget(browser);
-    content->addWidget(moreRecords, 0, Qt::AlignRight);
     content->addStretch(1);
+    // In the group's title line, at its right end: under the view there is no room for it at the window's
+    // design size, where it lay over the view's scroll bar.
+    new TopRightCorner(link("Label16", QStringLiteral("更多的地震记录查询"), "green"), bar.content);
 
     tempHtml = hiddenMemo("Memo_TempHtml", bar.content);
     mapSize = hiddenEdit("Edit_Info_MapSize", bar.topBar);
