@@ -115,8 +115,9 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(findWindow(), 30'000);
         QTRY_VERIFY_WITH_TIMEOUT(viewable(window), 10'000);
-        // Out of sight, as the window manager puts it when asked (WM_CHANGE_STATE to IconicState).
-        {
+        // Out of sight, as the window manager puts it when asked (WM_CHANGE_STATE to IconicState). Asked again
+        // until it is: a busy window manager may still be settling the new window when the first request comes.
+        const auto iconify = [window] {
             xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
             const char name[] = "WM_CHANGE_STATE";
             xcb_intern_atom_reply_t* atom =
@@ -133,8 +134,8 @@ private Q_SLOTS:
                            reinterpret_cast<const char*>(&event));
             xcb_flush(connection);
             xcb_disconnect(connection);
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(!viewable(window), 10'000);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT((iconify(), !viewable(window)), 10'000);
 
         QProcess second;
         second.setProcessEnvironment(env);

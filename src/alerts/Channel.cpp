@@ -33,15 +33,15 @@ void Channel::refresh(std::function<void()> whenEnded) {
     runHandler([&] { startRefresh(std::move(run)); }, errors());
 }
 
-ErrorTarget Channel::errors() const {
+ErrorTarget Channel::errors() {
     ErrorTarget target;
     target.boxKey = objectName();
     target.logTag = QString::fromUtf8(steps.tag);
     if (steps.logs) {
-        QPointer<const Channel> self(this);
+        QPointer<Channel> self(this);
         target.log = [self](const QString& line) {
             if (self)
-                Q_EMIT const_cast<Channel*>(self.data())->logLine(line + clockText());
+                Q_EMIT self->logLine(line + clockText());
         };
     }
     target.window = boxWindow;

@@ -26,7 +26,7 @@ public:
 
     // Where the errors of this channel's steps go: one box of the channel at a time, and the monitor log
     // (with its tag and the clock) when the channel logs.
-    ErrorTarget errors() const;
+    ErrorTarget errors();
     // The window the channel's boxes open over; none: the main window.
     void setBoxWindow(QWidget* window);
 

@@ -139,7 +139,7 @@ void MainWindow::buildTray() {
         QAction* action = item.text ? PopupMenu1->addAction(QString::fromUtf8(item.text)) : PopupMenu1->addSeparator();
         action->setObjectName(QString::fromLatin1(item.name));
         if (item.handler)
-            connect(action, &QAction::triggered, this, [this, handler = item.handler] { runHandler([this, handler] { (this->*handler)(); }); });
+            onSignal(action, &QAction::triggered, this, [this, handler = item.handler] { (this->*handler)(); });
     }
     connect(PopupMenu1->findChild<QAction*>(QStringLiteral("CloseMe")), &QAction::triggered, this, &QWidget::close);
 

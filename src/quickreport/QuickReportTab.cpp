@@ -110,8 +110,7 @@ ChinaMapTab::ChinaMapTab(RightClickFilter* rightClicks, QWidget* parent) : QWidg
     ChinaMapPage* channel = page;
     connect(refresh, &QPushButton::clicked, channel, [channel] { channel->refresh(); });
     connect(channel, &Channel::busyChanged, refresh, [refresh](bool busy) { refresh->setEnabled(!busy); });
-    connect(loadTemplate, &QPushButton::clicked, channel,
-            [channel] { runHandler([channel] { channel->loadTemplate(); }, channel->errors()); });
+    onSignal(loadTemplate, &QPushButton::clicked, channel, [channel] { channel->loadTemplate(); }, channel->errors());
     connect(channel, &ChinaMapPage::templateLoaded, pageTemplate, &QPlainTextEdit::setPlainText);
     connect(channel, &ChinaMapPage::pageReady, browser, &LazyWebView::navigate);
     connect(browser, &LazyWebView::loadFinished, channel, &ChinaMapPage::viewLoaded);

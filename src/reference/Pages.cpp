@@ -100,9 +100,9 @@ void buildNewsPage(QWidget* sheet, RightClickFilter* rightClicks) {
     browser->setAccessibleName(QStringLiteral("地震新闻"));
     QPushButton* search = button("Button3", QStringLiteral("查看"));
     fill(sheet, withButtonsOver(browser, {search}), 0);
-    QObject::connect(search, &QPushButton::clicked, browser, [browser] {
+    onSignal(search, &QPushButton::clicked, browser, [browser] {
         // The address as formed: its query is already percent-encoded and must reach the service untouched.
-        runHandler([browser] { browser->navigate(QUrl(newsSearchAddress(), QUrl::StrictMode)); });
+        browser->navigate(QUrl(newsSearchAddress(), QUrl::StrictMode));
     });
 }
 
@@ -178,11 +178,11 @@ QList<Channel*> buildReferencePage(QWidget* sheet, RightClickFilter* rightClicks
     fill(box, PageControl5);
     fill(sheet, box);
 
-    QObject::connect(weatherQuery, &QPushButton::clicked, weatherView, [weatherView] {
-        runHandler([weatherView] { showWeatherPage(weatherView, FileNames::WeatherQueryPage, weatherView->window()); });
+    onSignal(weatherQuery, &QPushButton::clicked, weatherView, [weatherView] {
+        showWeatherPage(weatherView, FileNames::WeatherQueryPage, weatherView->window());
     });
-    QObject::connect(cloudPictures, &QPushButton::clicked, weatherView, [weatherView] {
-        runHandler([weatherView] { showWeatherPage(weatherView, FileNames::CloudPicturePage, weatherView->window()); });
+    onSignal(cloudPictures, &QPushButton::clicked, weatherView, [weatherView] {
+        showWeatherPage(weatherView, FileNames::CloudPicturePage, weatherView->window());
     });
     return charts;
 }

@@ -106,7 +106,7 @@ void ReplayTab::buildControls() {
 void ReplayTab::bindPlayer() {
     ReplayPlayer* player = replay;
     const auto onClick = [this](QPushButton* control, auto handler) {
-        connect(control, &QPushButton::clicked, this, [handler] { runHandler(handler); });
+        onSignal(control, &QPushButton::clicked, this, handler);
     };
     connect(c.station, &QComboBox::currentIndexChanged, player, &ReplayPlayer::chooseStation);
     connect(player, &ReplayPlayer::stationChosen, c.stationId,
@@ -120,7 +120,7 @@ void ReplayTab::bindPlayer() {
     onClick(c.playHistory, [this] { playDay(c.playHistory, c.day->date()); });
     onClick(c.stop, [player] { player->stop(); });
     // A selection by mouse or by the arrow keys shows the entry's map.
-    connect(c.images, &QListWidget::itemSelectionChanged, this, [this] { runHandler([this] { showSelectedEntry(); }); });
+    onSignal(c.images, &QListWidget::itemSelectionChanged, this, [this] { showSelectedEntry(); });
     connect(player, &ReplayPlayer::entriesListed, this, &ReplayTab::showEntries);
     connect(player, &ReplayPlayer::mapReady, c.picture,
             [this](const QImage& map, const QList<QRect>& changes) { c.picture->setPicture(map, changes); });

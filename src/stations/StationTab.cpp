@@ -111,7 +111,7 @@ void StationTab::buildControls() {
 
 void StationTab::bindChannel() {
     StationChannel* channel = stationChannel;
-    connect(c.check, &QPushButton::clicked, channel, [channel] { runHandler([channel] { channel->verify(); }, channel->errors()); });
+    onSignal(c.check, &QPushButton::clicked, channel, [channel] { channel->verify(); }, channel->errors());
     connect(channel, &StationChannel::stateChanged, this, [this](const StationState& state) {
         c.mapSize1->setText(state.current);
         c.mapSize2->setText(state.archived);
@@ -137,7 +137,7 @@ void StationTab::buildPictureMenu() {
     c.map->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(c.map, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { c.pictureMenu->popup(c.map->mapToGlobal(at)); });
-    connect(saveAs, &QAction::triggered, this, [this] { runHandler([this] { saveMapPicture(); }); });
+    onSignal(saveAs, &QAction::triggered, this, [this] { saveMapPicture(); });
 }
 
 void StationTab::showBigMap() {
