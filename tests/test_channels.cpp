@@ -4,9 +4,12 @@
 #include "PictureMakers.h"
 #include "alerts/PopupNote.h"
 #include "base/Clock.h"
+#include "base/Files.h"
+#include "base/Gbk.h"
 #include "base/Paths.h"
 #include "quickreport/ChinaMapPage.h"
 #include "quickreport/QuickReportChannel.h"
+#include "reference/ChartCache.h"
 #include "reference/SpaceWeatherChart.h"
 #include "replay/ReplayPlayer.h"
 #include "stations/BigMapWindow.h"
@@ -21,6 +24,7 @@
 #include <QWidget>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 using namespace velmora;
 using namespace velmora::standin;
@@ -117,6 +121,80 @@ private Q_SLOTS:
         QCOMPARE(channel.state().current, QString::number(map.size()));
         QCOMPARE(state.size(), 1);
         QVERIFY(!QDir(env->path(QStringLiteral("temp/%1").arg(number))).exists()); // not monitored: no archive
+    }
+
+    // On today's source the feed's request stands for the probe and the map drawn from the catalogue takes a
+    // download's steps: the baseline, then a changed map archived with the alarm. The Parts' address is never
+    // asked; with nothing to draw the refresh ends quietly.
+    void aStationOnItsFeedArchivesTheMapItDraws_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("feedPath");
+        QTest::newRow("IRIS drawn") << 1 << "/earthquakes/feed/v1.0/summary/2.5_day.geojson";
+        QTest::newRow("USGS") << 2 << "/earthquakes/feed/v1.0/summary/2.5_day.geojson";
+        QTest::newRow("EMSC") << 3 << "/fdsnws/event/1/query";
+    }
+    void aStationOnItsFeedArchivesTheMapItDraws() {
+        QFETCH(int, number);
+        QFETCH(QString, feedPath);
+        const StationConstants& constants = stationConstants(number);
+        HostSettings::setSource(constants.sourcedTab, ContentSource::Feed);
+        HostSettings::setFeed(constants.feed, QStringLiteral("http://") + server->hostPort());
+        server->setRoute(feedPath, answer("{}"));
+        const QByteArray map = number == 3 ? sampleJpeg(40, 20) : sampleGif(40, 20);
+        std::optional<QByteArray> drawn = map;
+        StationChannel channel(constants);
+        channel.setMapDrawer([&drawn] { return drawn; });
+        QObject::connect(&channel, &Channel::logLine, this, [this](const QString& line) { events << line; });
+        QSignalSpy maps(&channel, &StationChannel::mapReady);
+        channel.setMonitoring(true, 5);
+        waitIdle(channel);
+        channel.findChild<QTimer*>(QString::fromLatin1(constants.timer))->stop(); // refreshed by hand
+        QCOMPARE(maps.size(), 1);
+
+        drawn = padded(map, 10);
+        events.clear();
+        channel.refresh();
+        waitIdle(channel);
+        QCOMPARE(maps.size(), 2);
+        const QString extension = QString::fromLatin1(constants.extension);
+        QVERIFY(QFile::exists(env->path(QStringLiteral("temp/%1/20110320/2%2").arg(number).arg(extension))));
+        QVERIFY(events.contains(QStringLiteral("[%1]").arg(number) + QString::fromUtf8(constants.changeLine) + clock()));
+        QCOMPARE(server->requestCount(feedPath), 2);
+        QCOMPARE(server->requestCount(QString::fromLatin1(constants.probePath)), 0);
+
+        drawn.reset();
+        channel.refresh();
+        waitIdle(channel);
+        QCOMPARE(maps.size(), 2);
+    }
+
+    // A service that has dropped its map (404, 410, or a page in its place) is said once, after three
+    // refreshes in a row, on the tab whose map can be drawn instead; a picture starts the count again.
+    void aMapThatIsNoLongerServedIsSaidOnce() {
+        server->setRoute(QStringLiteral("/seismon/"), answer("ok"));
+        const QString mapPath = QStringLiteral("/seismon/views/eveday/imgs/topMap.eveday.gif");
+        StationChannel channel(stationConstants(1));
+        QSignalSpy log(&channel, &Channel::logLine);
+        const auto refreshWith = [&](const Response& response) {
+            server->setRoute(mapPath, response);
+            channel.refresh();
+            waitIdle(channel);
+        };
+        const auto notices = [&log] {
+            return texts(log).filter(QStringLiteral("IrisSource=feed")).size();
+        };
+        refreshWith(answer("", 404));
+        refreshWith(answer("", 410));
+        QCOMPARE(notices(), 0);
+        refreshWith(answer("", 500)); // a service in trouble says nothing of the map
+        refreshWith(answer("<html>页面不存在</html>"));
+        QCOMPARE(notices(), 1);
+        refreshWith(answer("", 404));
+        QCOMPARE(notices(), 1);
+        refreshWith(answer(sampleGif(40, 20)));
+        for (int i = 0; i < 3; ++i)
+            refreshWith(answer("", 404));
+        QCOMPARE(notices(), 2);
     }
 
     // Monitoring archives the baseline, then a changed map with the sound pair, the note and the log line, in
@@ -226,6 +304,61 @@ private Q_SLOTS:
         page.viewLoaded();
         QVERIFY(!page.isBusy());
         QCOMPARE(texts(status).last(), QStringLiteral("..."));
+    }
+
+    // The quick reports, the China map page and a chart on today's sources: the feed's request stands for
+    // the probe, what the catalogue gives takes the steps of a download; a feed that cannot be had is busy.
+    void theCencPagesAndAChartOnTodaysSources() {
+        for (const auto tab : {SourcedTab::Ceic, SourcedTab::SpaceWeather})
+            HostSettings::setSource(tab, ContentSource::Feed);
+        HostSettings::setFeed(Feed::Cenc, QStringLiteral("http://") + server->hostPort());
+        HostSettings::setFeed(Feed::SpaceWeather, QStringLiteral("http://") + server->hostPort());
+        server->setRoute(QStringLiteral("/data/data.json"), answer("[]"));
+        server->setRoute(QStringLiteral("/json/solar-cycle/swpc_observed_ssn.json"), answer("[]"));
+
+        QuickReportChannel reports;
+        reports.setPageBuilder([] { return QStringLiteral("<html><head></head><body>四川 5.1</body></html>"); });
+        QSignalSpy ready(&reports, &QuickReportChannel::pageReady);
+        reports.refresh();
+        waitIdle(reports);
+        QCOMPARE(ready.size(), 1);
+        QVERIFY(fromGbk(env->readFile(QStringLiteral("temp/temp.htm"))).contains(QStringLiteral("四川 5.1")));
+        QCOMPARE(server->requestCount(QStringLiteral("/m/list.jsp")), 0);
+
+        env->writeFile(QStringLiteral("Plugins/ChinaEarthquakeMap/MB.htm"), "<html><script><|--ABC--|></script></html>");
+        ChinaMapPage page;
+        page.loadTemplate();
+        QuakeEvent quake;
+        quake.source = Source::Cenc;
+        quake.time = QDateTime(QDate(2011, 3, 20), QTime(2, 0), Qt::UTC);
+        quake.latitude = 29.59;
+        quake.longitude = 102.08;
+        quake.magnitude = 6.8;
+        quake.place = QStringLiteral("四川甘孜州泸定县'</script>");
+        page.setReportList([quake] { return QList<QuakeEvent>{quake}; });
+        QSignalSpy pageReady(&page, &ChinaMapPage::pageReady);
+        page.refresh();
+        QTRY_COMPARE(pageReady.size(), 1);
+        page.viewLoaded();
+        QString map;
+        readUtf8Text(pageReady.first().first().toUrl().toLocalFile(), map);
+        QVERIFY2(map.contains(QStringLiteral("addQuake(102.080,29.590,6.8,'四川甘孜州泸定县\\'\\x3c/script>")), qPrintable(map));
+
+        SpaceWeatherChart chart(1);
+        chart.setChartDrawer([] { return samplePng(31, 20); });
+        QSignalSpy charts(&chart, &SpaceWeatherChart::chartReady);
+        chart.refresh();
+        waitIdle(chart);
+        QCOMPARE(charts.size(), 1);
+        QCOMPARE(cachedChart(FileNames::HeiZiChart).width(), 31);
+        QCOMPARE(server->requestCount(QStringLiteral("/ssn.jsp")), 0);
+
+        server->setRoute(QStringLiteral("/data/data.json"), answer("", 503));
+        QSignalSpy balloons(&reports, &Channel::busyBalloonRequested);
+        reports.refresh();
+        waitIdle(reports);
+        QCOMPARE(balloons.size(), 1);
+        QCOMPARE(ready.size(), 1);
     }
 
     // A chart: its picture, then "..."; the enlarged map: a busy service answered in a box over its window.

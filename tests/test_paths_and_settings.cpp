@@ -290,6 +290,29 @@ private Q_SLOTS:
         HostSettings::resetToDefaults();
     }
 
+    // Each tab's source: IRIS on its picture, the others on today's sources; hosts.ini takes map or feed.
+    void tabSourcesHaveDefaultsAndTakeOnlyMapOrFeed() {
+        HostSettings::resetToDefaults();
+        QCOMPARE(HostSettings::sourceKeys(),
+                 (QStringList{QStringLiteral("IrisSource"), QStringLiteral("UsgsSource"), QStringLiteral("EmscSource"),
+                              QStringLiteral("CeicSource"), QStringLiteral("SpaceWeatherSource")}));
+        QCOMPARE(contentSource(SourcedTab::Iris), ContentSource::Map);
+        for (const auto tab : {SourcedTab::Usgs, SourcedTab::Emsc, SourcedTab::Ceic, SourcedTab::SpaceWeather})
+            QCOMPARE(contentSource(tab), ContentSource::Feed);
+
+        const QStringList warnings = HostSettings::applyIni(
+            QStringLiteral("IrisSource=feed\nUsgsSource=map\nEmscSource=Feed\nCeicSource=\nSpaceWeatherSource=map\n"));
+        QCOMPARE(contentSource(SourcedTab::Iris), ContentSource::Feed);
+        QCOMPARE(contentSource(SourcedTab::Usgs), ContentSource::Map);
+        QCOMPARE(contentSource(SourcedTab::Emsc), ContentSource::Feed); // refused, the default stays
+        QCOMPARE(contentSource(SourcedTab::Ceic), ContentSource::Feed);
+        QCOMPARE(contentSource(SourcedTab::SpaceWeather), ContentSource::Map);
+        QCOMPARE(warnings.size(), 2);
+        QVERIFY(warnings[0].contains(QStringLiteral("EmscSource")));
+        QVERIFY(warnings[1].contains(QStringLiteral("CeicSource")));
+        HostSettings::resetToDefaults();
+    }
+
     void aHostsIniThatIsNoFileIsNeverOpened() {
         QTemporaryDir folder;
         const NamedPipe pipe(folder.filePath(QStringLiteral("hosts.ini")), "IrisHost=fed.example\n");

@@ -59,6 +59,39 @@ static_assert([] {
     return true;
 }());
 
+struct DefaultSource {
+    SourcedTab tab;
+    const char* key;
+    ContentSource source;
+};
+
+// In the order of the enumeration, as above. IRIS still serves its picture; the other tabs' 2011 addresses
+// are gone, so they are drawn from today's sources unless hosts.ini says "map".
+constexpr DefaultSource defaultSources[] = {
+    {SourcedTab::Iris, "IrisSource", ContentSource::Map},
+    {SourcedTab::Usgs, "UsgsSource", ContentSource::Feed},
+    {SourcedTab::Emsc, "EmscSource", ContentSource::Feed},
+    {SourcedTab::Ceic, "CeicSource", ContentSource::Feed},
+    {SourcedTab::SpaceWeather, "SpaceWeatherSource", ContentSource::Feed},
+};
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(defaultSources); ++i)
+        if (static_cast<std::size_t>(defaultSources[i].tab) != i)
+            return false;
+    return true;
+}());
+
+QString sourceText(ContentSource source) {
+    return source == ContentSource::Feed ? QStringLiteral("feed") : QStringLiteral("map");
+}
+
+bool isSourceKey(const QString& key) {
+    for (const auto& d : defaultSources)
+        if (key == QLatin1StringView(d.key))
+            return true;
+    return false;
+}
+
 bool isFeedKey(const QString& key) {
     for (const auto& d : defaultOrigins)
         if (key == QLatin1StringView(d.key))
@@ -76,6 +109,8 @@ QHash<QString, QString> defaultValues() {
         values.insert(QString::fromLatin1(d.key), QString::fromLatin1(d.host));
     for (const auto& d : defaultOrigins)
         values.insert(QString::fromLatin1(d.key), QString::fromLatin1(d.origin));
+    for (const auto& d : defaultSources)
+        values.insert(QString::fromLatin1(d.key), sourceText(d.source));
     return values;
 }
 
@@ -119,6 +154,14 @@ QString feedSocketUrl(Feed feed, QStringView path) {
     return scheme + origin.mid(colon) + path.toString();
 }
 
+QString sourceKey(SourcedTab tab) {
+    return QString::fromLatin1(defaultSources[static_cast<std::size_t>(tab)].key);
+}
+
+ContentSource contentSource(SourcedTab tab) {
+    return current().value(sourceKey(tab)) == QLatin1StringView("feed") ? ContentSource::Feed : ContentSource::Map;
+}
+
 QString HostSettings::value(const QString& key) {
     return current().value(key);
 }
@@ -133,6 +176,13 @@ QStringList HostSettings::keys() {
 QStringList HostSettings::feedKeys() {
     QStringList names;
     for (const auto& d : defaultOrigins)
+        names << QString::fromLatin1(d.key);
+    return names;
+}
+
+QStringList HostSettings::sourceKeys() {
+    QStringList names;
+    for (const auto& d : defaultSources)
         names << QString::fromLatin1(d.key);
     return names;
 }
@@ -179,7 +229,12 @@ QStringList HostSettings::applyIni(const QString& iniText) {
             warnings << QStringLiteral("hosts.ini: unknown key %1 ignored").arg(key.left(60));
             continue;
         }
-        if (isFeedKey(key)) {
+        if (isSourceKey(key)) {
+            if (value != QLatin1StringView("map") && value != QLatin1StringView("feed")) {
+                warnings << QStringLiteral("hosts.ini: %1 is neither map nor feed; %2 stays").arg(key, current().value(key));
+                continue;
+            }
+        } else if (isFeedKey(key)) {
             if (!isValidOrigin(value)) {
                 warnings << QStringLiteral("hosts.ini: %1 is not an http(s)://host[:port] origin; the default %2 stays")
                                 .arg(key, current().value(key));
@@ -215,6 +270,10 @@ void HostSettings::set(Service service, const QString& value) {
 
 void HostSettings::setFeed(Feed feed, const QString& origin) {
     current().insert(feedKey(feed), origin);
+}
+
+void HostSettings::setSource(SourcedTab tab, ContentSource source) {
+    current().insert(sourceKey(tab), sourceText(source));
 }
 
 void HostSettings::resetToDefaults() {

@@ -44,6 +44,25 @@ QString feedUrl(Feed feed, QStringView pathAndQuery);
 QString feedSocketUrl(Feed feed, QStringView path);
 QString feedKey(Feed feed); // e.g. "UsgsFeed"
 
+// Where a tab's content comes from: the service's own address and file ("map"), or today's source, drawn or
+// built by the program from the catalogue of events ("feed").
+enum class ContentSource {
+    Map,
+    Feed,
+};
+
+// The tabs whose content can come from either, each with its hosts.ini key ("IrisSource" …).
+enum class SourcedTab {
+    Iris,
+    Usgs,
+    Emsc,
+    Ceic,
+    SpaceWeather,
+};
+
+ContentSource contentSource(SourcedTab tab);
+QString sourceKey(SourcedTab tab);
+
 // The hosts of the remote services. Built-in defaults are the services' real hosts; an optional hosts.ini
 // beside the program overrides any of them with one "Name=value" a line. Values must be a host name or a
 // bracketed IPv6 address ("[::1]"), with an optional ":port", and nothing else, so that a setting can never
@@ -53,6 +72,7 @@ public:
     static QString value(const QString& key); // by hosts.ini key; empty for an unknown key
     static QStringList keys();                // in their fixed order
     static QStringList feedKeys();            // the origin keys of today's sources, in their fixed order
+    static QStringList sourceKeys();          // the "map"/"feed" keys of the tabs, in their fixed order
 
     // Reads the overrides of a hosts.ini text; every refused line gives one warning line.
     static QStringList applyIni(const QString& iniText);
@@ -63,6 +83,7 @@ public:
     static bool isValidOrigin(const QString& value); // http:// or https://, a valid host, nothing after it
     static void set(Service service, const QString& value); // for tests and the simulator
     static void setFeed(Feed feed, const QString& origin);   // for tests and the simulator
+    static void setSource(SourcedTab tab, ContentSource source); // for tests and the simulator
     static void resetToDefaults();
 };
 

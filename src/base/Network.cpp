@@ -49,8 +49,8 @@ void probeAddress(const QString& url, QObject* context, std::function<void(bool)
     });
 }
 
-void fetchBody(const QString& url, QObject* context, std::function<void(std::optional<QByteArray>)> done,
-               qint64 maxBytes) {
+void fetchBodyWithStatus(const QString& url, QObject* context,
+                         std::function<void(std::optional<QByteArray>, long)> done, qint64 maxBytes) {
     TransferRequest request;
     request.url = url;
     request.limits = defaultTransferLimits();
@@ -58,10 +58,17 @@ void fetchBody(const QString& url, QObject* context, std::function<void(std::opt
         request.limits.maxBodyBytes = std::min(request.limits.maxBodyBytes, maxBytes);
     startTransfer(request, context, [done = std::move(done)](const TransferResult& result) {
         if (!result.complete || result.status < 200 || result.status > 299)
-            done(std::nullopt);
+            done(std::nullopt, result.status);
         else
-            done(result.body);
+            done(result.body, result.status);
     });
+}
+
+void fetchBody(const QString& url, QObject* context, std::function<void(std::optional<QByteArray>)> done,
+               qint64 maxBytes) {
+    fetchBodyWithStatus(
+        url, context, [done = std::move(done)](std::optional<QByteArray> body, long) { done(std::move(body)); },
+        maxBytes);
 }
 
 void saveDownload(const QByteArray& body, const QString& path) {

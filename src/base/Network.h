@@ -27,6 +27,11 @@ void probeAddress(const QString& url, QObject* context, std::function<void(bool 
 void fetchBody(const QString& url, QObject* context, std::function<void(std::optional<QByteArray> body)> done,
                qint64 maxBytes = 0);
 
+// As fetchBody, with the status of the final answer beside the body (0 when no answer came), for callers
+// that tell a missing file (404, 410) from a service that is down.
+void fetchBodyWithStatus(const QString& url, QObject* context,
+                         std::function<void(std::optional<QByteArray> body, long status)> done, qint64 maxBytes = 0);
+
 // Writes a downloaded body to the file through a temporary file, so that a failed write leaves the earlier
 // file whole; a file that cannot be written throws VelmoraError.
 void saveDownload(const QByteArray& body, const QString& path);

@@ -84,6 +84,10 @@ QString fillChinaMapTemplate(const QString& page, const QString& pageTemplate, c
         markerCut(headCut(page), QStringLiteral("function showMap()"), QStringLiteral("function initialize()"));
     script = removeAll(script, {hiddenInputMarker, QStringLiteral("</form>"), QStringLiteral("</div>"),
                                 QStringLiteral("<!--"), twoTabs});
+    return plantChinaMapScript(script, pageTemplate, clockText);
+}
+
+QString plantChinaMapScript(const QString& script, const QString& pageTemplate, const QString& clockText) {
     QString filled = pageTemplate;
     filled.replace(QStringLiteral("<|--ABC--|>"), script);
     filled.replace(QStringLiteral("<|--Time--|>"), QStringLiteral("<B>页面加载时间:</B>") + clockText);

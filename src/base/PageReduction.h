@@ -23,5 +23,7 @@ QString reduceQuickReportPage(const QString& page, const QString& ceicHost);
 
 // The local China map page: the centre's map script planted into the template, with the load time.
 QString fillChinaMapTemplate(const QString& page, const QString& pageTemplate, const QString& clockText);
+// The same with a map script of the program's own (a showMap function), in place of the centre's.
+QString plantChinaMapScript(const QString& script, const QString& pageTemplate, const QString& clockText);
 
 } // namespace velmora

@@ -33,7 +33,36 @@ void ChinaMapPage::loadTemplate() {
     Q_EMIT templateLoaded(text);
 }
 
+QString chinaMapScript(const QList<QuakeEvent>& reports) {
+    QString calls;
+    for (const QuakeEvent& report : reports) {
+        // A place name is the agency's text: nothing in it may end the script's string.
+        QString text = QStringLiteral("%1 %2级 %3")
+                           .arg(report.place)
+                           .arg(report.magnitude, 0, 'f', 1)
+                           .arg(report.time.toLocalTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
+        text.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'")).replace(u'<', QStringLiteral("\\x3c"));
+        text.remove(u'\n').remove(u'\r');
+        calls += QStringLiteral("addQuake(%1,%2,%3,'%4');\n")
+                     .arg(report.longitude, 0, 'f', 3)
+                     .arg(report.latitude, 0, 'f', 3)
+                     .arg(report.magnitude, 0, 'f', 1)
+                     .arg(text);
+    }
+    return QStringLiteral("function showMap(){\n") + calls + QStringLiteral("}\n");
+}
+
 void ChinaMapPage::startRefresh(RunHandle run) {
+    if (contentSource(SourcedTab::Ceic) == ContentSource::Feed) {
+        // The feed's request stands for the probe; the markers come from the catalogue.
+        openRefresh(run, feedUrl(Feed::Cenc, u"/data/data.json"), [this, run] {
+            const std::optional<QList<QuakeEvent>> list = reports ? reports() : std::nullopt;
+            if (!list)
+                return sayBusy();
+            showPage(run, plantChinaMapScript(chinaMapScript(*list), pageTemplate, clockText()));
+        });
+        return;
+    }
     const QString site = serviceUrl(Service::Ceic);
     openRefresh(run, site + QString::fromLatin1(ceicProbePath), [this, run, site] {
         fetchBody(
@@ -43,19 +72,22 @@ void ChinaMapPage::startRefresh(RunHandle run) {
                      const QString text = strictUtf8(body.value_or(QByteArray()));
                      if (!text.contains(QStringLiteral("<head>")))
                          return sayBusy();
-                     const QString page = fillChinaMapTemplate(text, pageTemplate, clockText());
-                     const QString path = inBaseDir(FileNames::ChinaMapPage);
-                     QDir().mkpath(QFileInfo(path).path()); // in the user's data folder nothing else is there
-                     try {
-                         writeUtf8Text(page, path);
-                     } catch (const VelmoraError&) {
-                         return sayBusy(); // a page that cannot be written is no page
-                     }
-                     loading = run; // the refresh goes on until the view has the page
-                     Q_EMIT pageReady(QUrl::fromLocalFile(path));
+                     showPage(run, fillChinaMapTemplate(text, pageTemplate, clockText()));
                  }),
             ceicPageMaxBytes);
     });
+}
+
+void ChinaMapPage::showPage(const RunHandle& run, const QString& page) {
+    const QString path = inBaseDir(FileNames::ChinaMapPage);
+    QDir().mkpath(QFileInfo(path).path()); // in the user's data folder nothing else is there
+    try {
+        writeUtf8Text(page, path);
+    } catch (const VelmoraError&) {
+        return sayBusy(); // a page that cannot be written is no page
+    }
+    loading = run; // the refresh goes on until the view has the page
+    Q_EMIT pageReady(QUrl::fromLocalFile(path));
 }
 
 void ChinaMapPage::viewTimedOut() {

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "alerts/Channel.h"
+#include "feeds/QuakeEvent.h"
 
+#include <QList>
 #include <QUrl>
+#include <functional>
+#include <optional>
 
 namespace velmora {
 
@@ -12,6 +16,11 @@ class ChinaMapPage : public Channel {
     Q_OBJECT
 public:
     explicit ChinaMapPage(QObject* parent = nullptr);
+
+    // The CENC reports whose markers the page shows when the tab is on today's source; nothing when the
+    // catalogue has none to give yet.
+    using ReportList = std::function<std::optional<QList<QuakeEvent>>()>;
+    void setReportList(ReportList list) { reports = std::move(list); }
 
     void loadTemplate(); // the template beside the program, kept exactly as loaded
     void viewLoaded();   // the view finished loading the page
@@ -29,6 +38,12 @@ private:
     // feeds: the template is kept here as loaded.
     QString pageTemplate;
     RunHandle loading; // the refresh whose page the view is loading
+    ReportList reports;
+
+    void showPage(const RunHandle& run, const QString& page);
 };
+
+// The template's map script for these reports: a showMap function with one addQuake call each.
+QString chinaMapScript(const QList<QuakeEvent>& reports);
 
 } // namespace velmora

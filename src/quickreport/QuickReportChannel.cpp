@@ -29,6 +29,23 @@ QuickReportChannel::QuickReportChannel(QObject* parent) : MonitoredChannel(repor
 }
 
 void QuickReportChannel::startRefresh(RunHandle run) {
+    if (contentSource(SourcedTab::Ceic) == ContentSource::Feed)
+        refreshFromFeed(run);
+    else
+        refreshFromService(run);
+}
+
+// The feed's request stands for the probe; the page is built from the catalogue and then takes the same
+// steps as a reduced download: the file, its signature, the alarm.
+void QuickReportChannel::refreshFromFeed(const RunHandle& run) {
+    openRefresh(run, feedUrl(Feed::Cenc, u"/data/data.json"), [this, run] {
+        QFile::remove(inTempDir(FileNames::QuickReportPage));
+        log(QStringLiteral("[3]特征码:") + timeStamp14(Clock::now()));
+        pageMade(run, buildPage ? buildPage() : std::nullopt);
+    });
+}
+
+void QuickReportChannel::refreshFromService(const RunHandle& run) {
     openRefresh(run, ceicAddress(ceicProbePath), [this, run] {
         QFile::remove(inTempDir(FileNames::QuickReportPage));
         const QString address = ceicAddress("/index.jsp?") + timeStamp14(Clock::now());
@@ -45,12 +62,17 @@ void QuickReportChannel::startRefresh(RunHandle run) {
 }
 
 void QuickReportChannel::pageFetched(const RunHandle& run, const QString& text) {
+    if (!text.contains(QStringLiteral("<head>")))
+        return pageMade(run, std::nullopt);
+    pageMade(run, reduceQuickReportPage(text, serviceHost(Service::Ceic)));
+}
+
+void QuickReportChannel::pageMade(const RunHandle& run, const std::optional<QString>& page) {
     const QString pagePath = inTempDir(FileNames::QuickReportPage);
     std::optional<qint64> written;
-    if (text.contains(QStringLiteral("<head>"))) {
-        const QString page = reduceQuickReportPage(text, serviceHost(Service::Ceic));
-        Q_EMIT pageReduced(page);
-        written = writePage(page, pagePath); // from the text itself: a memo would turn CR LF into LF
+    if (page) {
+        Q_EMIT pageReduced(*page);
+        written = writePage(*page, pagePath); // from the text itself: a memo would turn CR LF into LF
     }
     if (!written) {
         sayBusy();

@@ -4,6 +4,7 @@
 #include "base/ChannelState.h"
 
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 namespace velmora {
@@ -14,6 +15,11 @@ class QuickReportChannel : public MonitoredChannel {
     Q_OBJECT
 public:
     explicit QuickReportChannel(QObject* parent = nullptr);
+
+    // The page built from the catalogue's CENC reports when the tab is on today's source; nothing when the
+    // catalogue has nothing to build from yet (the refresh then ends as a failed download does).
+    using PageBuilder = std::function<std::optional<QString>()>;
+    void setPageBuilder(PageBuilder builder) { buildPage = std::move(builder); }
 
     void viewLoaded();   // the view finished loading the page
     void viewTimedOut(); // the page's load was given up
@@ -27,11 +33,15 @@ protected:
     void startRefresh(RunHandle run) override;
 
 private:
+    void refreshFromService(const RunHandle& run);
+    void refreshFromFeed(const RunHandle& run);
     void pageFetched(const RunHandle& run, const QString& text);
+    void pageMade(const RunHandle& run, const std::optional<QString>& page);
     void alertOnChange(std::function<void()> then);
     std::optional<qint64> writePage(const QString& page, const QString& path);
 
     QuickReportState state;
+    PageBuilder buildPage;
 };
 
 } // namespace velmora

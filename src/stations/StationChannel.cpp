@@ -15,20 +15,26 @@ namespace velmora {
 
 namespace {
 
+constexpr const char* usgsDayFeed = "/earthquakes/feed/v1.0/summary/2.5_day.geojson";
+
 // clang-format off
 const StationConstants stations[3] = {
     {1, {"[1]", "请稍候正在加载数据...", "地震国际数据服务器繁忙暂时不能访问...", true, true},
      Service::Iris, "/seismon/", "/seismon/views/eveday/imgs/topMap.eveday.gif?", FileNames::Station1Map,
      FileNames::GifMask, ".gif", "gif", SoundPair::Station1,
-     "国际地震数据发生变化...(仅供参考)", "国际地震数据发生变化 时间:", "Timer_1_Refresh"},
+     "国际地震数据发生变化...(仅供参考)", "国际地震数据发生变化 时间:", "Timer_1_Refresh",
+     SourcedTab::Iris, Feed::Usgs, usgsDayFeed,
+     "IRIS 网站已不再提供这幅地图；在 hosts.ini 中写 IrisSource=feed，可由地震目录绘制"},
     {2, {"[2]", "请稍候正在加载数据...", "地震国际数据服务器[美国]繁忙暂时不能访问...", false, true},
      Service::Usgs, "/earthquakes/", "/earthquakes/recenteqsww/Maps/world_moll/world_moll.gif?",
      FileNames::Station2Map, FileNames::GifMask, ".gif", "gif", SoundPair::Station2,
-     "国际地震[美国台]数据发生变化...(仅供参考)", "国际地震[美国台]数据发生变化 时间:", "Timer_2_Refresh"},
+     "国际地震[美国台]数据发生变化...(仅供参考)", "国际地震[美国台]数据发生变化 时间:", "Timer_2_Refresh",
+     SourcedTab::Usgs, Feed::Usgs, usgsDayFeed, nullptr},
     {3, {"[3]", "请稍候正在加载数据...", "地震国际数据服务器[欧洲]繁忙暂时不能访问...", false, true},
      Service::Emsc, "/imgs/h_world.jpg", "/imgs/h_world.jpg?", FileNames::Station3Map, FileNames::JpgMask, ".jpg",
      "jpg", SoundPair::Station3,
-     "国际地震[欧洲台]数据发生变化...(仅供参考)", "国际地震[欧洲台]数据发生变化 时间:", "Timer_3_Refresh"},
+     "国际地震[欧洲台]数据发生变化...(仅供参考)", "国际地震[欧洲台]数据发生变化 时间:", "Timer_3_Refresh",
+     SourcedTab::Emsc, Feed::Emsc, "/fdsnws/event/1/query?format=json&limit=200&minmag=2.5&orderby=time", nullptr},
 };
 // clang-format on
 
@@ -49,17 +55,54 @@ StationChannel::StationChannel(const StationConstants& constants, QObject* paren
 
 void StationChannel::startRefresh(RunHandle run) {
     archivedThisRefresh = false;
+    if (contentSource(constants.sourcedTab) == ContentSource::Feed)
+        refreshFromFeed(run);
+    else
+        refreshFromService(run);
+}
+
+void StationChannel::refreshFromService(const RunHandle& run) {
     openRefresh(run, stationUrl(constants, constants.probePath), [this, run] {
-        const QString tempFile = inTempDir(constants.tempFile);
-        QFile::remove(tempFile);
+        QFile::remove(inTempDir(constants.tempFile));
         const QString url = stationUrl(constants, constants.mapPath) + timeStamp14(Clock::now());
-        fetchBody(url, this, step(run, [this, run](const std::optional<QByteArray>& body) {
-                      // A failed download ends the refresh here and says nothing; an empty answer (204, or
-                      // 200 without a body) is no map and fails the same way, so it is never archived.
-                      if (body && !body->isEmpty())
-                          mapDownloaded(run, *body);
-                  }));
+        fetchBodyWithStatus(url, this, step(run, [this, run](const std::optional<QByteArray>& body, long status) {
+                                const bool picture =
+                                    body && !QImage::fromData(*body, constants.imageFormat).isNull();
+                                const bool gone = status == 404 || status == 410 || (body && !picture);
+                                if (picture || gone)
+                                    countNotServed(gone);
+                                // A failed download ends the refresh here and says nothing; an empty answer
+                                // (204, or 200 without a body) is no map and fails the same way, so it is
+                                // never archived.
+                                if (body && !body->isEmpty())
+                                    mapDownloaded(run, *body);
+                            }));
     });
+}
+
+// The feed's request stands for the probe (so a feed that cannot be had gives the same busy texts); the
+// map is drawn from the catalogue and then goes through the same steps as a downloaded one.
+void StationChannel::refreshFromFeed(const RunHandle& run) {
+    openRefresh(run, feedUrl(constants.feed, QString::fromLatin1(constants.feedProbePath)), [this, run] {
+        QFile::remove(inTempDir(constants.tempFile));
+        const std::optional<QByteArray> drawn = drawMap ? drawMap() : std::nullopt;
+        if (drawn && !drawn->isEmpty())
+            mapDownloaded(run, *drawn);
+    });
+}
+
+// A service that has dropped the map answers 404 or 410, or a page that is no picture; after three such
+// refreshes in a row the tab says so once, until a picture comes again.
+void StationChannel::countNotServed(bool notServed) {
+    if (!notServed) {
+        notServedInARow = 0;
+        return;
+    }
+    if (++notServedInARow != 3 || !constants.notServedText)
+        return;
+    const QString text = tagged(QString::fromUtf8(constants.notServedText));
+    setStatus(text);
+    logWithClock(text);
 }
 
 void StationChannel::mapDownloaded(const RunHandle& run, const QByteArray& body) {

@@ -5,9 +5,12 @@
 #include "base/ChannelState.h"
 #include "base/HostSettings.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <functional>
+#include <optional>
 
 namespace velmora {
 
@@ -26,6 +29,14 @@ struct StationConstants {
     const char* popupText;
     const char* changeLine;
     const char* timer; // the object name of its monitoring timer
+    // Today's source: the tab's hosts.ini key, and the feed request that stands for the probe when the map
+    // is drawn from the catalogue.
+    SourcedTab sourcedTab;
+    Feed feed;
+    const char* feedProbePath;
+    // Said once when the service answers three refreshes in a row that the map is gone (404, 410, or an
+    // answer that is no picture); null where the tab says nothing.
+    const char* notServedText;
 };
 
 const StationConstants& stationConstants(int number); // 1, 2 or 3
@@ -41,6 +52,11 @@ public:
     void verify(std::function<void()> then = {});
     const StationState& state() const { return current; }
 
+    // The map drawn from the catalogue when the tab is on today's source; nothing when the catalogue has
+    // nothing to draw from yet (the refresh then ends as a failed download does).
+    using MapDrawer = std::function<std::optional<QByteArray>()>;
+    void setMapDrawer(MapDrawer drawer) { drawMap = std::move(drawer); }
+
 Q_SIGNALS:
     void stateChanged(const velmora::StationState& state); // the signatures and the armed flag
     // A map was downloaded and decoded, with the rings of what changed since the map archived before it
@@ -51,6 +67,9 @@ protected:
     void startRefresh(RunHandle run) override;
 
 private:
+    void refreshFromService(const RunHandle& run);
+    void refreshFromFeed(const RunHandle& run);
+    void countNotServed(bool notServed);
     void mapDownloaded(const RunHandle& run, const QByteArray& body);
     void showMap(const QString& path);
 
@@ -58,6 +77,8 @@ private:
     StationState current;
     bool archivedThisRefresh = false;
     QImage lastArchivedMap; // what the rings of the next archived map are measured against
+    MapDrawer drawMap;
+    int notServedInARow = 0;
 };
 
 } // namespace velmora

@@ -19,6 +19,9 @@ void resetBaseSeams() {
     setDefaultTransferLimitsForTests(TransferLimits{});
     setTrustedCertificatesForTests(QString());
     HostSettings::resetToDefaults();
+    // Every tab on its own address, as the tests of those steps expect; a test of today's sources says feed.
+    for (const auto tab : {SourcedTab::Iris, SourcedTab::Usgs, SourcedTab::Emsc, SourcedTab::Ceic, SourcedTab::SpaceWeather})
+        HostSettings::setSource(tab, ContentSource::Map);
     Clock::resetForTests(); // the time and its scale
     setPluginFolderForTests(QStringLiteral(VELMORA_PLUGIN_DIR));
 }
