@@ -11,7 +11,7 @@ packages=(
     libcurl4-openssl-dev libbenchmark-dev
     fonts-arphic-uming fonts-noto-cjk
     qt6-translations-l10n
-    xvfb xauth dbus-daemon trayer desktop-file-utils openbox x11-utils
+    xvfb xauth dbus-daemon trayer desktop-file-utils openbox x11-utils locales
     openssl
 )
 
