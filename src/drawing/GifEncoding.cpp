@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <algorithm>
 #include <gif_lib.h>
 #include <limits>
 #include <memory>
@@ -10,30 +11,48 @@ namespace velmora {
 
 namespace {
 
-QList<QRgb> paletteWith(const QList<QRgb>& keyColours) {
-    QList<QRgb> palette;
+// The palette: the keys (at most 24), the 6×6×6 cube, then greys between the cube's levels.
+struct Palette {
+    QList<QRgb> colours;
+    int keyCount = 0;
+    int cubeStart = 0;
+    int greyStart = 0;
+};
+
+Palette paletteWith(const QList<QRgb>& keyColours) {
+    Palette palette;
     for (QRgb key : keyColours)
-        if (palette.size() < 24 && !palette.contains(qRgb(qRed(key), qGreen(key), qBlue(key))))
-            palette << qRgb(qRed(key), qGreen(key), qBlue(key));
+        if (palette.colours.size() < 24 && !palette.colours.contains(key | 0xff000000u))
+            palette.colours << (key | 0xff000000u);
+    palette.keyCount = int(palette.colours.size());
+    palette.cubeStart = palette.keyCount;
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
             for (int b = 0; b < 6; ++b)
-                palette << qRgb(r * 51, g * 51, b * 51);
-    for (int level = 1; palette.size() < 256; ++level)
-        palette << qRgb(level * 8 + 4, level * 8 + 4, level * 8 + 4);
+                palette.colours << qRgb(r * 51, g * 51, b * 51);
+    palette.greyStart = int(palette.colours.size());
+    for (int level = 0; palette.colours.size() < 256; ++level)
+        palette.colours << qRgb(level * 8 + 4, level * 8 + 4, level * 8 + 4);
     return palette;
 }
 
-uchar nearest(const QList<QRgb>& palette, QRgb colour) {
-    int best = 0;
-    int bestDistance = std::numeric_limits<int>::max();
-    for (int i = 0; i < palette.size(); ++i) {
-        const int dr = qRed(palette[i]) - qRed(colour), dg = qGreen(palette[i]) - qGreen(colour),
-                  db = qBlue(palette[i]) - qBlue(colour);
-        const int distance = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
-        if (distance < bestDistance)
-            bestDistance = distance, best = i;
-    }
+int distance(QRgb a, QRgb b) {
+    const int dr = qRed(a) - qRed(b), dg = qGreen(a) - qGreen(b), db = qBlue(a) - qBlue(b);
+    return 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+}
+
+// The nearest palette entry: among the keys, the cube's nearest corner (each channel rounded) and the
+// nearest grey, which is the nearest of the whole palette.
+uchar nearest(const Palette& palette, QRgb colour) {
+    const auto level = [](int channel) { return (channel + 25) / 51; };
+    int best = palette.cubeStart + level(qRed(colour)) * 36 + level(qGreen(colour)) * 6 + level(qBlue(colour));
+    const int greyCount = int(palette.colours.size()) - palette.greyStart;
+    const int grey = palette.greyStart + std::clamp(qGray(colour) / 8, 0, greyCount - 1);
+    if (distance(palette.colours[grey], colour) < distance(palette.colours[best], colour))
+        best = grey;
+    for (int i = 0; i < palette.keyCount; ++i)
+        if (distance(palette.colours[i], colour) <= distance(palette.colours[best], colour))
+            best = i;
     return uchar(best);
 }
 
@@ -46,7 +65,7 @@ int appendToBuffer(GifFileType* gif, const GifByteType* data, int length) {
 
 QByteArray encodeGif(const QImage& picture, const QList<QRgb>& keyColours) {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    const QList<QRgb> palette = paletteWith(keyColours);
+    const Palette palette = paletteWith(keyColours);
     QByteArray out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, appendToBuffer, &error);
@@ -54,11 +73,13 @@ QByteArray encodeGif(const QImage& picture, const QList<QRgb>& keyColours) {
         return {};
     GifColorType colours[256];
     for (int i = 0; i < 256; ++i)
-        colours[i] = {GifByteType(qRed(palette[i])), GifByteType(qGreen(palette[i])), GifByteType(qBlue(palette[i]))};
+        colours[i] = {GifByteType(qRed(palette.colours[i])), GifByteType(qGreen(palette.colours[i])),
+                      GifByteType(qBlue(palette.colours[i]))};
     const std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(GifMakeMapObject(256, colours), GifFreeMapObject);
     bool ok = map && EGifPutScreenDesc(gif, image.width(), image.height(), 8, 0, map.get()) == GIF_OK
               && EGifPutImageDesc(gif, 0, 0, image.width(), image.height(), false, nullptr) == GIF_OK;
     QHash<QRgb, uchar> indexOf;
+    indexOf.reserve(4096);
     QByteArray line(image.width(), '\0');
     QRgb last = 0;
     uchar lastIndex = nearest(palette, last);
