@@ -264,7 +264,7 @@ const char* mapFormat(MapManner manner) {
 
 std::optional<QuakeSymbol> quakeSymbol(MapManner manner, const QuakeEvent& event, const QDateTime& now) {
     const Manner& m = mannerOf(manner);
-    if ((m.source && event.source != *m.source) || event.status == QuakeStatus::Deleted
+    if ((m.source && event.source != *m.source) || event.status == QuakeStatus::Deleted || !event.time.isValid()
         || (event.hasMagnitude() && event.magnitude < m.leastMagnitude))
         return std::nullopt;
     const qint64 age = std::max<qint64>(0, event.time.secsTo(toMinute(now)));
