@@ -245,7 +245,7 @@ private Q_SLOTS:
         QTest::addColumn<SpaceWeatherSeries>("series");
         QTest::addColumn<QSize>("size"); // the views on the reference tabs
         QTest::newRow("Dst") << SpaceWeatherSeries::Dst << QSize(615, 443);
-        QTest::newRow("sunspots") << SpaceWeatherSeries::SunspotNumber << QSize(671, 455);
+        QTest::newRow("sunspots") << SpaceWeatherSeries::SunspotNumber << QSize(671, 478); // the page's height at the start size
         QTest::newRow("F10.7") << SpaceWeatherSeries::F107Flux << QSize(673, 455);
     }
     void charts() {

@@ -59,7 +59,8 @@ QRgb shaded(QRgb colour) {
                 mix(qBlue(colour), nightColour.blue()));
 }
 
-// The tabs' legend pictures hold the colours and sizes of the IRIS and USGS manners.
+// The tabs' legend pictures hold the colours and sizes of the IRIS and USGS manners. The IRIS tab writes its
+// labels in white over the map, so its sea and land are darker.
 const std::array<Manner, 3> manners{{
     {Projection::Equirectangular, {816, 436}, {0, 0, 816, 436}, 160, std::nullopt, 4,
      {{{day, qRgb(230, 0, 0), u"今天"},
@@ -67,7 +68,7 @@ const std::array<Manner, 3> manners{{
        {14 * day, qRgb(250, 230, 0), u"两周内"},
        {30 * day, qRgb(140, 140, 140), u"一月内"}}},
      {{{4, 3}, {6, 5.5}, {8, 8}, {10, 10.5}}}, false,
-     qRgb(255, 255, 255), qRgb(222, 234, 246), qRgb(236, 233, 216), qRgb(150, 150, 140), qRgb(200, 212, 226), true,
+     qRgb(255, 255, 255), qRgb(104, 144, 192), qRgb(182, 176, 146), qRgb(112, 108, 90), qRgb(126, 162, 206), true,
      false, u"据 USGS、EMSC、CENC、GEOFON 数据绘制", "gif"},
     {Projection::Mollweide, {816, 436}, {8, 18, 800, 400}, 150, Source::Usgs, 2.5,
      {{{hour, qRgb(230, 0, 0), u"一小时内"},

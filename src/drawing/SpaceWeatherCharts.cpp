@@ -43,7 +43,7 @@ struct Chart {
 const std::array<Chart, 3> charts{{
     {{615, 443}, u"地磁暴环电流指数 Dst（最近7天，每小时）", u"Dst（nT）", u"日期（北京时间）", 7, Ticks::Days,
      3 * 3600, qRgb(20, 80, 200), false, {{{-50, u"中等磁暴 −50"}, {-100, u"强磁暴 −100"}}}, false},
-    {{671, 455}, u"太阳黑子数（月均值，近25年）", u"太阳黑子数", u"年份", qint64(25 * 365.25), Ticks::Years,
+    {{671, 478}, u"太阳黑子数（月均值，近25年）", u"太阳黑子数", u"年份", qint64(25 * 365.25), Ticks::Years,
      62 * 86400, qRgb(120, 140, 170), true, {{{0, nullptr}, {0, nullptr}}}, true},
     {{673, 455}, u"太阳10.7厘米射电流量 F10.7（最近90天，每日）", u"F10.7（sfu）", u"日期（北京时间）", 90,
      Ticks::HalfMonths, 3 * 86400, qRgb(210, 90, 20), false, {{{0, nullptr}, {0, nullptr}}}, false},
