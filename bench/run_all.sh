@@ -31,3 +31,6 @@ quiet build/bench/velmora_change_regions_bench
 echo
 echo "== Quick-report reduction on 1 MB and 10 MB pages"
 build/bench/velmora_page_reduction_bench
+echo
+echo "== Drawn station maps: 2,000 quakes drawn and written, beside decoding one 1000x500 GIF"
+quiet build/bench/velmora_quake_maps_bench

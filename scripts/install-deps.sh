@@ -8,10 +8,10 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libxcb1-dev
     qt6-webengine-dev qt6-multimedia-dev libqt6multimedia6
     libqt6sql6-sqlite libsqlite3-dev qt6-websockets-dev
-    libcurl4-openssl-dev libbenchmark-dev
+    libcurl4-openssl-dev libbenchmark-dev libgif-dev
     fonts-arphic-uming fonts-noto-cjk
     qt6-translations-l10n
-    xvfb xauth dbus-daemon trayer desktop-file-utils openbox x11-utils
+    xvfb xauth dbus-daemon trayer desktop-file-utils openbox x11-utils locales
     openssl
 )
 

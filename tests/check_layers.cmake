@@ -1,4 +1,4 @@
-# Checks that dependencies point one way: base <- feeds, base <- ui <- alerts <- the other features <- app, and that nothing
+# Checks that dependencies point one way: base <- feeds <- drawing, base <- ui <- alerts <- the other features <- app, and that nothing
 # in src/ waits in a nested event loop.
 #   cmake -DSOURCE_DIR=... -DBASE_ONLY="exe;..." -DNO_BROWSER="exe;..." -DNO_PLUGINS="exe;..." -P check_layers.cmake
 # Every include of a project header must name a folder the including folder may see; nothing outside tests/
@@ -9,12 +9,13 @@ cmake_minimum_required(VERSION 3.25)
 
 set(allowed_base "base")
 set(allowed_feeds "base;feeds") # today's sources: part of the base layer
+set(allowed_drawing "base;feeds;drawing") # maps, charts and pages drawn from them: part of the base layer
 set(allowed_ui "base;ui")
 set(allowed_alerts "base;ui;alerts")
 foreach(feature stations quickreport replay reference)
-    set(allowed_${feature} "base;ui;alerts;${feature}")
+    set(allowed_${feature} "base;feeds;drawing;ui;alerts;${feature}")
 endforeach()
-set(allowed_app "base;ui;alerts;stations;quickreport;replay;reference;app")
+set(allowed_app "base;feeds;drawing;ui;alerts;stations;quickreport;replay;reference;app")
 set(allowed_plugins "base;ui;alerts") # their interfaces only: the plug-ins link none of the layers
 
 set(failures "")
