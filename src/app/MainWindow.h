@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/TodaysSources.h"
+
 #include <QHash>
 #include <QMainWindow>
 
@@ -14,6 +16,7 @@ namespace velmora {
 
 class Channel;
 class ChinaMapTab;
+class FeedsController;
 class RightClickFilter;
 
 // Where the window opens: its client area inside the screen's available area (below a panel, above a
@@ -33,6 +36,8 @@ public:
     void appendLog(const QString& line);     // a new last line of Memo_MonitorLog
     void bringToFront(); // shown, restored and raised: from the tray or from behind other windows
     QString clockText() const { return clock; } // of the latest tick, shown in panel 2 while the window is shown
+    // The tabs on today's sources draw or build their content from these feeds, pages built later too.
+    void useTodaysSources(const FeedsController& feeds);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -66,6 +71,8 @@ private:
     QTabWidget* PageControl1 = nullptr;
     QHash<QWidget*, void (MainWindow::*)(QWidget*)> pagesToBuild;
     ChinaMapTab* chinaMapTab = nullptr;
+    SourcedChannels sourced;
+    const FeedsController* todaysSources = nullptr;
     QPlainTextEdit* Memo_MonitorLog = nullptr;
     QLabel* statusPanels[3] = {};
     QString clock;

@@ -8,6 +8,7 @@
 #include "reference/Pages.h"
 #include "replay/ReplayTab.h"
 #include "stations/StationChannel.h"
+#include "reference/SpaceWeatherChart.h"
 #include "stations/StationTab.h"
 #include "ui/Handlers.h"
 #include "ui/Links.h"
@@ -70,13 +71,16 @@ QWidget* MainWindow::buildQuakePage() {
     for (int number = 1; number <= 3; ++number) {
         auto* tab = new StationTab(number);
         showChannel(tab->channel());
+        sourced.stations << tab->channel();
         PageControl3->addTab(tab, tab->caption());
     }
     auto* reports = new QuickReportTab(rightClicks);
     showChannel(reports->channel());
+    sourced.reports = reports->channel();
     PageControl3->addTab(reports, QStringLiteral("全球地震信息速报"));
     chinaMapTab = new ChinaMapTab(rightClicks);
     showChannel(chinaMapTab->channel());
+    sourced.chinaMap = chinaMapTab->channel();
     PageControl3->addTab(chinaMapTab, QStringLiteral("中国地震动态图"));
     PageControl3->addTab(new ReplayTab, QStringLiteral("地震动态[回放]"));
     PageControl3->addTab(buildLogTab(), QStringLiteral("监控日志"));
@@ -124,8 +128,18 @@ void MainWindow::buildNewsPage(QWidget* sheet) {
 }
 
 void MainWindow::buildReferencePage(QWidget* sheet) {
-    for (Channel* chart : velmora::buildReferencePage(sheet, rightClicks))
+    for (Channel* chart : velmora::buildReferencePage(sheet, rightClicks)) {
         showChannel(chart);
+        if (auto* spaceWeather = qobject_cast<SpaceWeatherChart*>(chart))
+            sourced.charts << spaceWeather;
+    }
+    if (todaysSources)
+        feedChannelsFrom(*todaysSources, sourced);
+}
+
+void MainWindow::useTodaysSources(const FeedsController& feeds) {
+    todaysSources = &feeds;
+    feedChannelsFrom(feeds, sourced);
 }
 
 void MainWindow::buildLearningPage(QWidget* sheet) {

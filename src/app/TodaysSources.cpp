@@ -1,0 +1,122 @@
+#include "app/TodaysSources.h"
+
+#include "base/Clock.h"
+#include "base/Gbk.h"
+#include "drawing/QuakeMap.h"
+#include "drawing/QuickReportPage.h"
+#include "drawing/SpaceWeatherCharts.h"
+#include "feeds/FeedsController.h"
+#include "quickreport/ChinaMapPage.h"
+#include "quickreport/QuickReportChannel.h"
+#include "reference/SpaceWeatherChart.h"
+#include "stations/StationChannel.h"
+
+#include <limits>
+
+namespace velmora {
+
+namespace {
+
+struct MapSource {
+    MapManner manner;
+    std::optional<Source> source; // none: every event, as its preferred report shows it
+    qint64 hours;                 // how far back the map looks
+};
+
+// Station 1 to 3.
+const MapSource mapSources[3] = {
+    {MapManner::Iris, std::nullopt, 30 * 24},
+    {MapManner::Usgs, Source::Usgs, 7 * 24},
+    {MapManner::Emsc, Source::Emsc, 48},
+};
+
+const SpaceWeatherSeries chartSeries[3] = {SpaceWeatherSeries::Dst, SpaceWeatherSeries::SunspotNumber,
+                                           SpaceWeatherSeries::F107Flux};
+
+constexpr double anyMagnitude = -std::numeric_limits<double>::infinity();
+
+QDateTime nowUtc() {
+    return Clock::now().toUTC();
+}
+
+// The events of the span, each with every report the catalogue has of it.
+template <typename Visit> void forEachEventSince(const EventCatalogue& catalogue, qint64 hours, Visit visit) {
+    for (const CatalogueEvent& event : catalogue.eventsSince(nowUtc().addSecs(-hours * 3600), anyMagnitude))
+        visit(event, catalogue.reportsOf(event.id));
+}
+
+std::optional<QuakeEvent> reportBy(const QList<QuakeEvent>& reports, Source source) {
+    for (const QuakeEvent& report : reports)
+        if (report.source == source)
+            return report;
+    return std::nullopt;
+}
+
+QList<QuakeEvent> mapEvents(const EventCatalogue& catalogue, const MapSource& map) {
+    QList<QuakeEvent> events;
+    forEachEventSince(catalogue, map.hours, [&](const CatalogueEvent& event, const QList<QuakeEvent>& reports) {
+        if (!map.source)
+            events << event.preferred;
+        else if (const auto report = reportBy(reports, *map.source))
+            events << *report;
+    });
+    return events;
+}
+
+QList<QuickReportQuake> cencQuakes(const EventCatalogue& catalogue) {
+    QList<QuickReportQuake> quakes;
+    forEachEventSince(catalogue, 7 * 24, [&](const CatalogueEvent&, const QList<QuakeEvent>& reports) {
+        const auto cenc = reportBy(reports, Source::Cenc);
+        if (!cenc)
+            return;
+        QuickReportQuake quake{*cenc, {}};
+        for (const QuakeEvent& report : reports)
+            if (report.source != Source::Cenc)
+                quake.sameQuake << report;
+        quakes << quake;
+    });
+    return quakes;
+}
+
+} // namespace
+
+void feedChannelsFrom(const FeedsController& feeds, const SourcedChannels& channels) {
+    const FeedsController* source = &feeds;
+    for (int i = 0; i < channels.stations.size() && i < 3; ++i) {
+        const MapSource map = mapSources[i];
+        channels.stations[i]->setMapDrawer([source, map]() -> std::optional<QByteArray> {
+            const EventCatalogue* catalogue = source->catalogue();
+            if (!catalogue)
+                return std::nullopt;
+            return drawQuakeMap(map.manner, mapEvents(*catalogue, map), nowUtc());
+        });
+    }
+    if (channels.reports)
+        channels.reports->setPageBuilder([source]() -> std::optional<QString> {
+            const EventCatalogue* catalogue = source->catalogue();
+            if (!catalogue)
+                return std::nullopt;
+            return fromGbk(buildQuickReportPage(cencQuakes(*catalogue), nowUtc()));
+        });
+    if (channels.chinaMap)
+        channels.chinaMap->setReportList([source]() -> std::optional<QList<QuakeEvent>> {
+            const EventCatalogue* catalogue = source->catalogue();
+            if (!catalogue)
+                return std::nullopt;
+            QList<QuakeEvent> reports;
+            for (const QuickReportQuake& quake : cencQuakes(*catalogue))
+                reports << quake.report;
+            return reports;
+        });
+    for (int i = 0; i < channels.charts.size() && i < 3; ++i) {
+        const SpaceWeatherSeries series = chartSeries[i];
+        channels.charts[i]->setChartDrawer([source, series]() -> std::optional<QByteArray> {
+            const QList<SpaceWeatherPoint> points = source->spaceWeather(series);
+            if (points.isEmpty())
+                return std::nullopt;
+            return drawSpaceWeatherChart(series, points, points.last().time);
+        });
+    }
+}
+
+} // namespace velmora
