@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -96,11 +97,13 @@ int archivedMaps(const test::TestEnvironment& env) {
     return count;
 }
 
+// Runs an event loop, as the program's own does: objects given to deleteLater (finished transfers, closed
+// notes) go only when a loop returns to them, never from processEvents called outside one, so polling
+// here would keep every one of them and count them as the program's growth.
 void runFor(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 } // namespace
 
