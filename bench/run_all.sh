@@ -29,8 +29,8 @@ echo
 echo "== Rings of a change: two maps compared and the rings drawn, beside a decode; a replay frame with and without"
 quiet build/bench/velmora_change_regions_bench
 echo
-echo "== Event catalogue: a month feed read and a second source merged, beside a plain JSON parse; the 24-hour query"
-build/bench/velmora_feeds_bench
-echo
 echo "== Quick-report reduction on 1 MB and 10 MB pages"
 build/bench/velmora_page_reduction_bench
+echo
+echo "== Event catalogue: a month feed read and a second source merged, beside a plain JSON parse; the 24-hour query"
+build/bench/velmora_feeds_bench
