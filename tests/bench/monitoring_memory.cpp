@@ -202,7 +202,8 @@ int main(int argc, char** argv) {
     // Levelling off: the growth per hour once the log is at its cap (or over the run's second half), when
     // nothing but caches and the allocator's free lists should move any more. A least-squares slope, so
     // that one hour's garbage collection in the browser engine does not decide it.
-    const int from = logFullAt >= 0 ? logFullAt : hours / 2;
+    // Never from the first hour, which starts the browser engine.
+    const int from = logFullAt >= 0 ? std::max(logFullAt, 1) : hours / 2;
     bool flat = true;
     if (hours - from >= 4) {
         const auto slope = [&](long Sample::*field) {
