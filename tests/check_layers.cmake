@@ -14,7 +14,7 @@ set(allowed_alerts "base;ui;alerts")
 foreach(feature stations quickreport replay reference)
     set(allowed_${feature} "base;ui;alerts;${feature}")
 endforeach()
-set(allowed_app "base;ui;alerts;stations;quickreport;replay;reference;app")
+set(allowed_app "base;feeds;ui;alerts;stations;quickreport;replay;reference;app")
 set(allowed_plugins "base;ui;alerts") # their interfaces only: the plug-ins link none of the layers
 
 set(failures "")

@@ -2,12 +2,16 @@
 
 #include "base/Clock.h"
 #include "base/PluginLibraries.h"
+#include "ui/GlSharing.h"
 #include "ui/Links.h"
 #include "ui/MessageBoxes.h"
 #include "ui/RightClickFilter.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
+#include <QFontInfo>
+#include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -52,6 +56,7 @@ void prepareBrowserEngine() {
     if (prepared)
         return;
     prepared = true;
+    shareOpenGlContexts(); // before the engine's library loads: it looks for the context as it does
 #ifdef Q_OS_UNIX
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -86,21 +91,49 @@ LazyWebView::LazyWebView(const QString& objectName, Options options, RightClickF
 QWidget* LazyWebView::view() {
     if (engine)
         return engine->widget();
-    const auto factory = reinterpret_cast<BrowserEngineFactory>(pluginEntry(browserEnginePlugin, browserEngineEntry));
-    if (!factory)
-        return nullptr;
+    createAfterPaint = false;
     prepareBrowserEngine();
-    engine = factory(this, {options.blockRightClick, options.remoteContent, options.defaultEncoding}, this);
+    const auto factory = reinterpret_cast<BrowserEngineFactory>(pluginEntry(browserEnginePlugin, browserEngineEntry));
+    if (!factory) {
+        if (placeholder)
+            placeholder->setText(QStringLiteral("浏览器组件缺失,无法显示网页"));
+        return nullptr;
+    }
+    const QFontInfo face(QApplication::font());
+    engine = factory(this,
+                     {options.blockRightClick, options.remoteContent, options.defaultEncoding, face.family(),
+                      face.pixelSize()},
+                     this);
     engine->widget()->setObjectName(objectName() + QStringLiteral("_View"));
     layout()->addWidget(engine->widget());
     ++createdViews();
+    if (placeholder) {
+        placeholder->raise();
+        // A view with no page on its way shows as soon as it has drawn itself.
+        if (!pageAwaited)
+            engine->reportNextFrame();
+    }
     return engine->widget();
 }
 
 void LazyWebView::pageLoaded(bool ok) {
     if (loadLimit)
         loadLimit->stop();
+    pageAwaited = false;
+    if (isPlaceholderShown())
+        engine->reportNextFrame();
     Q_EMIT loadFinished(ok);
+}
+
+void LazyWebView::framePainted() {
+    if (!isPlaceholderShown())
+        return;
+    placeholder->hide();
+    Q_EMIT viewRevealed();
+}
+
+bool LazyWebView::isPlaceholderShown() const {
+    return placeholder && !placeholder->isHidden();
 }
 
 void LazyWebView::navigate(const QUrl& url) {
@@ -110,6 +143,7 @@ void LazyWebView::navigate(const QUrl& url) {
         return;
     }
     programPage = url;
+    pageAwaited = true;
     dialogsShown = 0;
     if (loadLimit)
         loadLimit->start(loadTimeLimitOverride() > 0 ? loadTimeLimitOverride() : loadTimeLimitMs);
@@ -119,6 +153,9 @@ void LazyWebView::navigate(const QUrl& url) {
 // A script that never ends keeps the renderer busy whatever the view is told, so the page goes with it.
 void LazyWebView::giveUpLoad() {
     engine->replacePage();
+    pageAwaited = false;
+    if (isPlaceholderShown())
+        engine->reportNextFrame();
     Q_EMIT loadTimedOut();
 }
 
@@ -175,6 +212,12 @@ void LazyWebView::setLoadTimeLimitForTests(int ms) {
 
 bool LazyWebView::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (watched == placeholder && type == QEvent::Paint && createAfterPaint) {
+        // Queued behind this paint and its flush to the screen: the placeholder shows while the engine starts.
+        createAfterPaint = false;
+        QMetaObject::invokeMethod(this, [this] { view(); }, Qt::QueuedConnection);
+        return false;
+    }
     if (type == QEvent::MouseButtonRelease || type == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && (widget == this || isAncestorOf(widget)))
@@ -189,7 +232,26 @@ bool LazyWebView::userActedJustNow() const {
 
 void LazyWebView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    view();
+    if (placeholder)
+        return;
+    placeholder = new QLabel(QStringLiteral("正在加载…"), this);
+    placeholder->setObjectName(objectName() + QStringLiteral("_Loading"));
+    placeholder->setAlignment(Qt::AlignCenter);
+    placeholder->setAutoFillBackground(true);
+    placeholder->setBackgroundRole(QPalette::Base);
+    placeholder->setGeometry(rect());
+    placeholder->installEventFilter(this);
+    placeholder->show();
+    if (!engine)
+        createAfterPaint = true;
+    else if (!pageAwaited) // made while hidden: its first frames in the window are not yet drawn
+        engine->reportNextFrame();
+}
+
+void LazyWebView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (placeholder)
+        placeholder->setGeometry(rect());
 }
 
 } // namespace velmora

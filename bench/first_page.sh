@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The first browser page, on xcb under Xvfb: the real program gets a click on its news tab once its window is
+# shown and loads a local page in the tab's view at once; beside it, a bare program shows one QWebEngineView
+# on the same page. The two alternate in one run. Prints the medians of the time from the click to the page
+# drawn and of the process tree's PSS then, their paired ratios, and the machine's load.
+# Usage: bench/first_page.sh [runs]  (default 7)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-7}
+if [ -z "${VELMORA_BENCH_PLATFORM:-}" ]; then
+    VELMORA_BENCH_PLATFORM=xcb exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$runs"
+fi
+export QT_QPA_PLATFORM=$VELMORA_BENCH_PLATFORM
+source bench/probes.sh
+
+export VELMORA_BENCH_PAGE="$work/page.htm"
+{
+    echo '<html><head><meta charset="utf-8"><title>地震</title></head><body><h3>最新地震新闻</h3>'
+    for i in $(seq 40); do echo "<p>$i. 2026年12月17日 某地发生4.$((i % 10))级地震,震源深度10千米。</p>"; done
+    echo '</body></html>'
+} >"$VELMORA_BENCH_PAGE"
+
+names=(bare_webview velmora)
+commands=(bare_webview_probe velmora_first_page_probe)
+run_once() {
+    local name=$1 command=$2 line
+    line=$(HOME="$work/home" "$work/program/$command" 2>/dev/null |
+        sed -n 's/^page_ms=\([0-9.]*\) tree_pss_kb=\([0-9]*\)$/\1 \2/p') || true
+    if [ -z "$line" ]; then
+        echo "first_page.sh: $name ended without drawing its page; no figures" >&2
+        exit 1
+    fi
+    echo "$line" >>"$work/$name.runs"
+}
+median() { sort -g | awk '{ a[NR] = $1 } END { if (NR % 2) print a[(NR + 1) / 2]; else print (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
+
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+for run in $(seq "$runs"); do
+    for i in "${!names[@]}"; do
+        run_once "${names[$i]}" "${commands[$i]}"
+        rm -rf "$work/home/.cache" "$work/home/.local/share/Velmora" "$work/home/.local/share/bare_webview_probe"
+    done
+done
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+
+printf '%-13s %16s %18s   (%s alternating runs, platform %s, load %s -> %s)\n' probe "click→page ms" \
+    "tree PSS MB" "$runs" "$QT_QPA_PLATFORM" "$load_before" "$load_after"
+for name in "${names[@]}"; do
+    printf '%-13s %16.1f %18.1f\n' "$name" "$(cut -d' ' -f1 "$work/$name.runs" | median)" \
+        "$(awk -v k="$(cut -d' ' -f2 "$work/$name.runs" | median)" 'BEGIN { print k / 1024 }')"
+done
+paired() {
+    paste -d' ' <(cut -d' ' -f"$1" "$work/bare_webview.runs") <(cut -d' ' -f"$1" "$work/velmora.runs") |
+        awk '{ printf "%.4f\n", $2 / $1 }' | median
+}
+printf 'paired ratio Velmora / bare web view: time %.2fx, tree PSS %.2fx\n' "$(paired 1)" "$(paired 2)"
