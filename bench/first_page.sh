@@ -14,6 +14,8 @@ export QT_QPA_PLATFORM=$VELMORA_BENCH_PLATFORM
 source bench/probes.sh
 
 export VELMORA_BENCH_PAGE="$work/page.htm"
+# Root cannot start the engine's sandbox: both go without it, as Velmora does by itself then.
+[ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 {
     echo '<html><head><meta charset="utf-8"><title>地震</title></head><body><h3>最新地震新闻</h3>'
     for i in $(seq 40); do echo "<p>$i. 2026年12月17日 某地发生4.$((i % 10))级地震,震源深度10千米。</p>"; done

@@ -1,8 +1,11 @@
 # Sourced by the benches that run the start-up probes: builds them and copies them into a fresh folder with
 # a home, a desktop and a runtime folder of their own, so that no copy already running and no real home
 # can change what they measure. Sets $work (removed on exit).
-scripts/build.sh >/dev/null
-cmake --build build --target bench_probes >/dev/null
+# VELMORA_BENCH_NO_BUILD=1 measures the probes as last built.
+if [ -z "${VELMORA_BENCH_NO_BUILD:-}" ]; then
+    scripts/build.sh >/dev/null
+    cmake --build build --target bench_probes >/dev/null
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
