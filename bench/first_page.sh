@@ -7,10 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-7}
-if [ -z "${VELMORA_BENCH_PLATFORM:-}" ]; then
-    VELMORA_BENCH_PLATFORM=xcb exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$runs"
-fi
-export QT_QPA_PLATFORM=$VELMORA_BENCH_PLATFORM
+VELMORA_BENCH_PLATFORMS=${VELMORA_BENCH_PLATFORMS:-xcb}
+source bench/platforms.sh
 source bench/probes.sh
 
 export VELMORA_BENCH_PAGE="$work/page.htm"
@@ -28,22 +26,11 @@ run_once() {
     local name=$1 command=$2 line
     line=$(HOME="$work/home" "$work/program/$command" 2>/dev/null |
         sed -n 's/^page_ms=\([0-9.]*\) tree_pss_kb=\([0-9]*\)$/\1 \2/p') || true
-    if [ -z "$line" ]; then
-        echo "first_page.sh: $name ended without drawing its page; no figures" >&2
-        exit 1
-    fi
-    echo "$line" >>"$work/$name.runs"
+    keep_figures "$name" "$line" "ended without drawing its page"
+    # Every run is a first use: no engine cache from the run before.
+    rm -rf "$work/home/.cache" "$work/home/.local/share/Velmora" "$work/home/.local/share/bare_webview_probe"
 }
-median() { sort -g | awk '{ a[NR] = $1 } END { if (NR % 2) print a[(NR + 1) / 2]; else print (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
-
-load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-for run in $(seq "$runs"); do
-    for i in "${!names[@]}"; do
-        run_once "${names[$i]}" "${commands[$i]}"
-        rm -rf "$work/home/.cache" "$work/home/.local/share/Velmora" "$work/home/.local/share/bare_webview_probe"
-    done
-done
-load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+alternate
 
 printf '%-13s %16s %18s   (%s alternating runs, platform %s, load %s -> %s)\n' probe "click→page ms" \
     "tree PSS MB" "$runs" "$QT_QPA_PLATFORM" "$load_before" "$load_after"

@@ -7,17 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
-if [ -z "${VELMORA_BENCH_PLATFORM:-}" ]; then
-    for platform in ${VELMORA_BENCH_PLATFORMS:-offscreen xcb}; do
-        if [ "$platform" = xcb ]; then
-            VELMORA_BENCH_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$runs"
-        else
-            VELMORA_BENCH_PLATFORM=$platform "$0" "$runs"
-        fi
-    done
-    exit
-fi
-export QT_QPA_PLATFORM=$VELMORA_BENCH_PLATFORM
+source bench/platforms.sh
 source bench/probes.sh
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
@@ -32,7 +22,6 @@ for run in $(seq "$runs"); do
     fi
     echo "$output" >>"$work/first_use.runs"
 done
-median() { sort -g | awk '{ a[NR] = $1 } END { if (NR % 2) print a[(NR + 1) / 2]; else print (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 figure() { # step time field
     sed -n "s/^$1 $2 .*$3=\([-0-9.]*\).*/\1/p" "$work/first_use.runs" | median
 }

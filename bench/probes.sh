@@ -20,3 +20,25 @@ done >"$work/program/hosts.ini"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+
+median() { sort -g | awk '{ a[NR] = $1 } END { if (NR % 2) print a[(NR + 1) / 2]; else print (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
+# Appends a run's figures to $work/NAME.runs; a run without them ends the bench. Arguments: name, figures,
+# what went wrong.
+keep_figures() {
+    if [ -z "$2" ]; then
+        echo "$(basename "$0"): $1 $3 on $QT_QPA_PLATFORM; no figures" >&2
+        exit 1
+    fi
+    echo "$2" >>"$work/$1.runs"
+}
+# Runs the probes of $names (their command lines in $commands) by run_once, alternating, $runs times, and
+# keeps the load average before and after.
+alternate() {
+    load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+    for _ in $(seq "$runs"); do
+        for i in "${!names[@]}"; do
+            run_once "${names[$i]}" "${commands[$i]}"
+        done
+    done
+    load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+}

@@ -9,17 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-15}
 
-if [ -z "${VELMORA_BENCH_PLATFORM:-}" ]; then
-    for platform in ${VELMORA_BENCH_PLATFORMS:-offscreen xcb}; do
-        if [ "$platform" = xcb ]; then
-            VELMORA_BENCH_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$runs"
-        else
-            VELMORA_BENCH_PLATFORM=$platform "$0" "$runs"
-        fi
-    done
-    exit
-fi
-export QT_QPA_PLATFORM=$VELMORA_BENCH_PLATFORM
+source bench/platforms.sh
 source bench/probes.sh
 
 # The face the program chooses (ui/WindowLook.cpp), for the second bare window.
@@ -36,21 +26,9 @@ run_once() { # appends "ms kb children" to $work/$name.runs; a run that never sh
     output=$(VELMORA_BENCH_T0=$(date +%s%N) $work/program/$command 2>/dev/null)
     grep '^libraries at shown:' <<<"$output" >"$work/$name.libraries" || true
     line=$(sed -n 's/^shown_ms=\([0-9.]*\) peak_kb=\([0-9]*\) children=\([0-9]*\)$/\1 \2 \3/p' <<<"$output")
-    if [ -z "$line" ]; then
-        echo "startup.sh: $name ended without showing its window on $QT_QPA_PLATFORM; no figures" >&2
-        exit 1
-    fi
-    echo "$line" >>"$work/$name.runs"
+    keep_figures "$name" "$line" "ended without showing its window"
 }
-median() { sort -g | awk '{ a[NR] = $1 } END { if (NR % 2) print a[(NR + 1) / 2]; else print (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
-
-load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-for run in $(seq "$runs"); do
-    for i in "${!names[@]}"; do
-        run_once "${names[$i]}" "${commands[$i]}"
-    done
-done
-load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+alternate
 
 printf '%-10s %12s %14s %16s   (%s alternating runs, platform %s, face "%s", load %s -> %s)\n' probe "median ms" \
     "median peak MB" "child processes" "$runs" "$QT_QPA_PLATFORM" "$face" "$load_before" "$load_after"

@@ -2,17 +2,12 @@
 // and a notification area that starts after the program.
 #include "app/MainWindow.h"
 #include "support/GuiFixture.h"
-#include "ui/GlSharing.h"
-#include "ui/LazyWebView.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PictureView.h"
 
 #include <QAction>
 #include <QImage>
 #include <QMenu>
-#include <QOpenGLContext>
-#include <QSignalSpy>
-#include <QTabWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QSystemTrayIcon>
@@ -67,31 +62,6 @@ private Q_SLOTS:
     void cleanup() {
         form = nullptr;
         gui.reset();
-    }
-
-    // The window shows without the GL driver. The first browser view makes Qt's shared GL context itself, with
-    // a symbol Qt declares only privately (ui/GlSharing.cpp): this fails when a Qt update stops that working.
-    // The view shows its placeholder at once and its page only once drawn, never a black frame.
-    void theFirstBrowserViewMakesTheSharedGlContext() {
-        QCOMPARE(mappedGlDrivers(), QStringList());
-        QVERIFY(!QOpenGLContext::globalShareContext());
-        gui->env.writeFile(QStringLiteral("green.htm"), "<html><body style='background:#14a03c'></body></html>");
-
-        gui->find<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1); // the news tab
-        auto* news = gui->find<LazyWebView>(QStringLiteral("WebBrowser1"));
-        QVERIFY(news->isPlaceholderShown());
-        QVERIFY(!news->isCreated()); // after the placeholder's paint
-        QTRY_VERIFY_WITH_TIMEOUT(news->isCreated(), 30'000);
-        const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
-        QVERIFY2(shared && shared->isValid(), "the shared GL context was not made: see ui/GlSharing.cpp");
-        QVERIFY(!mappedGlDrivers().isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(!news->isPlaceholderShown(), 30'000); // an empty view, drawn
-
-        QSignalSpy loaded(news, &LazyWebView::loadFinished);
-        news->navigate(QUrl::fromLocalFile(gui->env.path(QStringLiteral("green.htm"))));
-        QVERIFY(loaded.wait(30'000));
-        const QRect middle(news->mapToGlobal(news->rect().center()) - QPoint(50, 50), QSize(100, 100));
-        QTRY_COMPARE_WITH_TIMEOUT(offMapPixels(screenPicture(middle)), 0, 10'000);
     }
 
     void theMenuIsNotSavedWithTheMap() {

@@ -7,7 +7,7 @@
 
 // QtGui's own setter of the global share context, the one its constructor calls: exported, but declared
 // only in a private header. Qt has no public way to make the context after the application exists;
-// test_browser_engine fails when this stops working.
+// test_gl_sharing fails when this stops working.
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace velmora {

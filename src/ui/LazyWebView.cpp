@@ -137,13 +137,14 @@ bool LazyWebView::isPlaceholderShown() const {
 }
 
 void LazyWebView::navigate(const QUrl& url) {
+    pageAwaited = true; // before the engine is made: a placeholder stays until this page is drawn
     if (!view()) { // no engine library: the load fails as a load does
+        pageAwaited = false;
         QMetaObject::invokeMethod(
             this, [this] { Q_EMIT loadFinished(false); }, Qt::QueuedConnection);
         return;
     }
     programPage = url;
-    pageAwaited = true;
     dialogsShown = 0;
     if (loadLimit)
         loadLimit->start(loadTimeLimitOverride() > 0 ? loadTimeLimitOverride() : loadTimeLimitMs);
