@@ -31,6 +31,8 @@ constexpr int windowsPerSpan = 3;
 constexpr qint64 windowSpanMs = 10'000;
 // How long after the user's click or key a navigation still counts as theirs.
 constexpr qint64 userActionSpanMs = 2'000;
+// How long the placeholder is given to reach the screen before the engine's start holds the event loop.
+constexpr int placeholderShowMs = 30;
 // Script dialogs one page may show before the rest are dropped.
 constexpr int dialogsPerPage = 3;
 
@@ -214,9 +216,10 @@ void LazyWebView::setLoadTimeLimitForTests(int ms) {
 bool LazyWebView::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (watched == placeholder && type == QEvent::Paint && createAfterPaint) {
-        // Queued behind this paint and its flush to the screen: the placeholder shows while the engine starts.
+        // After this paint, once the event loop has been idle (on X11 that is when the painted picture is
+        // sent to the server): the placeholder is on the screen while the engine starts.
         createAfterPaint = false;
-        QMetaObject::invokeMethod(this, [this] { view(); }, Qt::QueuedConnection);
+        QTimer::singleShot(placeholderShowMs, this, [this] { view(); });
         return false;
     }
     if (type == QEvent::MouseButtonRelease || type == QEvent::KeyPress) {
