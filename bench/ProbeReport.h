@@ -25,19 +25,21 @@ inline void reportShown() {
         if (list.open(QIODevice::ReadOnly))
             children += static_cast<int>(QString::fromLatin1(list.readAll()).split(u' ', Qt::SkipEmptyParts).size());
     }
-    // The libraries the plug-ins load on first use must not be mapped yet.
+    // The libraries the plug-ins load on first use must not be mapped yet, nor the GL driver (which the first
+    // browser view loads) and its compiler.
     QStringList heavy;
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (maps.open(QIODevice::ReadOnly)) {
         static const QRegularExpression library(
-            QStringLiteral("/(libQt6WebEngine\\w*|libQt6Multimedia\\w*|libcurl)\\.so"));
+            QStringLiteral("/(libQt6WebEngine\\w*|libQt6Multimedia\\w*|libcurl|libGLX_mesa|libEGL_mesa|libLLVM[-.\\w]*|"
+                           "\\w+_dri)\\.so"));
         for (auto m = library.globalMatch(QString::fromLatin1(maps.readAll())); m.hasNext();) {
             const QString name = m.next().captured(1);
             if (!heavy.contains(name))
                 heavy.append(name);
         }
     }
-    std::printf("libraries at shown: %s\n", heavy.isEmpty() ? "none of WebEngine, Multimedia, curl mapped"
+    std::printf("libraries at shown: %s\n", heavy.isEmpty() ? "none of WebEngine, Multimedia, curl, GL driver mapped"
                                                             : qPrintable(heavy.join(u' ') + QStringLiteral(" mapped")));
     std::printf("shown_ms=%.1f peak_kb=%ld children=%d\n", static_cast<double>(now - t0) / 1e6, peakKb, children);
     std::fflush(stdout);

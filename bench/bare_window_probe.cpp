@@ -1,10 +1,12 @@
 // The baseline: a bare Qt window with the same kinds and numbers of widgets as the main window, no browser
 // engine linked, no start-up work, and a clock in its status bar on a 500 ms timer. Ended as soon as it is
-// shown; or, for bench/idle.sh, idle while hidden.
+// shown; or, for bench/idle.sh, idle while hidden. With --font=FAMILY its captions are Chinese throughout and
+// drawn in that face at the window's 12 pixels, as the main window's are.
 #include "ProbeReport.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QFont>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -16,6 +18,12 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const QString font = QCoreApplication::arguments().filter(QStringLiteral("--font=")).value(0).mid(7);
+    if (!font.isEmpty()) {
+        QFont face(font);
+        face.setPixelSize(12);
+        QApplication::setFont(face);
+    }
     QMainWindow window;
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);

@@ -2,11 +2,14 @@
 # The one-time costs that start-up leaves to first use: the first download, alarm sound and browser view,
 # each done twice in the running program once its window is shown. Prints the median of each over the runs;
 # the first time less the second is what loading its plug-in library costs.
-# Usage: bench/first_use.sh [runs]  (default 5)
+# Runs on the offscreen platform and on xcb under Xvfb, where the first browser view also loads the GL driver.
+# Usage: bench/first_use.sh [runs]  (default 5); VELMORA_BENCH_PLATFORMS="offscreen xcb" by default.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
+source bench/platforms.sh
 source bench/probes.sh
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 for run in $(seq "$runs"); do
     output=$("$work/program/velmora_first_use_probe" 2>/dev/null) || {
@@ -19,13 +22,12 @@ for run in $(seq "$runs"); do
     fi
     echo "$output" >>"$work/first_use.runs"
 done
-median() { sort -g | awk '{ a[NR] = $1 } END { if (NR % 2) print a[(NR + 1) / 2]; else print (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 figure() { # step time field
     sed -n "s/^$1 $2 .*$3=\([-0-9.]*\).*/\1/p" "$work/first_use.runs" | median
 }
 
-printf '%-14s %10s %10s %14s %14s %14s   (%s runs, platform %s)\n' step "1st ms" "2nd ms" "1st +RSS MB" \
-    "2nd +RSS MB" "1st +peak MB" "$runs" "$QT_QPA_PLATFORM"
+printf '%-14s %10s %10s %14s %14s %14s   (%s runs, platform %s, load %s -> %s)\n' step "1st ms" "2nd ms" \
+    "1st +RSS MB" "2nd +RSS MB" "1st +peak MB" "$runs" "$QT_QPA_PLATFORM" "$load_before" "$(cut -d' ' -f1-3 /proc/loadavg)"
 for step in download sound browser_view; do
     printf '%-14s %10.1f %10.1f %14.1f %14.1f %14.1f\n' "$step" "$(figure $step 1 ms)" "$(figure $step 2 ms)" \
         "$(awk -v k="$(figure $step 1 rss_kb)" 'BEGIN { print k / 1024 }')" \

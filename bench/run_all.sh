@@ -34,3 +34,6 @@ build/bench/velmora_page_reduction_bench
 echo
 echo "== Drawn station maps: 2,000 quakes drawn and written, beside decoding one 1000x500 GIF"
 quiet build/bench/velmora_quake_maps_bench
+echo
+echo "== Event catalogue: a month feed read and a second source merged, beside a plain JSON parse; the 24-hour query"
+build/bench/velmora_feeds_bench

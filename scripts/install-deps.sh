@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libxcb1-dev
-    qt6-webengine-dev qt6-multimedia-dev libqt6multimedia6
+    qt6-webengine-dev qt6-declarative-dev qt6-multimedia-dev libqt6multimedia6
     libqt6sql6-sqlite libsqlite3-dev qt6-websockets-dev
     libcurl4-openssl-dev libbenchmark-dev libgif-dev
     fonts-arphic-uming fonts-noto-cjk

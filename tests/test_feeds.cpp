@@ -84,7 +84,11 @@ private Q_SLOTS:
         QTest::newRow("Japan, Honshu") << 36.0 << 139.0 << QStringLiteral("日本");
         QTest::newRow("Chile") << -23.0 << -69.0 << QStringLiteral("智利");
         QTest::newRow("off Chile") << -23.0 << -71.5 << QStringLiteral("智利附近海域");
-        QTest::newRow("far out in the Pacific") << -40.0 << -130.0 << QString();
+        QTest::newRow("far out in the Pacific") << -40.0 << -130.0 << QStringLiteral("太平洋");
+        QTest::newRow("far out in the Indian Ocean") << -30.0 << 80.0 << QStringLiteral("印度洋");
+        QTest::newRow("far out in the Atlantic") << 30.0 << -40.0 << QStringLiteral("大西洋");
+        QTest::newRow("in the Arctic Ocean") << 85.0 << 0.0 << QStringLiteral("北冰洋");
+        QTest::newRow("in the Southern Ocean") << -62.0 << -120.0 << QStringLiteral("南大洋");
     }
     void chinesePlaceNames() {
         static const PlaceNames names = places();

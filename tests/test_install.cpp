@@ -130,7 +130,7 @@ class TestInstall : public QObject {
             QVERIFY(QDir(home).mkpath(QString::fromLatin1(folder)));
         QFile file(dataFolder + QStringLiteral("/hosts.ini"));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(hosts.toUtf8());
+        file.write(hosts.toUtf8() + loopbackFeedsIni());
         file.close();
         QFile::setPermissions(home + QStringLiteral("/.run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (geteuid() == 0)

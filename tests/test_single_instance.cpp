@@ -17,6 +17,7 @@
 using velmora::SingleInstanceLock;
 
 using velmora::test::folderSnapshot;
+using velmora::test::loopbackFeedsIni;
 
 class TestSingleInstance : public QObject {
     Q_OBJECT
@@ -65,7 +66,7 @@ private Q_SLOTS:
         launcher = root.filePath(QStringLiteral("home/Desktop/Velmora.desktop"));
         QFile hosts(root.filePath(QStringLiteral("program/hosts.ini")));
         QVERIFY(hosts.open(QIODevice::WriteOnly));
-        hosts.write("IrisHost=127.0.0.1:9\nUsgsHost=evil.example/x?y\nNoSuchHost=a.b\n");
+        hosts.write("IrisHost=127.0.0.1:9\nUsgsHost=evil.example/x?y\nNoSuchHost=a.b\n" + loopbackFeedsIni());
     }
 
     void theLockIsAFileOnlyOneHolds() {

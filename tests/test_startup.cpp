@@ -285,18 +285,33 @@ private Q_SLOTS:
         QCOMPARE(LazyWebView::createdViewCount(), created);
     }
 
+    // The tab shows at once with a placeholder; the engine starts after that paint, and its view shows only
+    // once it has drawn the page.
     void aBrowserViewStartsWhenItsTabIsFirstShown() {
         env->writeFile(QStringLiteral("page.htm"), "<html><body>news</body></html>");
         MainWindow* form = start();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QVERIFY(!form->findChild<LazyWebView*>(QStringLiteral("WebBrowser1")));    // the page is built when shown
         gui->find<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1); // the news tab
-        QVERIFY(browser("WebBrowser1")->isCreated());
+        LazyWebView* news = browser("WebBrowser1");
+        auto* placeholder = gui->find<QLabel>(QStringLiteral("WebBrowser1_Loading"));
+        QVERIFY(placeholder->isVisible());
+        QCOMPARE(placeholder->text(), QStringLiteral("正在加载…"));
+        QCOMPARE(placeholder->geometry(), news->rect());
+        QVERIFY(!news->isCreated()); // once the placeholder is painted
+
+        // A page asked for at once: the placeholder stays until the page is drawn.
+        bool coveredAtLoad = false;
+        connect(news, &LazyWebView::loadFinished, this, [&] { coveredAtLoad = news->isPlaceholderShown(); });
+        QSignalSpy loaded(news, &LazyWebView::loadFinished);
+        news->navigate(QUrl::fromLocalFile(env->path(QStringLiteral("page.htm"))));
+        QVERIFY(news->isCreated());
         QVERIFY(!browser("WebBrowser_Info")->isCreated());
-        QSignalSpy loaded(browser("WebBrowser1"), &LazyWebView::loadFinished);
-        browser("WebBrowser1")->navigate(QUrl::fromLocalFile(env->path(QStringLiteral("page.htm"))));
         QVERIFY(loaded.wait(30'000));
         QCOMPARE(loaded.first().first().toBool(), true);
+        QVERIFY(coveredAtLoad);
+        QTRY_VERIFY_WITH_TIMEOUT(!placeholder->isVisible(), 10'000);
+        QVERIFY(engineView(news)->isVisible());
     }
 
     void silentViewsShowNoScriptDialogs() {

@@ -5,6 +5,7 @@
 #include "alerts/TrayBalloon.h"
 #include "app/MainWindow.h"
 #include "support/GuiFixture.h"
+#include "ui/GlSharing.h"
 
 #include <QAction>
 #include <QProcess>
@@ -101,9 +102,16 @@ private Q_SLOTS:
         env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("home/.local/share")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // A copy of the program whose hosts.ini keeps its feeds on the loopback.
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("program"))));
+        const QString program = root.filePath(QStringLiteral("program/velmora"));
+        QVERIFY(QFile::copy(QStringLiteral(VELMORA_PROGRAM), program));
+        QFile hosts(root.filePath(QStringLiteral("program/hosts.ini")));
+        QVERIFY(hosts.open(QIODevice::WriteOnly) && hosts.write(velmora::test::loopbackFeedsIni()) > 0);
+        hosts.close();
         QProcess first;
         first.setProcessEnvironment(env);
-        first.start(QStringLiteral(VELMORA_PROGRAM), {});
+        first.start(program, {});
         QVERIFY(first.waitForStarted());
         WId window = 0;
         const auto findWindow = [&] {
@@ -115,6 +123,8 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(findWindow(), 30'000);
         QTRY_VERIFY_WITH_TIMEOUT(viewable(window), 10'000);
+        // Shown on X11 without the GL driver: Qt makes no GL context at start-up, the first browser view does.
+        QCOMPARE(velmora::mappedGlDrivers(first.processId()), QStringList());
         // Out of sight, as the window manager puts it when asked (WM_CHANGE_STATE to IconicState). Asked again
         // until it is: a busy window manager may still be settling the new window when the first request comes.
         const auto iconify = [window] {
@@ -139,7 +149,7 @@ private Q_SLOTS:
 
         QProcess second;
         second.setProcessEnvironment(env);
-        second.start(QStringLiteral(VELMORA_PROGRAM), {});
+        second.start(program, {});
         QVERIFY(second.waitForFinished(20'000));
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(second.readAllStandardError(), QByteArray()); // silently

@@ -5,6 +5,7 @@
 #include "app/SingleInstanceLock.h"
 #include "base/HostSettings.h"
 #include "base/Paths.h"
+#include "feeds/FeedsController.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -45,8 +46,8 @@ int runApplication(int argc, char** argv, const StartOptions& options) {
     if (!displayAvailable())
         return 1;
 
-    // The browser engine needs this before the application exists; it starts nothing by itself.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts here: on X11 it would load the GL driver at once. The first browser view
+    // makes the shared context (ui/GlSharing.h).
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Velmora")); // also the window class under X11
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));  // the menu entry, for Wayland
@@ -61,6 +62,11 @@ int runApplication(int argc, char** argv, const StartOptions& options) {
     MainWindow form(&rightClicks);
     lock.openDoor(&form, [&form] { form.bringToFront(); });
     form.show();
+    // Today's sources begin a few seconds after the window is up (the controller waits by itself); their
+    // catalogue opens then. hosts.ini gives their origins.
+    FeedsController feeds;
+    QObject::connect(&feeds, &FeedsController::logLine, &form, &MainWindow::appendLog);
+    feeds.start();
     if (options.whenShown)
         QTimer::singleShot(0, &form, [&form, &options] { options.whenShown(form); });
     return app.exec();

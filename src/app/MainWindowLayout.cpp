@@ -157,7 +157,7 @@ QWidget* MainWindow::buildBanner() {
     auto* grid = new QGridLayout(banner);
     grid->setContentsMargins(0, 0, 0, 0);
     auto* Image1 = new PictureView(QStringLiteral("Image1"));
-    Image1->setPicture(QImage(QStringLiteral(":/velmora/banner.jpg")));
+    Image1->setPicture(QImage(QStringLiteral(":/velmora/banner.jpg"), "JPEG")); // no format probing
     Image1->setAccessibleName(QStringLiteral("Velmora 横幅"));
     auto* Edit_Ver = new QLineEdit(versionText());
     Edit_Ver->setObjectName(QStringLiteral("Edit_Ver"));

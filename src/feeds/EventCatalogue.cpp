@@ -8,8 +8,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <QVarLengthArray>
 #include <QSqlDriver>
+#include <QStringEncoder>
 #include <QVariant>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <sqlite3.h>
@@ -77,12 +80,21 @@ QuakeEvent reportFrom(const QSqlQuery& q, int first) {
     return e;
 }
 
-QString sourcesText(const QList<Source>& sources) {
-    QString text;
+// "0,1": the sources of an event as its preferred row keeps them. Made once for each set of sources, so
+// that storing an event builds no text.
+const QString& sourcesText(const QList<Source>& sources) {
+    static const auto table = [] {
+        std::array<QString, 1 << sourceCount> texts;
+        for (int set = 0; set < int(texts.size()); ++set)
+            for (int s = 0; s < sourceCount; ++s)
+                if (set & (1 << s))
+                    texts[set] += (texts[set].isEmpty() ? QString() : QStringLiteral(",")) + QString::number(s);
+        return texts;
+    }();
+    int set = 0;
     for (Source s : sources)
-        text += QString::number(int(s)) + u',';
-    text.chop(1);
-    return text;
+        set |= 1 << int(s);
+    return table[set];
 }
 
 QList<Source> sourcesFrom(const QString& text) {
@@ -93,10 +105,15 @@ QList<Source> sourcesFrom(const QString& text) {
 }
 
 // A statement of the C interface on Qt's own connection: the hot path binds without a QVariant a value,
-// which made storing a month feed several times slower than reading it.
+// and its text goes in as UTF-8 from buffers the statement keeps, so that SQLite neither converts nor copies
+// it (a month feed is some 100,000 strings).
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr); }
+    Statement(sqlite3* db, const char* sql) {
+        sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        if (statement)
+            texts.resize(sqlite3_bind_parameter_count(statement));
+    }
     ~Statement() { sqlite3_finalize(statement); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -114,10 +131,9 @@ public:
             sqlite3_bind_double(statement, ++next, v);
         return *this;
     }
-    Statement& bind(const QString& v) {
-        sqlite3_bind_text16(statement, ++next, v.utf16(), int(v.size() * 2), SQLITE_TRANSIENT);
-        return *this;
-    }
+    Statement& bind(const QString& v) { return bind(v, nullptr); }
+    // A list is stored comma-joined.
+    Statement& bind(const QStringList& list) { return bind(QString(), &list); }
     Statement& bind(const QDateTime& v) {
         if (v.isValid())
             return bind(v.toMSecsSinceEpoch());
@@ -125,15 +141,14 @@ public:
         return *this;
     }
     Statement& bind(const QuakeEvent& e) {
-        return bind(int(e.source)).bind(e.id).bind(e.ids.join(u',')).bind(e.time).bind(e.latitude).bind(e.longitude)
+        return bind(int(e.source)).bind(e.id).bind(e.ids).bind(e.time).bind(e.latitude).bind(e.longitude)
             .bind(e.depthKm).bind(e.magnitude).bind(e.magnitudeType).bind(e.place).bind(int(e.status)).bind(e.updated);
     }
-    // Runs the statement once; its bindings are cleared for the next run.
+    // Runs the statement once; every parameter is bound again before the next run.
     bool run(QString& error) {
         const int rc = sqlite3_step(statement);
         next = 0;
         sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
         if (rc == SQLITE_DONE || rc == SQLITE_ROW)
             return true;
         error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement)));
@@ -141,8 +156,32 @@ public:
     }
 
 private:
+    Statement& bind(const QString& one, const QStringList* list) {
+        QByteArray& buffer = texts[next++];
+        qsizetype length = one.size();
+        if (list)
+            for (const QString& item : *list)
+                length += item.size() + 1;
+        if (buffer.size() < length * 3)
+            buffer.resize(length * 3);
+        char* out = buffer.data();
+        if (!list) {
+            out = toUtf8.appendToBuffer(out, one);
+        } else {
+            for (qsizetype i = 0; i < list->size(); ++i) {
+                if (i)
+                    *out++ = ',';
+                out = toUtf8.appendToBuffer(out, list->at(i));
+            }
+        }
+        sqlite3_bind_text(statement, next, buffer.constData(), int(out - buffer.constData()), SQLITE_STATIC);
+        return *this;
+    }
+
     sqlite3_stmt* statement = nullptr;
     int next = 0;
+    QList<QByteArray> texts; // one buffer per parameter, kept between runs
+    QStringEncoder toUtf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
 
 } // namespace
@@ -177,6 +216,7 @@ struct EventCatalogue::Impl {
         QString storedPlaceZh;
         bool storedDeleted = false;
         QString storedSources;
+        bool dirty = false; // its values changed in this batch
     };
     struct Event {
         QList<qint64> reports;
@@ -202,15 +242,15 @@ struct EventCatalogue::Impl {
     // One batch's bookkeeping.
     QHash<qint64, bool> touched; // event → whether it was deleted before the batch
     QSet<qint64> created;
-    QSet<qint64> dirtyValues; // report rows whose values changed
     CatalogueChanges changes;
 
-    std::unique_ptr<Statement> writeRow, writeHistory, dropRow, moveHistory;
+    std::unique_ptr<Statement> writeRow, writeState, writeHistory, dropRow, moveHistory;
 
     ~Impl() { close(); }
 
     void close() {
         writeRow.reset();
+        writeState.reset();
         writeHistory.reset();
         dropRow.reset();
         moveHistory.reset();
@@ -279,12 +319,15 @@ struct EventCatalogue::Impl {
         writeRow = std::make_unique<Statement>(handle,
             "INSERT OR REPLACE INTO reports(row, event, source, id, ids, time, lat, lon, depth, mag, magtype, place, "
             "status, updated, preferred, place_zh, event_deleted, sources) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        // A report whose values are stored already only changes its event's state (another source joined).
+        writeState = std::make_unique<Statement>(handle,
+            "UPDATE reports SET event=?, preferred=?, place_zh=?, event_deleted=?, sources=? WHERE row=?");
         writeHistory = std::make_unique<Statement>(handle,
             "INSERT INTO history(report, source, id, ids, time, lat, lon, depth, mag, magtype, place, status, updated) "
             "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)");
         dropRow = std::make_unique<Statement>(handle, "DELETE FROM reports WHERE row=?");
         moveHistory = std::make_unique<Statement>(handle, "UPDATE history SET report=? WHERE report=?");
-        if (!writeRow->valid() || !writeHistory->valid() || !dropRow->valid() || !moveHistory->valid()) {
+        if (!writeRow->valid() || !writeState->valid() || !writeHistory->valid() || !dropRow->valid() || !moveHistory->valid()) {
             error = QString::fromUtf8(sqlite3_errmsg(handle));
             return false;
         }
@@ -314,7 +357,8 @@ struct EventCatalogue::Impl {
                 ev.view.placeZh = r.storedPlaceZh;
             nextReport = std::max(nextReport, r.row + 1);
             nextEvent = std::max(nextEvent, r.event + 1);
-            reports.insert(r.row, std::move(r));
+            const qint64 row = r.row;
+            reports.emplace(row, std::move(r));
         }
         for (auto it = events.begin(); it != events.end(); ++it) {
             it->view.id = it.key();
@@ -351,19 +395,19 @@ struct EventCatalogue::Impl {
 
     void touch(qint64 eventId) {
         if (!touched.contains(eventId))
-            touched.insert(eventId, events.value(eventId).view.deleted);
+            touched.insert(eventId, events.contains(eventId) && events.constFind(eventId)->view.deleted);
     }
 
     bool hasSource(const Event& ev, Source source) const {
         for (qint64 row : ev.reports)
-            if (reports.value(row).e.source == source)
+            if (reports.constFind(row)->e.source == source)
                 return true;
         return false;
     }
 
     bool shareSource(const Event& a, const Event& b) const {
         for (qint64 row : a.reports)
-            if (hasSource(b, reports.value(row).e.source))
+            if (hasSource(b, reports.constFind(row)->e.source))
                 return true;
         return false;
     }
@@ -371,7 +415,7 @@ struct EventCatalogue::Impl {
     // Events with a report of another source close enough to be the same quake, nearest first.
     QList<qint64> nearbyEvents(const QuakeEvent& e, qint64 ownEvent) const {
         const qint64 t = e.time.toMSecsSinceEpoch();
-        QList<QPair<double, qint64>> found;
+        QVarLengthArray<std::pair<double, qint64>, 8> found;
         for (auto it = reportTimes.lower_bound(t - mergeWindowMs); it != reportTimes.end() && it->first <= t + mergeWindowMs; ++it) {
             const Report& other = reports.find(it->second).value();
             if (other.event == ownEvent || other.e.source == e.source)
@@ -390,6 +434,7 @@ struct EventCatalogue::Impl {
         }
         std::sort(found.begin(), found.end());
         QList<qint64> nearest;
+        nearest.reserve(found.size());
         for (const auto& [distance, event] : found)
             nearest << event;
         return nearest;
@@ -402,7 +447,7 @@ struct EventCatalogue::Impl {
         touch(from);
         Event gone = events.take(from);
         for (qint64 row : gone.reports)
-            reports[row].event = into;
+            reports.find(row)->event = into;
         touch(into);
         events[into].reports << gone.reports;
         touched.remove(from);
@@ -431,7 +476,6 @@ struct EventCatalogue::Impl {
         ids.insert(gone.e.id, into);
         touch(gone.event);
         events[gone.event].reports.removeOne(from);
-        dirtyValues.remove(from);
         if (gone.stored) {
             if (!moveHistory->bind(into).bind(from).run(error) || !dropRow->bind(from).run(error))
                 return false;
@@ -464,7 +508,7 @@ struct EventCatalogue::Impl {
             for (qint64 other : known.mid(1))
                 if (!foldReport(row, other))
                     return false;
-            Report& r = reports[row];
+            Report& r = *reports.find(row);
             if (sameValues(r.e, e))
                 return true;
             if (r.stored && !writeHistory->bind(row).bind(r.e).run(error))
@@ -472,7 +516,7 @@ struct EventCatalogue::Impl {
             unindexTime(r);
             r.e = e;
             index(r);
-            dirtyValues.insert(row);
+            r.dirty = true;
             touch(r.event);
             joinNearby(e, r.event);
             return true;
@@ -494,8 +538,9 @@ struct EventCatalogue::Impl {
         r.event = eventId;
         events[eventId].reports << r.row;
         index(r);
-        dirtyValues.insert(r.row);
-        reports.insert(r.row, std::move(r));
+        r.dirty = true;
+        const qint64 row = r.row;
+        reports.emplace(row, std::move(r));
         for (qint64 other : nearby)
             if (other != eventId && events.contains(other) && !shareSource(events[eventId], events[other]))
                 mergeEvents(eventId, other);
@@ -547,18 +592,22 @@ struct EventCatalogue::Impl {
     // Writes the event's report rows whose values or event state changed.
     bool store(qint64 eventId) {
         const Event& ev = events[eventId];
-        const QString sources = sourcesText(ev.view.sources);
+        const QString& sources = sourcesText(ev.view.sources);
         static const QString noSources;
         for (qint64 row : ev.reports) {
-            Report& r = reports[row];
+            Report& r = *reports.find(row);
             const bool preferred = ev.view.preferred.source == r.e.source && ev.view.preferred.id == r.e.id;
             const QString placeZh = preferred ? ev.view.placeZh : QString();
             const QString& rowSources = preferred ? sources : noSources;
-            if (r.stored && !dirtyValues.contains(row) && r.storedEvent == r.event && r.storedPreferred == preferred
+            if (r.stored && !r.dirty && r.storedEvent == r.event && r.storedPreferred == preferred
                 && r.storedPlaceZh == placeZh && r.storedDeleted == ev.view.deleted && r.storedSources == rowSources)
                 continue;
-            if (!writeRow->bind(r.row).bind(r.event).bind(r.e).bind(int(preferred)).bind(placeZh).bind(int(ev.view.deleted))
-                     .bind(rowSources).run(error))
+            const bool written = r.stored && !r.dirty
+                ? writeState->bind(r.event).bind(int(preferred)).bind(placeZh).bind(int(ev.view.deleted)).bind(rowSources)
+                      .bind(r.row).run(error)
+                : writeRow->bind(r.row).bind(r.event).bind(r.e).bind(int(preferred)).bind(placeZh).bind(int(ev.view.deleted))
+                      .bind(rowSources).run(error);
+            if (!written)
                 return false;
             r.stored = true;
             r.storedEvent = r.event;
@@ -566,6 +615,7 @@ struct EventCatalogue::Impl {
             r.storedPlaceZh = placeZh;
             r.storedDeleted = ev.view.deleted;
             r.storedSources = rowSources;
+            r.dirty = false;
         }
         return true;
     }
@@ -617,7 +667,6 @@ QString EventCatalogue::lastError() const {
 CatalogueChanges EventCatalogue::ingest(const QList<QuakeEvent>& batch) {
     d->touched.clear();
     d->created.clear();
-    d->dirtyValues.clear();
     d->changes = {};
     if (!d->open || batch.isEmpty())
         return {};

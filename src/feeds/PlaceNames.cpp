@@ -77,6 +77,28 @@ double distanceKm(const PlaceNames::Area& a, double lon, double lat, double limi
     return best;
 }
 
+// The ocean of an epicentre far from any coast, by boxes tried in order (south, north, west, east); the
+// Pacific is what none of them holds.
+struct OceanBox {
+    const char* name;
+    float south, north, west, east;
+};
+const OceanBox oceans[] = {
+    {"南大洋", -90, -60, -180, 180},
+    {"北冰洋", 66, 90, -180, 180},
+    {"印度洋", -60, 30, 20, 100},
+    {"印度洋", -60, -10, 100, 147},
+    {"大西洋", -60, 10, -70, 20},
+    {"大西洋", 10, 66, -100, 20},
+};
+
+QString oceanAt(float lat, float lon) {
+    for (const OceanBox& o : oceans)
+        if (lat >= o.south && lat <= o.north && lon >= o.west && lon <= o.east)
+            return QString::fromUtf8(o.name);
+    return QStringLiteral("太平洋");
+}
+
 } // namespace
 
 PlaceNames PlaceNames::fromJson(const QByteArray& json) {
@@ -100,6 +122,8 @@ PlaceNames PlaceNames::load(const QString& path) {
 }
 
 QString PlaceNames::nameAt(double latitude, double longitude) const {
+    if (isEmpty())
+        return {};
     const float lon = float(longitude), lat = float(latitude);
     const bool inWindow = lon >= window[0] && lon <= window[2] && lat >= window[1] && lat <= window[3];
     const QList<Area>& areas = inWindow ? regional : world;
@@ -136,7 +160,7 @@ QString PlaceNames::nameAt(double latitude, double longitude) const {
         }
     }
     if (!nearest)
-        return {};
+        return oceanAt(lat, lon);
     if (nearest->china) {
         const QString province = provinceOf(longitude, latitude, true);
         return (province.isEmpty() ? QStringLiteral("中国") : province) + QStringLiteral("附近海域");

@@ -8,14 +8,14 @@ namespace velmora {
 
 // Chinese place names for epicentres from the program's own data (data/places.json, made by
 // tools/places/make_places.py from Natural Earth and its China view): the country under the epicentre, the
-// province for China, "…附近海域" within 300 km of a coast.
+// province for China, "…附近海域" within 300 km of a coast, the ocean farther out.
 class PlaceNames {
 public:
     static PlaceNames load(const QString& path); // empty (every name empty) when missing or unreadable
     static PlaceNames fromJson(const QByteArray& json);
 
     bool isEmpty() const { return regional.isEmpty() && world.isEmpty(); }
-    // Empty for an epicentre far out at sea.
+    // Empty only when the data is missing.
     QString nameAt(double latitude, double longitude) const;
 
     struct Area {

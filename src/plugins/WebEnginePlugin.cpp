@@ -3,6 +3,9 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QTimer>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -100,6 +103,19 @@ public:
         setPage(makePage());
         delete stuck;
     }
+    // The engine draws into a QQuickWidget of its own, the view's focus proxy: once its scene has rendered,
+    // the window's next paint shows the frame. A view that is not shown renders nothing, and one without that
+    // widget cannot tell.
+    void reportNextFrame() override {
+        auto* surface = qobject_cast<QQuickWidget*>(focusProxy());
+        if (!surface || !surface->isVisible() || !surface->quickWindow()) {
+            QTimer::singleShot(0, this, [this] { rules->framePainted(); });
+            return;
+        }
+        connect(surface->quickWindow(), &QQuickWindow::afterRendering, this,
+                [this] { QTimer::singleShot(0, this, [this] { rules->framePainted(); }); }, Qt::SingleShotConnection);
+        surface->quickWindow()->update();
+    }
 
 private:
     QWebEnginePage* makePage() {
@@ -113,6 +129,14 @@ private:
             pageSettings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         if (settings.defaultEncoding)
             pageSettings->setDefaultTextEncoding(QString::fromLatin1(settings.defaultEncoding));
+        // A page without fonts of its own shows the window's face, not the engine's 16-pixel serif.
+        if (!settings.fontFamily.isEmpty()) {
+            for (const auto family : {QWebEngineSettings::StandardFont, QWebEngineSettings::SansSerifFont,
+                                      QWebEngineSettings::SerifFont})
+                pageSettings->setFontFamily(family, settings.fontFamily);
+        }
+        if (settings.fontPixelSize > 0)
+            pageSettings->setFontSize(QWebEngineSettings::DefaultFontSize, settings.fontPixelSize);
         return page;
     }
 

@@ -29,6 +29,7 @@ public:
     virtual bool mayShowDialog() = 0; // never for a silent view
     virtual void showAlert(const QString& text) = 0;
     virtual void pageLoaded(bool ok) = 0;
+    virtual void framePainted() = 0; // the frame asked for by reportNextFrame() is on the screen
 
 protected:
     ~BrowserRules() = default;
@@ -38,6 +39,9 @@ struct BrowserSettings {
     bool blockRightClick = false;
     bool remoteContent = false; // a profile of its own that reaches nothing but files beside the page
     const char* defaultEncoding = nullptr;
+    // The standard font of pages that name none: the window's face at the window's size.
+    QString fontFamily;
+    int fontPixelSize = 0;
 };
 
 // The engine's part of a view; its widget (a QWebEngineView) is a child of the parent it was made with and
@@ -47,6 +51,8 @@ public:
     virtual QWidget* widget() = 0;
     virtual void load(const QUrl& url) = 0;
     virtual void replacePage() = 0; // a fresh page; the old one goes, with whatever script runs in it
+    // Calls the rules' framePainted() once the view has drawn its next frame (at once when it draws none).
+    virtual void reportNextFrame() = 0;
 
 protected:
     ~BrowserEngineView() = default;

@@ -2,12 +2,16 @@
 
 #include "base/Clock.h"
 #include "base/PluginLibraries.h"
+#include "ui/GlSharing.h"
 #include "ui/Links.h"
 #include "ui/MessageBoxes.h"
 #include "ui/RightClickFilter.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
+#include <QFontInfo>
+#include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -27,6 +31,8 @@ constexpr int windowsPerSpan = 3;
 constexpr qint64 windowSpanMs = 10'000;
 // How long after the user's click or key a navigation still counts as theirs.
 constexpr qint64 userActionSpanMs = 2'000;
+// How long the placeholder is given to reach the screen before the engine's start holds the event loop.
+constexpr int placeholderShowMs = 30;
 // Script dialogs one page may show before the rest are dropped.
 constexpr int dialogsPerPage = 3;
 
@@ -52,6 +58,7 @@ void prepareBrowserEngine() {
     if (prepared)
         return;
     prepared = true;
+    shareOpenGlContexts(); // before the engine's library loads: it looks for the context as it does
 #ifdef Q_OS_UNIX
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -86,25 +93,55 @@ LazyWebView::LazyWebView(const QString& objectName, Options options, RightClickF
 QWidget* LazyWebView::view() {
     if (engine)
         return engine->widget();
-    const auto factory = reinterpret_cast<BrowserEngineFactory>(pluginEntry(browserEnginePlugin, browserEngineEntry));
-    if (!factory)
-        return nullptr;
+    createAfterPaint = false;
     prepareBrowserEngine();
-    engine = factory(this, {options.blockRightClick, options.remoteContent, options.defaultEncoding}, this);
+    const auto factory = reinterpret_cast<BrowserEngineFactory>(pluginEntry(browserEnginePlugin, browserEngineEntry));
+    if (!factory) {
+        if (placeholder)
+            placeholder->setText(QStringLiteral("浏览器组件缺失,无法显示网页"));
+        return nullptr;
+    }
+    const QFontInfo face(QApplication::font());
+    engine = factory(this,
+                     {options.blockRightClick, options.remoteContent, options.defaultEncoding, face.family(),
+                      face.pixelSize()},
+                     this);
     engine->widget()->setObjectName(objectName() + QStringLiteral("_View"));
     layout()->addWidget(engine->widget());
     ++createdViews();
+    if (placeholder) {
+        placeholder->raise();
+        // A view with no page on its way shows as soon as it has drawn itself.
+        if (!pageAwaited)
+            engine->reportNextFrame();
+    }
     return engine->widget();
 }
 
 void LazyWebView::pageLoaded(bool ok) {
     if (loadLimit)
         loadLimit->stop();
+    pageAwaited = false;
+    if (isPlaceholderShown())
+        engine->reportNextFrame();
     Q_EMIT loadFinished(ok);
 }
 
+void LazyWebView::framePainted() {
+    if (!isPlaceholderShown())
+        return;
+    placeholder->hide();
+    Q_EMIT viewRevealed();
+}
+
+bool LazyWebView::isPlaceholderShown() const {
+    return placeholder && !placeholder->isHidden();
+}
+
 void LazyWebView::navigate(const QUrl& url) {
+    pageAwaited = true; // before the engine is made: a placeholder stays until this page is drawn
     if (!view()) { // no engine library: the load fails as a load does
+        pageAwaited = false;
         QMetaObject::invokeMethod(
             this, [this] { Q_EMIT loadFinished(false); }, Qt::QueuedConnection);
         return;
@@ -119,6 +156,9 @@ void LazyWebView::navigate(const QUrl& url) {
 // A script that never ends keeps the renderer busy whatever the view is told, so the page goes with it.
 void LazyWebView::giveUpLoad() {
     engine->replacePage();
+    pageAwaited = false;
+    if (isPlaceholderShown())
+        engine->reportNextFrame();
     Q_EMIT loadTimedOut();
 }
 
@@ -175,6 +215,13 @@ void LazyWebView::setLoadTimeLimitForTests(int ms) {
 
 bool LazyWebView::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (watched == placeholder && type == QEvent::Paint && createAfterPaint) {
+        // After this paint, once the event loop has been idle (on X11 that is when the painted picture is
+        // sent to the server): the placeholder is on the screen while the engine starts.
+        createAfterPaint = false;
+        QTimer::singleShot(placeholderShowMs, this, [this] { view(); });
+        return false;
+    }
     if (type == QEvent::MouseButtonRelease || type == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && (widget == this || isAncestorOf(widget)))
@@ -189,7 +236,26 @@ bool LazyWebView::userActedJustNow() const {
 
 void LazyWebView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    view();
+    if (placeholder)
+        return;
+    placeholder = new QLabel(QStringLiteral("正在加载…"), this);
+    placeholder->setObjectName(objectName() + QStringLiteral("_Loading"));
+    placeholder->setAlignment(Qt::AlignCenter);
+    placeholder->setAutoFillBackground(true);
+    placeholder->setBackgroundRole(QPalette::Base);
+    placeholder->setGeometry(rect());
+    placeholder->installEventFilter(this);
+    placeholder->show();
+    if (!engine)
+        createAfterPaint = true;
+    else if (!pageAwaited) // made while hidden: its first frames in the window are not yet drawn
+        engine->reportNextFrame();
+}
+
+void LazyWebView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (placeholder)
+        placeholder->setGeometry(rect());
 }
 
 } // namespace velmora

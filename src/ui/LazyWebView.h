@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QWidget>
 
+class QLabel;
 class QTimer;
 
 namespace velmora {
@@ -16,7 +17,10 @@ class RightClickFilter;
 
 // A browser view that starts the browser engine only when it is first needed: its first navigation or the
 // first time it is shown. Until then it is an empty widget, so start-up costs no engine; the engine's library
-// (the plug-in velmora_webengine) is loaded with the first view.
+// (the plug-in velmora_webengine) is loaded with the first view. Shown before its engine exists, it shows a
+// placeholder ("正在加载…") at once, makes the engine after that paint, and keeps the placeholder over the
+// engine's view until the view has drawn its page: the engine's first start never holds the old tab on the
+// screen, and its empty first frames never show.
 //
 // A window a page asks for goes to the user's browser when it is a web address (a few at most in a short
 // time) and nowhere else; a page shows a few script dialogs at most.
@@ -40,17 +44,23 @@ public:
     bool isCreated() const { return engine != nullptr; }
     void navigate(const QUrl& url);
 
+    // True while the placeholder covers the view: from the first show until the view has drawn its page.
+    bool isPlaceholderShown() const;
+
     static int createdViewCount();
     // How long a load of a remote-built page may take (30 s); 0 puts the default back.
     static void setLoadTimeLimitForTests(int ms);
 
 Q_SIGNALS:
     void loadFinished(bool ok);
+    // The placeholder gave way to the view, which has drawn its page (or itself, when none was asked for).
+    void viewRevealed();
     // A load of a remote-built page ran past its time limit: it was given up and the view got a fresh page.
     void loadTimedOut();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -60,12 +70,16 @@ private:
     bool mayShowDialog() override;
     void showAlert(const QString& text) override;
     void pageLoaded(bool ok) override;
+    void framePainted() override;
     void handToBrowser(const QUrl& url); // web addresses only, a few at most in a short time
     bool userActedJustNow() const;
 
     Options options;
     BrowserEngineView* engine = nullptr; // owned by its widget, a child of this view
     QTimer* loadLimit = nullptr;
+    QLabel* placeholder = nullptr;  // over the view until it has drawn its page
+    bool createAfterPaint = false;  // the engine is made once the placeholder is on the screen
+    bool pageAwaited = false;       // a page the program loaded has not finished loading
     QUrl programPage;               // the page the program loaded last
     QList<QDateTime> windowsOpened; // recent windows handed to the browser
     int dialogsShown = 0;           // since the program loaded the page

@@ -16,9 +16,12 @@ namespace velmora {
 // One Song-style face for everything: each further family in a fallback list can cost a font file of tens
 // of megabytes at start-up.
 QString songFace() {
+    // Looked up in the list of installed families: asking for a family that is not installed makes
+    // fontconfig search its aliases and substitutes.
     static const QString face = [] {
+        const QStringList installed = QFontDatabase::families();
         for (const char16_t* family : {u"宋体", u"SimSun", u"Noto Serif CJK SC", u"AR PL UMing CN"})
-            if (QFontDatabase::hasFamily(QString::fromUtf16(family)))
+            if (installed.contains(QString::fromUtf16(family)))
                 return QString::fromUtf16(family);
         return QString();
     }();

@@ -21,25 +21,28 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <malloc.h>
 #include <unistd.h>
 
 using namespace velmora;
 
 namespace {
+// -1 when the figure cannot be read.
 long smapsRollupKilobytes(int pid, const char* field) {
     QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
     if (!rollup.open(QIODevice::ReadOnly))
-        return 0;
+        return -1;
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("\\n") + QString::fromLatin1(field) + QStringLiteral(":\\s+(\\d+)"))
             .match(QString::fromLatin1(rollup.readAll()));
-    return m.hasMatch() ? m.captured(1).toLong() : 0;
+    return m.hasMatch() ? m.captured(1).toLong() : -1;
 }
 
 // This process and all its descendants (the browser engine's zygote, renderer and utility processes).
@@ -79,8 +82,15 @@ Sample sample() {
     s.mallocUsed = long((heap.uordblks + heap.hblkhd) / 1024);
     const QList<int> tree = processTree();
     for (int pid : tree) {
-        s.treePss += smapsRollupKilobytes(pid, "Pss");
-        s.treePrivate += smapsRollupKilobytes(pid, "Private_Clean") + smapsRollupKilobytes(pid, "Private_Dirty");
+        const long pss = smapsRollupKilobytes(pid, "Pss"), clean = smapsRollupKilobytes(pid, "Private_Clean"),
+                   dirty = smapsRollupKilobytes(pid, "Private_Dirty");
+        // A child that ended between the listing and the reading has no figures; this process always has.
+        if (pid == int(::getpid()) && (pss < 0 || clean < 0 || dirty < 0)) {
+            std::fprintf(stderr, "FAILED: cannot read /proc/%d/smaps_rollup\n", pid);
+            std::exit(2);
+        }
+        s.treePss += std::max(pss, 0L);
+        s.treePrivate += std::max(clean, 0L) + std::max(dirty, 0L);
     }
     s.processes = int(tree.size());
     return s;
@@ -96,11 +106,15 @@ int archivedMaps(const test::TestEnvironment& env) {
     return count;
 }
 
+// Runs an event loop, as the program's own does: objects given to deleteLater (finished transfers, closed
+// notes) go only when a loop returns to them, never from processEvents called outside one, so polling
+// here would keep every one of them and count them as the program's growth.
+constexpr int flatKilobytesPerHour = 50;
+
 void runFor(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 } // namespace
 
@@ -188,7 +202,9 @@ int main(int argc, char** argv) {
     // Levelling off: the growth per hour once the log is at its cap (or over the run's second half), when
     // nothing but caches and the allocator's free lists should move any more. A least-squares slope, so
     // that one hour's garbage collection in the browser engine does not decide it.
-    const int from = logFullAt >= 0 ? logFullAt : hours / 2;
+    // Never from the first hour, which starts the browser engine.
+    const int from = logFullAt >= 0 ? std::max(logFullAt, 1) : hours / 2;
+    bool flat = true;
     if (hours - from >= 4) {
         const auto slope = [&](long Sample::*field) {
             const QList<Sample> span = samples.mid(from);
@@ -208,8 +224,18 @@ int main(int argc, char** argv) {
                     "%.0f kB, tree PSS %.0f kB\n",
                     from + 1, hours, logFullAt >= 0 ? " (log at its cap)" : "", slope(&Sample::resident),
                     slope(&Sample::mallocUsed), slope(&Sample::treePrivate), slope(&Sample::treePss));
+        // The target: once the log is full, the tree's private memory flat within 50 kB an hour.
+        if (logFullAt >= 0) {
+            flat = slope(&Sample::treePrivate) <= flatKilobytesPerHour;
+            std::printf("tree private %s within %d kB an hour once the log is at its cap\n", flat ? "flat" : "NOT flat",
+                        flatKilobytesPerHour);
+        }
+    } else if (hours >= 4) {
+        std::fprintf(stderr, "FAILED: the log reached its cap too late to measure a slope (at hour %d of %d); give "
+                             "more hours or a smaller --log-cap\n", from + 1, hours);
+        return 2;
     }
     std::printf("peak resident                       %8.1f MB\n", statusKilobytes("VmHWM") / 1024.0);
     std::printf("longest pause of the window         %8lld ms\n", static_cast<long long>(longestGap));
-    return 0;
+    return flat ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "alerts/SoundOutput.h"
 #include "alerts/TrayBalloon.h"
 #include "base/DesktopShortcut.h"
+#include "base/HostSettings.h"
 #include "base/Network.h"
 #include "base/Paths.h"
 #include "support/BaseSeams.h"
@@ -36,15 +37,6 @@ UserDataHome::~UserDataHome() {
 QString UserDataHome::folder() const {
     return home.filePath(QStringLiteral("Velmora/"));
 }
-
-namespace {
-// The browser engine, loaded from its plug-in once the application exists, needs this set before, as the
-// program does in runApplication.
-void shareOpenGLContexts() {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-Q_CONSTRUCTOR_FUNCTION(shareOpenGLContexts)
-} // namespace
 
 TestEnvironment::TestEnvironment() {
     resetSeams();
@@ -96,6 +88,13 @@ void TestEnvironment::writeFile(const QString& relative, const QByteArray& bytes
 QByteArray TestEnvironment::readFile(const QString& relative) const {
     QFile file(path(relative));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray loopbackFeedsIni() {
+    QByteArray lines;
+    for (const QString& key : HostSettings::feedKeys())
+        lines += key.toLatin1() + "=http://127.0.0.1:9\n";
+    return lines;
 }
 
 QByteArray samplePng(int width, int height) {

@@ -43,6 +43,10 @@ private:
     QString appName;
 };
 
+// hosts.ini lines that point every one of today's sources at a closed port of the loopback: a program a test
+// starts begins its feeds a few seconds after its window is shown, and must reach no real host.
+QByteArray loopbackFeedsIni();
+
 // A small valid PNG, for cached charts and the like.
 QByteArray samplePng(int width = 8, int height = 6);
 

@@ -1,0 +1,62 @@
+// The first browser view makes Qt's shared GL context itself, with a symbol Qt declares only privately
+// (ui/GlSharing.cpp): this fails when a Qt update stops that working. Run on xcb under Xvfb, where the
+// context is real, in a process that links no browser engine, as the program.
+#include "base/PluginLibraries.h"
+#include "ui/GlSharing.h"
+#include "ui/LazyWebView.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QOpenGLContext>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace velmora;
+
+class TestGlSharing : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theFirstBrowserViewMakesTheSharedGlContext() {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            QSKIP("needs a real X server (run by CTest under xvfb-run)");
+        setPluginFolderForTests(QStringLiteral(VELMORA_PLUGIN_FOLDER));
+        QWidget window;
+        window.resize(600, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(mappedGlDrivers(), QStringList()); // shown without the GL driver
+        QVERIFY(!QOpenGLContext::globalShareContext());
+
+        auto* view = new LazyWebView(QStringLiteral("View"), {}, nullptr, &window);
+        view->setGeometry(window.rect());
+        view->show(); // the placeholder first, the engine after its paint
+        QVERIFY(view->isPlaceholderShown());
+        QVERIFY(!view->isCreated());
+        QTRY_VERIFY_WITH_TIMEOUT(view->isCreated(), 30'000);
+        const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+        QVERIFY2(shared && shared->isValid(), "the shared GL context was not made: see ui/GlSharing.cpp");
+        QVERIFY(!mappedGlDrivers().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isPlaceholderShown(), 30'000); // an empty view, drawn
+
+        // A page is drawn on the screen through the shared context.
+        const QTemporaryDir folder;
+        QFile page(folder.filePath(QStringLiteral("green.htm")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html><body style='background:#14a03c'></body></html>");
+        page.close();
+        QSignalSpy loaded(view, &LazyWebView::loadFinished);
+        view->navigate(QUrl::fromLocalFile(page.fileName()));
+        QVERIFY(loaded.wait(30'000));
+        const QPoint middle = view->mapToGlobal(view->rect().center());
+        const auto middleColour = [&middle] {
+            return QGuiApplication::primaryScreen()->grabWindow(0, middle.x(), middle.y(), 1, 1).toImage().pixelColor(0, 0);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(middleColour(), QColor(0x14, 0xa0, 0x3c), 10'000);
+    }
+};
+
+QTEST_MAIN(TestGlSharing)
+#include "test_gl_sharing.moc"
