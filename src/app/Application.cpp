@@ -66,6 +66,7 @@ int runApplication(int argc, char** argv, const StartOptions& options) {
     // catalogue opens then. hosts.ini gives their origins.
     FeedsController feeds;
     QObject::connect(&feeds, &FeedsController::logLine, &form, &MainWindow::appendLog);
+    form.useTodaysSources(feeds);
     feeds.start();
     if (options.whenShown)
         QTimer::singleShot(0, &form, [&form, &options] { options.whenShown(form); });

@@ -8,6 +8,7 @@
 #include "reference/Pages.h"
 #include "replay/ReplayTab.h"
 #include "stations/StationChannel.h"
+#include "feeds/FeedsController.h"
 #include "reference/SpaceWeatherChart.h"
 #include "stations/StationTab.h"
 #include "ui/Handlers.h"
@@ -140,6 +141,13 @@ void MainWindow::buildReferencePage(QWidget* sheet) {
 void MainWindow::useTodaysSources(const FeedsController& feeds) {
     todaysSources = &feeds;
     feedChannelsFrom(feeds, sourced);
+    // The start's refreshes come before the catalogue opens and find nothing to draw: the first events
+    // refresh the tabs on today's sources once.
+    auto* first = new QObject(this);
+    connect(&feeds, &FeedsController::eventsAdded, first, [this, first] {
+        first->deleteLater();
+        refreshTabsOnTodaysSources(sourced);
+    });
 }
 
 void MainWindow::buildLearningPage(QWidget* sheet) {

@@ -80,6 +80,14 @@ QList<QuickReportQuake> cencQuakes(const EventCatalogue& catalogue) {
 
 } // namespace
 
+void refreshTabsOnTodaysSources(const SourcedChannels& channels) {
+    for (int i = 0; i < channels.stations.size() && i < 3; ++i)
+        if (contentSource(stationConstants(i + 1).sourcedTab) == ContentSource::Feed)
+            channels.stations[i]->refresh();
+    if (channels.reports && contentSource(SourcedTab::Ceic) == ContentSource::Feed)
+        channels.reports->refresh();
+}
+
 void feedChannelsFrom(const FeedsController& feeds, const SourcedChannels& channels) {
     const FeedsController* source = &feeds;
     for (int i = 0; i < channels.stations.size() && i < 3; ++i) {
