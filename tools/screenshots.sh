@@ -8,4 +8,4 @@ out=${1:-/tmp/velmora-screenshots}
 scripts/build.sh >/dev/null
 cmake --build build --target velmora_tab_screenshots >/dev/null
 mkdir -p "$out"
-xvfb-run -a -s "-screen 0 1400x1000x24" build/tests/velmora_tab_screenshots "$out"
+xvfb-run -a -s "-screen 0 1920x1080x24" build/tests/velmora_tab_screenshots "$out"

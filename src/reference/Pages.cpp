@@ -63,9 +63,10 @@ QPlainTextEdit* learningText(const char* objectName, const QString& accessibleNa
     return text;
 }
 
-// A learning picture, compiled in from resources/learning/, decoded when its tab is first shown.
-PictureView* learningPicture(const char* objectName, const char* file, const QString& accessibleName, bool stretched) {
-    auto* picture = new PictureView(QString::fromLatin1(objectName), nullptr, stretched);
+// A learning picture, compiled in from resources/learning/, decoded when its tab is first shown. Each is
+// made at the proportions of the view that shows it at the window's first size.
+PictureView* learningPicture(const char* objectName, const char* file, const QString& accessibleName, bool scaled) {
+    auto* picture = new PictureView(QString::fromLatin1(objectName), nullptr, scaled);
     picture->setPictureFile(QStringLiteral(":/velmora/learning/") + QLatin1String(file));
     picture->setAccessibleName(accessibleName);
     return picture;

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     chart.fill(QColor(250, 250, 235));
     for (const char* view : {"Image_DiCi", "Image_HeiZi", "Image_FuShe"})
         gui.find<PictureView>(QString::fromLatin1(view))->setPicture(chart);
-    for (const QSize size : {QSize(843, 732), QSize(843, 718), QSize(1200, 900)}) {
+    for (const QSize size : {QSize(843, 732), QSize(843, 718), QSize(1280, 1024), QSize(1920, 1080)}) {
         form.resize(size);
         settle();
         visit(gui.find<QTabWidget>(QStringLiteral("PageControl1")),
