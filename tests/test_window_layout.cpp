@@ -552,7 +552,6 @@ private Q_SLOTS:
                                               .arg(made.height())
                                               .arg(shown.width())
                                               .arg(shown.height());
-                    qDebug() << "MEASURE" << where << label->contentsRect().size();
                     const double stretch = (double(shown.width()) / shown.height()) / (double(made.width()) / made.height());
                     QVERIFY2(qAbs(stretch - 1) < 0.02, qPrintable(where));
                     seen.insert(label->objectName());
