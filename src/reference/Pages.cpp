@@ -134,7 +134,9 @@ QList<Channel*> buildReferencePage(QWidget* sheet, RightClickFilter* rightClicks
         charts.append(channel);
         PictureView* view = new PictureView(QString::fromLatin1(row.image));
         view->setAccessibleName(QString::fromUtf8(row.caption) + QStringLiteral("图"));
-        // The view never takes its size from the picture, so the layout must give it one.
+        // The view never takes its size from the picture, so the layout must give it one. The chart keeps
+        // to the top, beside the start of its explanation.
+        view->setPictureAlignment(Qt::AlignLeft | Qt::AlignTop);
         view->setFixedWidth(row.imageSize.width());
         if (row.imageSize.height())
             view->setFixedHeight(row.imageSize.height());
