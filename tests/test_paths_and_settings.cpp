@@ -342,11 +342,9 @@ private Q_SLOTS:
         QVERIFY(qAbs(Clock::now().secsTo(QDateTime::currentDateTime())) < 5);
     }
 
-    void clockTextIsDateSpaceTime() {
-        const QString text = Clock::clockText(QDateTime(QDate(2011, 3, 20), QTime(9, 5, 7)));
-        const qsizetype space = text.indexOf(u' ');
-        QVERIFY(space > 0);
-        QVERIFY2(text.contains(QStringLiteral("05")) && text.contains(QStringLiteral("07")), qPrintable(text));
+    void clockTextIsTheChineseNumericForm() {
+        QCOMPARE(Clock::clockText(QDateTime(QDate(2011, 3, 20), QTime(9, 5, 7))), QStringLiteral("2011/03/20 09:05:07"));
+        QCOMPARE(Clock::clockText(QDateTime(QDate(2026, 12, 28), QTime(23, 59, 59))), QStringLiteral("2026/12/28 23:59:59"));
     }
 };
 

@@ -18,9 +18,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -318,6 +322,65 @@ private Q_SLOTS:
         QCOMPARE(gui->balloons.size(), 3);
         QCOMPARE(gui->status(0), busyText);
         QVERIFY(chinaMapRefresh()->isEnabled());
+    }
+
+    // The page the program ships, filled: a quake anywhere on the map is drawn above everything the map
+    // draws, the 南海诸岛 inset included; every time on the page reads as the program's clock writes it.
+    void theShippedChinaMapPage() {
+        QFile shipped(QFINDTESTDATA("../Plugins/ChinaEarthquakeMap/MB.htm"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        env->writeFile(QStringLiteral("Plugins/ChinaEarthquakeMap/MB.htm"), shipped.readAll());
+        gui->start();
+        gui->tickClock();
+        const RemoteView view = showRemotePage(true);
+        QTRY_COMPARE_WITH_TIMEOUT(gui->status(0), view.loaded, 30'000);
+        QWebEngineView* engine = engineView(view.browser);
+        bringToFront(engine);
+        QTRY_VERIFY_WITH_TIMEOUT(runScript(engine, QStringLiteral("VelmoraMap.started && !!document.getElementById('localTime').firstChild")).toBool(), 10'000);
+
+        // Each time text with its label, as the page shows them: one form, the clock's.
+        const QStringList stamped = runScript(engine, QStringLiteral(
+            "Array.from(document.querySelectorAll('body *')).filter(function (e) {"
+            "  return e.children.length <= 1 && /\\d:\\d/.test(e.textContent); }).map(function (e) { return e.innerHTML; })"))
+                                        .toStringList();
+        QCOMPARE(stamped.size(), 2);
+        static const QRegularExpression labelled(QStringLiteral("^<b>([^<:]+):</b>(.+)$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        const QString format = QString::fromUtf16(Clock::clockFormat);
+        for (const QString& text : stamped) {
+            const QRegularExpressionMatch m = labelled.match(text);
+            QVERIFY2(m.hasMatch(), qPrintable(text));
+            const QDateTime time = QDateTime::fromString(m.captured(2), format);
+            QVERIFY2(time.isValid() && time.toString(format) == m.captured(2), qPrintable(text));
+        }
+        QVERIFY(stamped.contains(QStringLiteral("<b>页面加载时间:</b>") + clock(), Qt::CaseInsensitive));
+
+        // A marker probed every two degrees, the HTML panels (title, list, footer) set aside: what is drawn
+        // at its centre is the marker.
+        const QString probe = QStringLiteral(
+            "(function () {"
+            "  var panels = document.querySelectorAll('.panel');"
+            "  for (var i = 0; i < panels.length; i++) panels[i].style.display = 'none';"
+            "  var svg = document.getElementById('map'), ctm = svg.getScreenCTM();"
+            "  var inset = document.getElementById('scsInsetView');"
+            "  var box = ['x', 'y', 'width', 'height'].map(function (a) { return +inset.getAttribute(a); });"
+            "  var hidden = [], underInset = 0, probed = 0;"
+            "  for (var lon = 71; lon < 140; lon += 2) for (var lat = 16; lat < 55; lat += 2) {"
+            "    clearQuakes();"
+            "    var quake = addQuake(lon, lat, 4, 'probe');"
+            "    var p = lonLatToXY(lon, lat), at = svg.createSVGPoint(); at.x = p.x; at.y = p.y;"
+            "    var s = at.matrixTransform(ctm), hit = document.elementFromPoint(s.x, s.y);"
+            "    ++probed;"
+            "    if (p.x > box[0] && p.x < box[0] + box[2] && p.y > box[1] && p.y < box[1] + box[3]) ++underInset;"
+            "    if (!hit || !quake.contains(hit)) hidden.push(lon + ' ' + lat + ': ' + (hit ? hit.tagName + ' ' + hit.id : '-'));"
+            "  }"
+            "  return JSON.stringify({probed: probed, underInset: underInset, hidden: hidden.slice(0, 8)});"
+            "})()");
+        const QJsonObject found = QJsonDocument::fromJson(runScript(engine, probe).toString().toUtf8()).object();
+        QVERIFY(found.value(QStringLiteral("probed")).toInt() > 500);
+        QVERIFY(found.value(QStringLiteral("underInset")).toInt() > 10);
+        QVERIFY2(found.value(QStringLiteral("hidden")).toArray().isEmpty(),
+                 QJsonDocument(found.value(QStringLiteral("hidden")).toArray()).toJson(QJsonDocument::Compact).constData());
     }
 
     // Installed, the template is read from the installed data (<prefix>/share/velmora beside <prefix>/bin) and

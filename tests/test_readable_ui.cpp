@@ -121,22 +121,6 @@ std::optional<Fit> fitOf(QWidget* widget) {
     return std::nullopt;
 }
 
-// Every page of every tab control, each shown once.
-void visitPages(QTabWidget* tabs, const std::function<void()>& onShown) {
-    for (int i = 0; i < tabs->count(); ++i) {
-        tabs->setCurrentIndex(i);
-        QCoreApplication::processEvents();
-        QTabWidget* inner = nullptr;
-        for (QTabWidget* candidate : tabs->widget(i)->findChildren<QTabWidget*>())
-            if (!inner)
-                inner = candidate;
-        if (inner)
-            visitPages(inner, onShown);
-        else
-            onShown();
-    }
-}
-
 // Latin-script words other than names: the services' and the program's names, addresses and file names.
 QStringList latinWords(QString text) {
     text = text.section(u'\t', 0, 0); // what follows a tab in a menu entry is its key, named as on the keyboard
@@ -263,7 +247,7 @@ private Q_SLOTS:
                                    .arg(fit->room);
             }
         };
-        visitPages(gui->find<QTabWidget>(QStringLiteral("PageControl1")), check);
+        GuiFixture::visitPages(gui->find<QTabWidget>(QStringLiteral("PageControl1")), check);
         clipped.removeDuplicates();
         gui->showPage(QStringLiteral("TabSheet2"));
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));

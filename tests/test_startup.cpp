@@ -194,7 +194,7 @@ private Q_SLOTS:
         QVERIFY(!gui->window().findChild<PictureView*>(QStringLiteral("Image9")));
         gui->showPage(QStringLiteral("TabSheet4"));
         QVERIFY(!gui->find<QPlainTextEdit>(QStringLiteral("Memo3"))->toPlainText().isEmpty());
-        // Each picture is decoded when its own tab is first shown, a stretched one at its shown size.
+        // Each picture is decoded when its own tab is first shown, a scaled one at its shown size.
         const struct {
             const char* tabs;
             const char* sheet;
@@ -212,7 +212,7 @@ private Q_SLOTS:
                 QVERIFY2(view->pixmap().width() <= view->width() && view->pixmap().height() <= view->height(),
                          row.picture);
         }
-        // The largest one is stretched into a much smaller view: decoded at that size.
+        // The largest one, drawn at twice its view's size, is decoded at the size it is shown at.
         QCOMPARE(gui->find<PictureView>(QStringLiteral("Image4"))->pixmap().size(),
                  gui->find<PictureView>(QStringLiteral("Image4"))->contentsRect().size());
     }

@@ -624,6 +624,8 @@ private Q_SLOTS:
         QVERIFY(Image1->hasPicture());
         QCOMPARE(status->text(), QStringLiteral("全球地震实况大型图片加载完毕.."));
         QVERIFY(server->requests().last().target == bigPath.toLatin1()); // no time stamp
+        // The map keeps its proportions; the button stays over its top-left corner.
+        QCOMPARE(Button_ShuaXin->pos(), Image1->mapTo(big, Image1->pictureRect().topLeft()) + QPoint(8, 8));
 
         big->close();
         QVERIFY(big->isHidden());

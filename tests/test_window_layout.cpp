@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -438,31 +437,146 @@ private Q_SLOTS:
         QVERIFY(gui->station(3).overlays.isEmpty());
         QVERIFY(find<QLabel>(QStringLiteral("Image_T_4"))->text().contains(QStringLiteral("Kolvex www.kolvex.com")));
 
-        QWidget* group = gui->station(1).content;
-        find<QTabWidget>("PageControl3")->setCurrentIndex(0);
+        // With no map yet the overlays lie where the design puts them over the map view: Image_T_4 at (624, 32)
+        // of the group whose map starts at (2, 14).
+        showQuakeTab(QStringLiteral("TabSheet12"));
         for (QWidget* overlay : gui->station(1).overlays)
             overlay->show();
-        const auto fraction = [group](QWidget* w) {
-            const QPointF centre = QRectF(w->geometry()).center();
-            return QPointF(centre.x() / group->width(), centre.y() / group->height());
-        };
-        QWidget* china = find(QStringLiteral("Label_1_1"));
-        QWidget* title = find(QStringLiteral("Image_T_2"));
-        QWidget* site = find(QStringLiteral("Image_T_4"));
-        form->resize(843, 732);
-        QTRY_COMPARE(group->size().width() > 0, true);
-        const QPointF chinaBefore = fraction(china);
-        const QPointF titleBefore = fraction(title);
-        form->resize(1300, 950);
-        QTRY_VERIFY(group->width() > 1100);
-        QVERIFY(qAbs(fraction(china).x() - chinaBefore.x()) < 0.01);
-        QVERIFY(qAbs(fraction(china).y() - chinaBefore.y()) < 0.01);
-        QVERIFY(qAbs(fraction(title).x() - titleBefore.x()) < 0.01);
-        QCOMPARE(site->pos(), QPoint(624, 32)); // keeps its distance from the corner
-        form->resize(843, 732);
-        QTRY_COMPARE(form->size(), QSize(843, 732));
+        QCOMPARE(find(QStringLiteral("Image_T_4"))->pos() - gui->station(1).map->pos(), QPoint(622, 18));
         for (QWidget* overlay : gui->station(1).overlays)
             overlay->hide();
+    }
+
+    // Over a map of other proportions than its view, at the first size, at 1280 x 1024 and full screen, each
+    // overlay stays over the same point of the map, Image_T_4 at the same distance from the map's corner; the
+    // version stays over the banner picture's right end.
+    void overlaysStayOverTheSamePointsOfThePicture() {
+        PictureView* map = gui->station(1).map;
+        QImage world(720, 360, QImage::Format_RGB32); // the stand-in's proportions, not the view's
+        world.fill(QColor(20, 60, 120));
+        map->setPicture(world);
+        showQuakeTab(QStringLiteral("TabSheet12"));
+        const QList<QWidget*> overlays = gui->station(1).overlays;
+        for (QWidget* overlay : overlays)
+            overlay->show();
+        // Where a widget lies on a picture: its centre as a fraction of the picture, or, anchored, its corner's
+        // distance from the picture's corner.
+        const auto onPicture = [](QWidget* widget, PictureView* view, bool anchored) {
+            const QRectF picture = view->pictureRect().translated(view->mapTo(view->window(), QPoint()));
+            const QRectF place(widget->mapTo(widget->window(), QPoint()), widget->size());
+            if (anchored)
+                return place.topLeft() - picture.topLeft();
+            return QPointF((place.center().x() - picture.left()) / picture.width(),
+                           (place.center().y() - picture.top()) / picture.height());
+        };
+        auto* banner = find<PictureView>("Image1");
+        auto* version = find<QLineEdit>("Edit_Ver");
+        const auto places = [&] {
+            QList<QPointF> all;
+            for (QWidget* overlay : overlays)
+                all << onPicture(overlay, map, overlay->objectName() == u"Image_T_4");
+            all << onPicture(version, banner, true) - QPointF(banner->pictureRect().width(), 0); // from the right end
+            return all;
+        };
+        const auto resizeTo = [this](QSize size) {
+            form->resize(size);
+            QTRY_COMPARE(form->size(), size);
+            QCoreApplication::processEvents();
+        };
+        resizeTo({843, 732});
+        const QList<QPointF> first = places();
+        QVERIFY(QRect(banner->mapTo(form, banner->pictureRect().topLeft()), banner->pictureRect().size())
+                    .contains(QRect(version->mapTo(form, QPoint()), version->size())));
+        for (const QSize size : {QSize(1280, 1024), QSize(1920, 1080)}) {
+            resizeTo(size);
+            QCOMPARE(qRound(100.0 * map->pictureRect().width() / map->pictureRect().height()), 200); // its proportions
+            const QList<QPointF> now = places();
+            for (qsizetype i = 0; i < now.size(); ++i) {
+                const bool inPixels = i == 2 || i == now.size() - 1; // Image_T_4 and the version
+                const double tolerance = inPixels ? 1.0 : 0.004;
+                QVERIFY2(qAbs(now[i].x() - first[i].x()) <= tolerance && qAbs(now[i].y() - first[i].y()) <= tolerance,
+                         qPrintable(QStringLiteral("%1 at %2x%3: (%4, %5), was (%6, %7)")
+                                        .arg(i < overlays.size() ? overlays[i]->objectName() : QStringLiteral("Edit_Ver"))
+                                        .arg(size.width())
+                                        .arg(size.height())
+                                        .arg(now[i].x())
+                                        .arg(now[i].y())
+                                        .arg(first[i].x())
+                                        .arg(first[i].y())));
+            }
+        }
+        resizeTo({843, 732});
+        for (QWidget* overlay : overlays)
+            overlay->hide();
+    }
+
+    // The picture a label shows, where it shows it, and the size it was made at.
+    static std::pair<QRect, QSize> shownPicture(const QLabel* label) {
+        if (const auto* view = qobject_cast<const PictureView*>(label))
+            return {view->pictureRect(), view->sourceSize()};
+        const QSize made = label->pixmap().size();
+        return {label->hasScaledContents() ? label->contentsRect() : QRect(label->contentsRect().topLeft(), made), made};
+    }
+
+    // Every picture on every tab, at the window's first size and full screen, keeps the proportions it was
+    // made in; the pictures the program ships were made for their views and fill them at the first size (or,
+    // shown at their own size, fit them).
+    void everyPictureKeepsItsProportions() {
+        QImage map(720, 360, QImage::Format_RGB32);
+        map.fill(QColor(20, 60, 120));
+        for (int station = 1; station <= 3; ++station) {
+            gui->station(station).map->setPicture(map);
+            for (QWidget* overlay : gui->station(station).overlays)
+                overlay->show();
+        }
+        find<PictureView>("Image3")->setPicture(map);
+        QImage chart(600, 400, QImage::Format_RGB32);
+        chart.fill(Qt::white);
+        for (const char* name : {"Image_DiCi", "Image_HeiZi", "Image_FuShe"})
+            find<PictureView>(name)->setPicture(chart);
+        QSet<QString> seen;
+        for (const QSize size : {QSize(843, 732), QSize(1920, 1080)}) {
+            form->resize(size);
+            QTRY_COMPARE(form->size(), size);
+            const bool firstSize = size == QSize(843, 732);
+            GuiFixture::visitPages(find<QTabWidget>("PageControl1"), [&] {
+                for (QLabel* label : form->findChildren<QLabel*>()) {
+                    if (!label->isVisible() || label->pixmap().isNull())
+                        continue;
+                    const auto [shown, made] = shownPicture(label);
+                    const QString where = QStringLiteral("%1 at %2x%3: %4x%5 shown at %6x%7")
+                                              .arg(label->objectName())
+                                              .arg(size.width())
+                                              .arg(size.height())
+                                              .arg(made.width())
+                                              .arg(made.height())
+                                              .arg(shown.width())
+                                              .arg(shown.height());
+                    const double stretch = (double(shown.width()) / shown.height()) / (double(made.width()) / made.height());
+                    QVERIFY2(qAbs(stretch - 1) < 0.02, qPrintable(where));
+                    seen.insert(label->objectName());
+                    const auto* view = qobject_cast<const PictureView*>(label);
+                    if (!firstSize || !view || !view->pictureFilePath().startsWith(u':'))
+                        continue;
+                    const QRect room = label->contentsRect();
+                    if (label->hasScaledContents())
+                        QVERIFY2(shown.width() >= room.width() * 0.98 && shown.height() >= room.height() * 0.98,
+                                 qPrintable(where + QStringLiteral(" in %1x%2").arg(room.width()).arg(room.height())));
+                    else
+                        QVERIFY2(room.contains(shown), qPrintable(where + QStringLiteral(" in %1x%2").arg(room.width()).arg(room.height())));
+                }
+            });
+        }
+        for (const char* name : {"Image1", "Image_1_Map", "Image_T_1", "Image_2_1", "Image_2_2", "Image3", "Image_DiCi",
+                                 "Image9", "Image10", "Image5", "Image4", "Image6", "Image7"})
+            QVERIFY2(seen.contains(QString::fromLatin1(name)), name);
+        form->resize(843, 732);
+        QTRY_COMPARE(form->size(), QSize(843, 732));
+        for (QTabWidget* tabs : form->findChildren<QTabWidget*>())
+            tabs->setCurrentIndex(0);
+        for (int station = 1; station <= 3; ++station)
+            for (QWidget* overlay : gui->station(station).overlays)
+                overlay->hide();
     }
 
     void transparentLabelsShowTheMapThrough() {
@@ -526,21 +640,15 @@ private Q_SLOTS:
         QVERIFY2(qAbs(all.size() - lines) <= lines / 5, qPrintable(QString::number(all.size())));
     }
 
-    // The supplied pictures; each view decodes its own when its tab is first shown.
-    void learningPicturesAtTheirSizes() {
-        const struct {
-            const char* file;
-            QSize size;
-        } pictures[] = {{"world_seismic_belts.jpg", {800, 428}}, {"china_earthquakes.jpg", {480, 442}},
-                        {"china_faults.jpg", {591, 410}},        {"plate_tectonics.jpg", {1223, 640}},
-                        {"plate_motion.jpg", {700, 530}},        {"volcanoes_and_belts.jpg", {600, 380}}};
-        for (const auto& picture : pictures)
-            QCOMPARE(QImageReader(QStringLiteral(":/velmora/learning/") + QLatin1String(picture.file)).size(),
-                     picture.size);
-        QVERIFY(!find<PictureView>("Image5")->hasScaledContents()); // shown at its own size
-        QVERIFY(!find<PictureView>("Image7")->hasScaledContents());
-        QVERIFY(find<PictureView>("Image9")->hasScaledContents());
+    // The supplied pictures: scaled to their views but for two shown at their own size (each is made for its
+    // view, which everyPictureKeepsItsProportions checks).
+    void learningPicturesScaledOrAtTheirOwnSize() {
+        for (const char* name : {"Image9", "Image10", "Image4", "Image6"})
+            QVERIFY2(find<PictureView>(name)->hasScaledContents(), name);
+        for (const char* name : {"Image5", "Image7"})
+            QVERIFY2(!find<PictureView>(name)->hasScaledContents(), name);
         QCOMPARE(find<PictureView>("Image6")->size(), QSize(615, 410));
+        QCOMPARE(find<PictureView>("Image7")->size(), QSize(599, 410));
     }
 
     // Every picture and browser view, on every tab at the window's start size, is at least as large as the

@@ -13,6 +13,7 @@
 #include "stations/StationTab.h"
 #include "ui/Handlers.h"
 #include "ui/Links.h"
+#include "ui/OverlayPlacer.h"
 #include "ui/PictureView.h"
 #include "ui/Widgets.h"
 
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -159,23 +161,33 @@ void MainWindow::buildUpdateNotesPage(QWidget* sheet) {
 }
 
 QWidget* MainWindow::buildBanner() {
-    // The version edit lies over the right end of the banner picture: both in one grid cell.
+    // The picture keeps its proportions at the left of a black strip as wide as the window, and the version
+    // edit stays over the picture's right end however wide the window grows.
     auto* banner = new QWidget;
     banner->setFixedHeight(97);
+    banner->setAutoFillBackground(true);
+    QPalette black = banner->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    banner->setPalette(black);
     auto* grid = new QGridLayout(banner);
     grid->setContentsMargins(0, 0, 0, 0);
     auto* Image1 = new PictureView(QStringLiteral("Image1"));
-    Image1->setPicture(QImage(QStringLiteral(":/velmora/banner.jpg"), "JPEG")); // no format probing
+    Image1->setPictureFile(QStringLiteral(":/velmora/banner.jpg"));
+    Image1->setPictureAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Image1->setAccessibleName(QStringLiteral("Velmora 横幅"));
-    auto* Edit_Ver = new QLineEdit(versionText());
+    grid->addWidget(Image1, 0, 0);
+    auto* Edit_Ver = new QLineEdit(versionText(), banner);
     Edit_Ver->setObjectName(QStringLiteral("Edit_Ver"));
     Edit_Ver->setFrame(false);
     Edit_Ver->setReadOnly(true);
     Edit_Ver->setStyleSheet(QStringLiteral("color: yellow; background: transparent;"));
-    Edit_Ver->setFixedWidth(Edit_Ver->fontMetrics().horizontalAdvance(Edit_Ver->text()) + 12);
+    Edit_Ver->setFixedSize(Edit_Ver->fontMetrics().horizontalAdvance(Edit_Ver->text()) + 12,
+                           Edit_Ver->sizeHint().height());
     Edit_Ver->setAccessibleName(QStringLiteral("版本"));
-    grid->addWidget(Image1, 0, 0);
-    grid->addWidget(Edit_Ver, 0, 0, Qt::AlignRight | Qt::AlignBottom);
+    const QSize made = Image1->sourceSize();
+    auto* placer = new OverlayPlacer(banner, Image1, QRect(QPoint(), made));
+    placer->addProportional(Edit_Ver, QPoint(made.width() - Edit_Ver->width(), made.height() - Edit_Ver->height()));
+    Edit_Ver->raise();
     onClick(Image1, [this] { openUpdateCheck(); });
     return banner;
 }

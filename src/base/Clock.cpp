@@ -1,7 +1,6 @@
 #include "base/Clock.h"
 
 #include <QElapsedTimer>
-#include <QLocale>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -17,22 +16,6 @@ double& timeScale() {
     static double factor = 1.0;
     return factor;
 }
-
-// The long time format of most locales ends with the time zone's name ("t"), which crowds the status bar
-// and says nothing the user does not know; the clock leaves it out.
-QString longTimeFormatWithoutZone(const QLocale& locale) {
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    QString out;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == u'\'')
-            quoted = !quoted;
-        if (c == u't' && !quoted)
-            continue;
-        out += c;
-    }
-    return out.trimmed();
-}
 } // namespace
 
 QDateTime Clock::now() {
@@ -47,12 +30,9 @@ int Clock::scaledMs(qint64 ms) {
 }
 
 QString Clock::clockText(const QDateTime& when) {
-    // The interface is Chinese whatever the system's locale, and so is its clock (no English month name).
-    // Read once: the clock ticks twice a second all day.
-    static const QLocale locale(QLocale::Chinese, QLocale::China);
-    static const QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
-    static const QString timeFormat = longTimeFormatWithoutZone(locale);
-    return locale.toString(when.date(), dateFormat) + u' ' + locale.toString(when.time(), timeFormat);
+    // Numbers only, so no locale can put an English month name into a Chinese window; padded, so the text
+    // keeps its width all day and the status bar never lays out again.
+    return when.toString(QString::fromUtf16(clockFormat));
 }
 
 void Clock::setNowForTests(std::function<QDateTime()> now) {

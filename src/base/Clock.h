@@ -16,7 +16,9 @@ public:
     // Milliseconds as the program's waits and timers should use them.
     static int scaledMs(qint64 ms);
 
-    // The text of the status bar's clock: the Chinese short date, one space, the long time without its zone.
+    // The text of the status bar's clock, and of every time the program writes for a person to read (the
+    // China map page's script writes its own in the same form): date and time in the Chinese numeric form.
+    static constexpr const char16_t* clockFormat = u"yyyy/MM/dd hh:mm:ss";
     static QString clockText(const QDateTime& when);
 
     static void setNowForTests(std::function<QDateTime()> now);

@@ -63,9 +63,10 @@ QPlainTextEdit* learningText(const char* objectName, const QString& accessibleNa
     return text;
 }
 
-// A learning picture, compiled in from resources/learning/, decoded when its tab is first shown.
-PictureView* learningPicture(const char* objectName, const char* file, const QString& accessibleName, bool stretched) {
-    auto* picture = new PictureView(QString::fromLatin1(objectName), nullptr, stretched);
+// A learning picture, compiled in from resources/learning/, decoded when its tab is first shown. Each is
+// made at the proportions of the view that shows it at the window's first size.
+PictureView* learningPicture(const char* objectName, const char* file, const QString& accessibleName, bool scaled) {
+    auto* picture = new PictureView(QString::fromLatin1(objectName), nullptr, scaled);
     picture->setPictureFile(QStringLiteral(":/velmora/learning/") + QLatin1String(file));
     picture->setAccessibleName(accessibleName);
     return picture;
@@ -133,7 +134,9 @@ QList<Channel*> buildReferencePage(QWidget* sheet, RightClickFilter* rightClicks
         charts.append(channel);
         PictureView* view = new PictureView(QString::fromLatin1(row.image));
         view->setAccessibleName(QString::fromUtf8(row.caption) + QStringLiteral("图"));
-        // The view never takes its size from the picture, so the layout must give it one.
+        // The view never takes its size from the picture, so the layout must give it one. The chart keeps
+        // to the top, beside the start of its explanation.
+        view->setPictureAlignment(Qt::AlignLeft | Qt::AlignTop);
         view->setFixedWidth(row.imageSize.width());
         if (row.imageSize.height())
             view->setFixedHeight(row.imageSize.height());

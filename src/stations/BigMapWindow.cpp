@@ -4,6 +4,7 @@
 #include "base/HostSettings.h"
 #include "base/Network.h"
 #include "base/Paths.h"
+#include "ui/OverlayPlacer.h"
 #include "ui/PictureView.h"
 #include "ui/Pictures.h"
 
@@ -56,20 +57,18 @@ BigMapWindow::BigMapWindow() : QWidget(nullptr) {
     setFont(font);
     resize(761, 613);
 
-    // The button lies over the picture's top-left corner: both in one grid cell.
+    // The button lies over the picture's top-left corner, wherever the map's proportions put that corner.
     auto* area = new QWidget;
     auto* grid = new QGridLayout(area);
     grid->setContentsMargins(0, 0, 0, 0);
     Image1 = new PictureView(QStringLiteral("Image1"));
     Image1->setAccessibleName(QStringLiteral("全球地震实况放大图"));
-    Button_ShuaXin = new QPushButton(QStringLiteral("刷新"));
+    grid->addWidget(Image1, 0, 0);
+    Button_ShuaXin = new QPushButton(QStringLiteral("刷新"), area);
     Button_ShuaXin->setObjectName(QStringLiteral("Button_ShuaXin"));
     Button_ShuaXin->setFixedSize(75, 25);
-    grid->addWidget(Image1, 0, 0);
-    auto* corner = new QVBoxLayout;
-    corner->setContentsMargins(8, 8, 0, 0);
-    corner->addWidget(Button_ShuaXin);
-    grid->addLayout(corner, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    auto* placer = new OverlayPlacer(area, Image1);
+    placer->addAnchored(Button_ShuaXin, QPoint(8, 8));
 
     auto* bar = new QStatusBar;
     bar->setObjectName(QStringLiteral("StatusBar1"));

@@ -1,47 +1,12 @@
 #include "stations/MapOverlays.h"
 
 #include "base/HostSettings.h"
+#include "ui/OverlayPlacer.h"
 #include "ui/PictureView.h"
 
-#include <QEvent>
-#include <QImage>
 #include <QLabel>
 
 namespace velmora {
-
-OverlayPlacer::OverlayPlacer(QWidget* group) : QObject(group), group(group) {
-    group->installEventFilter(this);
-}
-
-void OverlayPlacer::addProportional(QWidget* overlay, QPoint designTopLeft) {
-    placements.append({overlay, designTopLeft, false});
-}
-
-void OverlayPlacer::addAnchored(QWidget* overlay, QPoint designTopLeft) {
-    placements.append({overlay, designTopLeft, true});
-}
-
-void OverlayPlacer::place() {
-    const QSize now = group->size();
-    for (const Placement& p : std::as_const(placements)) {
-        const QSize size = p.overlay->size();
-        if (p.anchored) {
-            p.overlay->move(p.designTopLeft);
-            continue;
-        }
-        const double centreX = p.designTopLeft.x() + size.width() / 2.0;
-        const double centreY = p.designTopLeft.y() + size.height() / 2.0;
-        const double x = centreX / designSize.width() * now.width() - size.width() / 2.0;
-        const double y = centreY / designSize.height() * now.height() - size.height() / 2.0;
-        p.overlay->move(qRound(x), qRound(y));
-    }
-}
-
-bool OverlayPlacer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == group && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-        place();
-    return QObject::eventFilter(watched, event);
-}
 
 namespace {
 
@@ -89,7 +54,7 @@ QWidget* makeOverlay(const OverlayRow& row, QWidget* group) {
     const QString name = QString::fromLatin1(row.objectName);
     if (row.picture) {
         auto* view = new PictureView(name, group);
-        view->setPicture(QImage(QString::fromLatin1(row.picture)));
+        view->setPictureFile(QString::fromLatin1(row.picture));
         view->setFixedSize(row.size);
         view->setAccessibleName(QString::fromUtf8(row.accessibleName));
         return view;
@@ -115,8 +80,8 @@ QWidget* makeOverlay(const OverlayRow& row, QWidget* group) {
 
 } // namespace
 
-QList<QWidget*> buildMapOverlays(int station, QWidget* group) {
-    auto* placer = new OverlayPlacer(group);
+QList<QWidget*> buildMapOverlays(int station, QWidget* group, PictureView* map) {
+    auto* placer = new OverlayPlacer(group, map, designMapView);
     QList<QWidget*> overlays;
     for (const OverlayRow& row : overlayRows) {
         if (row.station != station)

@@ -1,42 +1,20 @@
 #pragma once
 
 #include <QList>
-#include <QObject>
-#include <QPoint>
-#include <QSize>
+#include <QRect>
 
 class QWidget;
 
 namespace velmora {
 
-// Keeps labels and legend pictures over the same place of a stretched map when its group is resized. The
-// positions are given in the group's design size of 819 × 451; an overlay keeps its centre at the same
-// fraction of the group's width and height, or, when anchored, its distance from the top-left corner.
-class OverlayPlacer : public QObject {
-    Q_OBJECT
-public:
-    static constexpr QSize designSize{819, 451};
+class PictureView;
 
-    explicit OverlayPlacer(QWidget* group);
-    void addProportional(QWidget* overlay, QPoint designTopLeft);
-    void addAnchored(QWidget* overlay, QPoint designTopLeft);
-    void place();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    struct Placement {
-        QWidget* overlay;
-        QPoint designTopLeft;
-        bool anchored;
-    };
-    QWidget* group;
-    QList<Placement> placements;
-};
+// The map view fills its content group from (2, 14) at the group's design size of 819 × 451: the overlays'
+// places are given there.
+inline constexpr QRect designMapView{2, 14, 815, 435};
 
 // Builds the overlays of station 1 or 2 (station 3 has none) over its map in the content group, hidden,
 // and returns them in the order they are listed.
-QList<QWidget*> buildMapOverlays(int station, QWidget* group);
+QList<QWidget*> buildMapOverlays(int station, QWidget* group, PictureView* map);
 
 } // namespace velmora

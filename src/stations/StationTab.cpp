@@ -96,7 +96,7 @@ void StationTab::buildControls() {
     content->setContentsMargins(2, 14, 2, 2); // the map starts at (2, 14) of its group
     content->addWidget(c.map);
     if (number < 3)
-        c.overlays = buildMapOverlays(number, bar.content);
+        c.overlays = buildMapOverlays(number, bar.content, c.map);
     c.map->keepRingsOffOf(c.overlays);
     // At the bar's right end, where it moves none of the bar's other controls.
     c.showChanges = checkBox(n.showChanges, QStringLiteral("标出变化"), true);

@@ -17,7 +17,7 @@ namespace velmora {
 // is another picture altogether. Never a false mark in those cases.
 std::optional<QList<QRect>> changedRegions(const QImage& before, const QImage& after);
 
-// Draws a ring around each region of a picture of pictureSize shown stretched over target: a bright
+// Draws a ring around each region of a picture of pictureSize shown scaled over target: a bright
 // colour inside a thin dark outline, so that it reads on dark sea and light land alike.
 void paintChangeRings(QPainter& painter, const QList<QRect>& regions, const QSize& pictureSize, const QRectF& target);
 

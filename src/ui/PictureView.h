@@ -2,23 +2,32 @@
 
 #include <QLabel>
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QRect>
 
 namespace velmora {
 
-// A picture stretched to the view's whole size, aspect ratio not kept, as the maps and charts are shown;
-// or, not stretched, at its own size in the top-left corner. A picture can come with the regions that
+// A picture scaled to fit the view with its proportions kept, as the maps, charts and learning pictures are
+// shown; or, not scaled, at its own size in the top-left corner. A picture can come with the regions that
 // changed on it, which the view rings until the next picture replaces it.
 class PictureView : public QLabel {
     Q_OBJECT
 public:
-    explicit PictureView(const QString& objectName, QWidget* parent = nullptr, bool stretched = true);
+    explicit PictureView(const QString& objectName, QWidget* parent = nullptr, bool scaled = true);
     void setPicture(const QImage& picture, const QList<QRect>& changes = {}); // changes in picture pixels
     bool hasPicture() const;
     // The picture in that file, decoded when the view is first shown and at the size it is shown at; a
-    // stretched view decodes it again when it grows past that size.
+    // scaled view decodes it again when it grows past that size.
     void setPictureFile(const QString& path);
+    QString pictureFilePath() const { return pictureFile; }
+    // Where a scaled picture sits in a view of other proportions: centred unless told otherwise.
+    void setPictureAlignment(Qt::Alignment alignment);
+
+    // The part of the view the picture covers; the whole view while it has none.
+    QRect pictureRect() const;
+    // The size the picture was made at (its file's, however small it was decoded): its proportions.
+    QSize sourceSize() const { return madeSize; }
 
     const QList<QRect>& changes() const { return changeRegions; }
     void setChangesShown(bool shown);
@@ -30,6 +39,9 @@ public:
     QSize sizeHint() const override { return {1, 1}; }
     QSize minimumSizeHint() const override { return {1, 1}; }
 
+Q_SIGNALS:
+    void pictureChanged(); // a new picture, perhaps of other proportions: pictureRect() may have moved
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -37,10 +49,14 @@ protected:
 
 private:
     void decodePictureFile();
+    void showDecoded(const QImage& picture, const QList<QRect>& changes, QSize made);
 
     QString pictureFile; // decoded when shown
     QList<QRect> changeRegions;
-    QSize pictureSize;
+    QSize pictureSize; // of the decoded picture, which the change regions refer to
+    QSize madeSize;
+    Qt::Alignment placement = Qt::AlignCenter;
+    QPixmap scaledCache; // the picture at the size it was last drawn
     bool ringsShown = true;
     QList<QPointer<QWidget>> keptClear;
 };

@@ -157,6 +157,19 @@ void GuiFixture::showPage(const QString& sheet) const {
     tabs->setCurrentWidget(findIn<QWidget>(*tabs, sheet));
 }
 
+void GuiFixture::visitPages(QTabWidget* tabs, const std::function<void()>& onShown) {
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        // The first found is the outermost: the search goes down each branch in turn.
+        const auto nested = tabs->widget(i)->findChildren<QTabWidget*>();
+        if (!nested.isEmpty())
+            visitPages(nested.first(), onShown);
+        else
+            onShown();
+    }
+}
+
 QStringList GuiFixture::log() const {
     return find<QPlainTextEdit>(QStringLiteral("Memo_MonitorLog"))->toPlainText().split(u'\n', Qt::SkipEmptyParts);
 }

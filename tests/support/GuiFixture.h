@@ -11,6 +11,7 @@
 #include <QList>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -21,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QTabWidget;
 class QTimer;
 
 namespace velmora {
@@ -101,6 +103,9 @@ public:
     // Selects the main tab holding that sheet ("TabSheet8"), as a user does: a page other than the start
     // page is built, and its controls exist, from then on.
     void showPage(const QString& sheet) const;
+    // Shows every page of the tab control and of the tab controls on its pages, each once, and calls back
+    // while each page that holds no further tabs is shown.
+    static void visitPages(QTabWidget* tabs, const std::function<void()>& onShown);
 
     // Waits, the event loop running, until no refresh runs and no replay plays anywhere in the program: what
     // a click, a switch or a tick started has ended.

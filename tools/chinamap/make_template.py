@@ -450,7 +450,8 @@ API_DOC = """<!--
     setNote(text)              note under the title ("" hides it)
     quakeRadius(magnitude)     marker radius in map units
     MAP_BOUNDS                 {west:70, east:140, south:15, north:55, width:800, height:560}
-  Elements: <svg id="map">, marker layer <g id="quakes">, label layer <g id="userLabels">,
+  Elements: <svg id="map">, marker layer <g id="quakes"> and label layer <g id="userLabels"> (both drawn
+  above the inset),
   base map <g id="baseMap"> (China: <path id="chinaOutline">, neighbours: <path data-c="ISO3">,
   <path id="provinceLines">, <path id="maritimeLine">, <g id="islands">), inset <g id="scsInset">
   whose <svg id="scsInsetView"> has a viewBox in map units.
@@ -589,12 +590,17 @@ var MAP_BOUNDS = {west: 70, east: 140, south: 15, north: 55, width: 800, height:
 
   function pad2(n) { return (n < 10 ? "0" : "") + n; }
 
+  // As the program writes the load time beside it: a bold label, then yyyy/MM/dd hh:mm:ss.
   function showLocalTime() {
     var el = document.getElementById("localTime");
     if (!el) return;
     var d = new Date();
-    el.textContent = "本机显示时间: " + d.getFullYear() + "/" + pad2(d.getMonth() + 1) + "/" + pad2(d.getDate()) +
-        " " + pad2(d.getHours()) + ":" + pad2(d.getMinutes()) + ":" + pad2(d.getSeconds());
+    var label = document.createElement("b");
+    label.textContent = "本机显示时间:";
+    el.textContent = "";
+    el.appendChild(label);
+    el.appendChild(document.createTextNode(d.getFullYear() + "/" + pad2(d.getMonth() + 1) + "/" +
+        pad2(d.getDate()) + " " + pad2(d.getHours()) + ":" + pad2(d.getMinutes()) + ":" + pad2(d.getSeconds())));
   }
 
   function setupTooltip() {
@@ -695,10 +701,13 @@ def build_page(m):
         '<g class="places">',
         place_labels(),
         "</g>",
+        "</g>",
+        inset(m["islands"]),
+        # Above the inset: a quake east of Taiwan or near Okinawa lies under it and must not be hidden.
+        '<g clip-path="url(#frameClip)">',
         '<g id="userLabels"></g>',
         '<g id="quakes"></g>',
         "</g>",
-        inset(m["islands"]),
         '<rect class="frame" width="%d" height="%d"/>' % (W, H),
         "</svg>",
         '<div id="title" class="panel">中国地震动态图</div>',

@@ -6,12 +6,15 @@
 
 The first form writes, into resources/learning/ by default:
 
-    world_seismic_belts.jpg   800 x 428   世界地震带分布
-    china_earthquakes.jpg     480 x 442   中国地震的分布
+    world_seismic_belts.jpg   799 x 443   世界地震带分布
+    china_earthquakes.jpg     481 x 443   中国地震的分布
     china_faults.jpg          591 x 410   中国地壳断裂带分布图
-    plate_tectonics.jpg      1223 x 640   全球板块构造图
-    plate_motion.jpg          700 x 530   全球板块构造运动
-    volcanoes_and_belts.jpg   600 x 380   世界火山和地震带分布
+    plate_tectonics.jpg      1232 x 956   全球板块构造图 (laid out at 616 x 478, drawn twice as large)
+    plate_motion.jpg          615 x 410   全球板块构造运动
+    volcanoes_and_belts.jpg   599 x 410   世界火山和地震带分布
+
+each at the size (and so the proportions) of the view that shows it when the window opens (see the *_VIEW
+sizes below).
 
 It reads only the trimmed copies in data/ beside this file. The second form remakes those copies
 from the original data sets (the folder with the per-source subfolders). What each copy keeps is
@@ -258,6 +261,16 @@ def trim_data(src, dst):
 # ---------------------------------------------------------------------------------------------
 
 DPI = 100
+
+# The size of the view that shows each picture in the window at its first size (843 x 732): every picture is
+# laid out at its view's proportions, so that no view has to stretch it. 中国地壳断裂带分布图 is shown at its
+# own size, as is 世界火山和地震带分布, which fills its area.
+WORLD_BELTS_VIEW = (799, 443)
+CHINA_QUAKES_VIEW = (481, 443)
+CHINA_FAULTS_VIEW = (591, 410)
+PLATE_TECTONICS_VIEW = (616, 478)
+PLATE_MOTION_VIEW = (615, 410)
+VOLCANOES_VIEW = (599, 410)
 FONT = "Noto Sans CJK SC"
 FONT_FILES = {
     "Regular": ("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
@@ -368,10 +381,12 @@ def check_glyphs(fig, name):
                 raise SystemExit("%s: character %r (U+%04X) is not in %s" % (name, ch, ord(ch), FONT))
 
 
-def save(fig, out_dir, name, w, h):
+def save(fig, out_dir, name, w, h, scale=1):
+    """Writes the picture laid out at w x h, drawn at scale times that size."""
     check_glyphs(fig, name)
+    w, h = w * scale, h * scale
     buf = io.BytesIO()
-    fig.savefig(buf, format="png", dpi=DPI)
+    fig.savefig(buf, format="png", dpi=DPI * scale)
     plt.close(fig)
     from PIL import Image
     buf.seek(0)
@@ -824,10 +839,10 @@ def attribution(fig, paragraphs, w, h, size_px=9.5, x_px=7, bottom_px=3, color=N
 # ---------------------------------------------------------------------------------------------
 
 def pic_world_seismic_belts(data, out):
-    w, h = 800, 428
+    w, h = WORLD_BELTS_VIEW
     proj = EqualEarth(150)
     fig = new_figure(w, h)
-    ax = world_map(fig, w, h, proj, -58, 82, 6, 31, 788, data=data)
+    ax = world_map(fig, w, h, proj, -58, 82, 6, 31, w - 12, data=data)
 
     lines = boundary_lines(data, proj)
     add_lines(ax, [l for l in lines if l[0] != "OSR"], colors="#a08f80", linewidths=pt(0.8), zorder=3)
@@ -972,9 +987,13 @@ def callout(ax, lon, lat, text, dx_px, dy_px, size_px=11, color=TEXT, weight="no
 
 
 def pic_china_earthquakes(data, out):
-    w, h = 480, 442
+    w, h = CHINA_QUAKES_VIEW
     fig = new_figure(w, h)
-    ax = china_map(fig, w, h, data, -0.455, 0.405, -0.40)
+    # The area drawn at 480 x 442 (x -0.455 to 0.405 from y -0.40 up), widened or narrowed about its middle to
+    # the view's proportions with the same height of ground.
+    x_mid, height = (-0.455 + 0.405) / 2, 0.86 * 442 / 480
+    half = height * w / h / 2
+    ax = china_map(fig, w, h, data, x_mid - half, x_mid + half, -0.40)
     proj = ax.proj
 
     q = data.quakes()
@@ -1064,7 +1083,7 @@ ATTR_GEM = ("活动断层：GEM Global Active Faults Database — R. Styron & M.
 
 
 def pic_china_faults(data, out):
-    w, h = 591, 410
+    w, h = CHINA_FAULTS_VIEW
     fig = new_figure(w, h)
     ax = china_map(fig, w, h, data, -0.535, 0.475, -0.375)
     proj = ax.proj
@@ -1194,43 +1213,51 @@ def plate_fills(ax, data, proj, colour_of):
 
 
 def pic_plate_tectonics(data, out):
-    w, h = 1223, 640
+    # Laid out at its view's size beside the text column, drawn at twice that for a larger window.
+    w, h = PLATE_TECTONICS_VIEW
+    k = 0.62                                   # label sizes of the PLATE_NAMES table at this map's width
     proj = EqualEarth(150)
     fig = new_figure(w, h)
-    ax = world_map(fig, w, h, proj, -90, 90, 16, 40, 1191, land=None, grat=False, data=data)
+    ax = world_map(fig, w, h, proj, -90, 90, 5, 27, w - 10, land=None, grat=False, data=data)
     plate_fills(ax, data, proj, lambda c: PLATE_NAMES.get(c, (0, 0, 0, 0, MINOR_PLATE))[4])
     add_polygons(ax, world_polygons(data.land(), proj), proj, facecolor=(1, 1, 1, 0.38), edgecolor="#6f6f6f",
-                 lw=pt(0.55), zorder=2)
-    graticule(ax, proj, -90, 90, color="#ffffff", lw=pt(0.5), zorder=3, alpha=0.6)
+                 lw=pt(0.4), zorder=2)
+    graticule(ax, proj, -90, 90, color="#ffffff", lw=pt(0.35), zorder=3, alpha=0.6)
     lines = boundary_lines(data, proj)
     for classes, _, color, width, dashes in BOUNDARY_STYLE:
         sel = [l for l in lines if l[0] in classes]
-        add_lines(ax, sel, colors=color, linewidths=pt(width), zorder=8, linestyles=dashes or "solid",
+        add_lines(ax, sel, colors=color, linewidths=pt(width * 0.65), zorder=8, linestyles=dashes or "solid",
                   capstyle="butt")
         if classes == SUBDUCTION:
-            subduction_teeth(ax, sel, color)
+            subduction_teeth(ax, sel, color, spacing_px=9.0, base_px=3.8, height_px=3.2)
     for code, (name, lon, lat, size, _) in PLATE_NAMES.items():
         if code in PLATE_CALLOUTS:
             continue
-        place(ax, proj, lon, lat, name, size, "#2b2b2b", "bold", halo_px=3.2, linespacing=1.05)
+        place(ax, proj, lon, lat, name, max(size * k, 7.5), "#2b2b2b", "bold", halo_px=2.2, linespacing=1.0)
     ax.proj = proj
     for code, (lon, lat) in PLATE_CALLOUTS.items():
         name, plon, plat, size, _ = PLATE_NAMES[code]
         x0, y0 = proj(proj.wrap(plon), plat)
         x1, y1 = proj(proj.wrap(lon), lat)
-        ax.plot([x0, x1], [y0, y1], color="#444444", lw=pt(0.8), zorder=59)
-        place(ax, proj, lon, lat, name, size, "#2b2b2b", "bold", halo_px=3.2,
+        ax.plot([x0, x1], [y0, y1], color="#444444", lw=pt(0.6), zorder=59)
+        place(ax, proj, lon, lat, name, max(size * k, 7.5), "#2b2b2b", "bold", halo_px=2.2,
               ha="right" if lon < plon else "left")
     finish_world(ax)
+    map_bottom = 27 + (w - 10) * (ax.get_ylim()[1] - ax.get_ylim()[0]) / (ax.get_xlim()[1] - ax.get_xlim()[0])
 
-    fig_text(fig, 18, 8, "全球板块构造图", 22, w, h, weight="bold")
-    fig_text(fig, 196, 16, "（PB2002 板块模型：52个板块，图中标出主要板块）", 12, w, h, color=NOTE)
-    handles = [seg(c, wd + 0.6, d or "-") for _, _, c, wd, d in BOUNDARY_STYLE]
+    fig_text(fig, 8, 4, "全球板块构造图", 16, w, h, weight="bold")
+    fig_text(fig, 8 + text_width(fig, "全球板块构造图", 16, weight="bold") + 8, 9,
+             "（PB2002 板块模型：52个板块，图中标出主要板块）", 9.5, w, h, color=NOTE)
+    handles = [seg(c, wd * 0.65 + 0.5, d or "-") for _, _, c, wd, d in BOUNDARY_STYLE]
     labels = [lab for _, lab, _, _, _ in BOUNDARY_STYLE]
-    legend_box(fig, handles, labels, w - 14, 8, w, h, size_px=12, loc="upper right", ncol=2, frame=False,
-               handlelength=2.2)
-    attribution(fig, [ATTR_PB2002 + "；底图：" + ATTR_NE], w, h, size_px=10, strip=False)
-    save(fig, out, "plate_tectonics.jpg", w, h)
+    legend_box(fig, handles, labels, w / 2, map_bottom + 8, w, h, size_px=10.5, loc="upper center", ncol=2,
+               frame=False, handlelength=2.0, columnspacing=1.6)
+    notes = ["岩石圈分成几个大板块和许多小板块，它们在软流圈之上缓慢运动，每年移动几厘米。",
+             "相邻板块在边界处张裂、错动或碰撞、俯冲，地震和火山大多发生在板块边界附近。"]
+    for i, line in enumerate(notes):
+        fig_text(fig, w / 2, map_bottom + 52 + i * 18, line, 11, w, h, ha="center")
+    attribution(fig, [ATTR_PB2002 + "；底图：" + ATTR_NE], w, h, size_px=8.5, strip=False)
+    save(fig, out, "plate_tectonics.jpg", w, h, scale=2)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1283,10 +1310,11 @@ def velocity_grid(data, step=20.0):
 
 
 def pic_plate_motion(data, out):
-    w, h = 700, 530
+    w, h = PLATE_MOTION_VIEW
+    map_left, map_top, map_width = 46, 30, w - 92    # narrower than the picture: the notes need the height
     proj = EqualEarth(150)
     fig = new_figure(w, h)
-    ax = world_map(fig, w, h, proj, -78, 88, 2, 38, 696, data=data)
+    ax = world_map(fig, w, h, proj, -78, 88, map_left, map_top, map_width, data=data)
     lines = boundary_lines(data, proj)
     for classes, _, color, width, dashes in BOUNDARY_STYLE:
         add_lines(ax, [l for l in lines if l[0] in classes], colors=color, linewidths=pt(width * 0.8), zorder=4,
@@ -1319,16 +1347,16 @@ def pic_plate_motion(data, out):
         place(ax, proj, lon, lat, name.replace("\n", ""), 11, "#6b4a2b", "bold", halo_px=2.8, zorder=15)
     finish_world(ax)
 
-    fig_text(fig, 12, 8, "全球板块构造运动", 20, w, h, weight="bold")
-    fig_text(fig, w - 12, 14, "箭头：板块运动的方向和速度（无净旋转参考系）", 11, w, h, color=NOTE, ha="right")
+    fig_text(fig, 10, 6, "全球板块构造运动", 18, w, h, weight="bold")
+    fig_text(fig, w - 10, 12, "箭头：板块运动的方向和速度（无净旋转参考系）", 10.5, w, h, color=NOTE, ha="right")
     # legend under the map: arrow scale and boundary styles
-    ytop = 40 + 684 * (ax.get_ylim()[1] - ax.get_ylim()[0]) / (ax.get_xlim()[1] - ax.get_xlim()[0]) + 8
-    ax.quiverkey(q, 30 / w, 1 - (ytop + 12) / h, 50.0 / 50.0 * ARROW_5CM_PX * ax.px, "5 厘米/年",
-                 labelpos="E", coordinates="figure", fontproperties={"size": pt(11.5)}, labelsep=0.08)
+    ytop = map_top + map_width * (ax.get_ylim()[1] - ax.get_ylim()[0]) / (ax.get_xlim()[1] - ax.get_xlim()[0]) + 4
+    ax.quiverkey(q, 24 / w, 1 - (ytop + 10) / h, 50.0 / 50.0 * ARROW_5CM_PX * ax.px, "5 厘米/年",
+                 labelpos="E", coordinates="figure", fontproperties={"size": pt(10.5)}, labelsep=0.08)
     handles = [seg(c, wd * 0.8 + 0.6, d or "-") for _, _, c, wd, d in BOUNDARY_STYLE]
     labels = ["离散型边界", "转换断层边界", "汇聚型边界（碰撞带等）", "俯冲带"]
-    legend_box(fig, handles, labels, 140, ytop + 2, w, h, size_px=11, loc="upper left", ncol=4, frame=False,
-               handlelength=1.8, columnspacing=1.0)
+    legend_box(fig, handles, labels, 118, ytop + 1, w, h, size_px=10.5, loc="upper left", ncol=4, frame=False,
+               handlelength=1.6, columnspacing=0.9)
     poles = data.poles()
 
     def motion(code, lon, lat):
@@ -1345,9 +1373,9 @@ def pic_plate_motion(data, out):
         % (au[1], au[0], nz[1], nz[0]),
     ]
     for i, line in enumerate(notes):
-        fig_text(fig, 12, ytop + 38 + i * 20, line, 12, w, h, color=TEXT)
+        fig_text(fig, 10, ytop + 24 + i * 15, line, 10.5, w, h, color=TEXT)
     attribution(fig, ["板块运动：NNR-MORVEL56 (Argus, Gordon & DeMets 2011)，v = ω × r；" + ATTR_PB2002
-                      + "；底图：" + ATTR_NE], w, h, size_px=9.5, strip=False)
+                      + "；底图：" + ATTR_NE], w, h, size_px=8, strip=False)
     save(fig, out, "plate_motion.jpg", w, h)
 
 
@@ -1360,7 +1388,7 @@ ATTR_VOLCANO = ("火山：NOAA NCEI/NGDC Volcano Location Database, from Smithso
 
 
 def pic_volcanoes(data, out):
-    w, h = 600, 380
+    w, h = VOLCANOES_VIEW
     proj = EqualEarth(150)
     fig = new_figure(w, h)
     ax = world_map(fig, w, h, proj, -60, 80, 4, 30, 592, data=data)

@@ -71,8 +71,10 @@ QImage icon(int size = 64) {
     return image;
 }
 
+// Each picture is made at the size of the view that shows it in the window at its first size, so that none
+// is stretched out of its proportions.
 QImage banner() {
-    QImage image(835, 97, QImage::Format_RGB32);
+    QImage image(843, 97, QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -104,7 +106,7 @@ void drawDot(QPainter& p, QPointF centre, double radius, const QColor& colour) {
 
 // Station 1: dot sizes for magnitudes 8, 6 and 4, and the colours for the age of a quake.
 QImage legendStation1() {
-    QImage image = whiteCanvas(161, 58);
+    QImage image = whiteCanvas(160, 59);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setFont(font(11));
@@ -113,7 +115,7 @@ QImage legendStation1() {
         const char* text;
     } sizes[] = {{8, "8级"}, {5.5, "6级"}, {3, "4级"}};
     for (int i = 0; i < 3; ++i) {
-        const double y = 10 + i * 19;
+        const double y = 10.5 + i * 19;
         drawDot(p, {12, y}, sizes[i].radius, QColor(230, 230, 230));
         p.setPen(Qt::black);
         p.drawText(QRectF(24, y - 8, 30, 16), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(sizes[i].text));
@@ -128,8 +130,8 @@ QImage legendStation1() {
                 {QColor(250, 230, 0), "两周内"},
                 {QColor(140, 140, 140), "五年内"}};
     for (int i = 0; i < 4; ++i) {
-        const double x = 60 + (i % 2) * 52;
-        const double y = 16 + (i / 2) * 26;
+        const double x = 59 + (i % 2) * 51;
+        const double y = 16.5 + (i / 2) * 26;
         drawDot(p, {x + 5, y}, 5, ages[i].colour);
         p.setPen(Qt::black);
         p.drawText(QRectF(x + 13, y - 9, 40, 18), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(ages[i].text));
@@ -139,7 +141,7 @@ QImage legendStation1() {
 
 // Station 2: the colours for quakes of the last hour, day and week.
 QImage legendStation2Age() {
-    QImage image = whiteCanvas(80, 63);
+    QImage image = whiteCanvas(85, 64);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setFont(font(12));
@@ -148,19 +150,19 @@ QImage legendStation2Age() {
         const char* text;
     } ages[] = {{QColor(230, 0, 0), "一小时内"}, {QColor(30, 90, 230), "一天内"}, {QColor(250, 210, 0), "一周内"}};
     for (int i = 0; i < 3; ++i) {
-        const double y = 11 + i * 20.5;
+        const double y = 11 + i * 21;
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(ages[i].colour);
-        p.drawRect(QRectF(3, y - 5, 10, 10));
+        p.drawRect(QRectF(4, y - 5, 10, 10));
         p.setPen(Qt::black);
-        p.drawText(QRectF(16, y - 9, 64, 18), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(ages[i].text));
+        p.drawText(QRectF(18, y - 9, 67, 18), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(ages[i].text));
     }
     return image;
 }
 
 // Station 2: the symbols for magnitude above 7, above 5, above 2.5 and undetermined.
 QImage legendStation2Magnitude() {
-    QImage image = whiteCanvas(65, 83);
+    QImage image = whiteCanvas(67, 83);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setFont(font(10));
@@ -169,14 +171,14 @@ QImage legendStation2Magnitude() {
     for (int i = 0; i < 4; ++i) {
         const double y = 11 + i * 20;
         if (i < 3) {
-            drawDot(p, {9, y}, radii[i], QColor(250, 210, 0));
+            drawDot(p, {10, y}, radii[i], QColor(250, 210, 0));
         } else {
             p.setPen(QPen(Qt::black, 1.2));
             p.setBrush(Qt::NoBrush);
-            p.drawRect(QRectF(5, y - 4, 8, 8));
+            p.drawRect(QRectF(6, y - 4, 8, 8));
         }
         p.setPen(Qt::black);
-        p.drawText(QRectF(18, y - 9, 47, 18), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(texts[i]));
+        p.drawText(QRectF(19, y - 9, 48, 18), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(texts[i]));
     }
     return image;
 }
