@@ -25,7 +25,7 @@ QImage asSent(int station, const QImage& map) {
 }
 
 QImage drawn(int station, int quakes, int minutes) {
-    return asSent(station, SimulatedServices::worldMap(station, quakes, minutes));
+    return asSent(station, sim::worldMap(station, quakes, minutes));
 }
 
 // The region lies around the dot: it holds the dot's middle and reaches no further than a few pixels of
@@ -62,7 +62,7 @@ private Q_SLOTS:
         for (const int minutes : {0, 600}) { // the dot by day and by night
             const auto regions = changedRegions(drawn(station, 5, minutes), drawn(station, 6, minutes));
             QVERIFY2(regions && regions->size() == 1, qPrintable(describe(regions)));
-            QVERIFY2(around(regions->first(), SimulatedServices::quakeDot(6)), qPrintable(describe(regions)));
+            QVERIFY2(around(regions->first(), sim::quakeDot(station, 6)), qPrintable(describe(regions)));
         }
     }
 
@@ -78,8 +78,8 @@ private Q_SLOTS:
 
     void noComparisonWithoutTheSameKindOfPicture() {
         const QImage map = drawn(1, 3, 0);
-        QVERIFY(!changedRegions(map, drawn(1, 3, 0).scaled(361, 180)));              // another size
-        QVERIFY(!changedRegions(map, map.scaled(360, 181)));                         // another size
+        QVERIFY(!changedRegions(map, map.scaled(map.width() + 1, map.height())));    // another size
+        QVERIFY(!changedRegions(map, map.scaled(map.width(), map.height() + 1)));    // another size
         QVERIFY(!changedRegions(map, map.convertToFormat(QImage::Format_Indexed8))); // another pixel format
         QVERIFY(!changedRegions(map, map.convertToFormat(QImage::Format_ARGB32)));   // transparency beside none
         QVERIFY(!changedRegions(map, QImage()));                                     // nothing decoded
@@ -102,7 +102,7 @@ private Q_SLOTS:
                 const auto regions = changedRegions(before, map);
                 const QString seen = QStringLiteral("version %1: %2").arg(version).arg(describe(regions));
                 QVERIFY2(regions && regions->size() == 1, qPrintable(seen));
-                QVERIFY2(around(regions->first(), SimulatedServices::quakeDot(version)), qPrintable(seen));
+                QVERIFY2(around(regions->first(), sim::quakeDot(station, version)), qPrintable(seen));
             }
             before = map;
         }
@@ -116,7 +116,7 @@ private Q_SLOTS:
             QVERIFY(regions->at(i - 1).width() * regions->at(i - 1).height() >=
                     regions->at(i).width() * regions->at(i).height());
         for (const int n : {4, 5, 6}) {
-            const QRect dot = SimulatedServices::quakeDot(n);
+            const QRect dot = sim::quakeDot(1, n);
             QVERIFY(std::any_of(regions->begin(), regions->end(), [&dot](const QRect& r) { return around(r, dot); }));
         }
         // Ten new quakes: the five largest.

@@ -286,19 +286,19 @@ private Q_SLOTS:
     void aChangedMapIsRingedUntilTheNextMapReplacesIt() {
         const MonitorTab c = station(1);
         const auto serveQuakes = [this](int quakes) {
-            const QImage map = SimulatedServices::worldMap(1, quakes, quakes * SimulatedServices::minutesPerVersion);
+            const QImage map = sim::worldMap(1, quakes, quakes * SimulatedServices::minutesPerVersion);
             serveMap(1, padded(encodeGif(map), quakes));
         };
-        serveQuakes(7);
+        serveQuakes(1);
         c.monitor->setChecked(true);
         gui->settle();
         QVERIFY(c.map->changes().isEmpty()); // the baseline has nothing to be compared with
 
-        serveQuakes(8); // quake 8 lies at the lower edge of the legend
+        serveQuakes(2); // quake 2, in southern Alaska, lies at the lower edge of the legend
         c.refresh->click();
         gui->settle();
         QCOMPARE(c.map->changes().size(), 1);
-        QVERIFY(c.map->changes().first().contains(SimulatedServices::quakeDot(8).center()));
+        QVERIFY(c.map->changes().first().contains(sim::quakeDot(1, 2).center()));
         const QRect legend = gui->find(QStringLiteral("Image_T_1"))->geometry().translated(-c.map->pos());
         QVERIFY(legend.intersects(c.map->rect()));
         QVERIFY(ringPixels(c.map, c.map->rect()) > 0);

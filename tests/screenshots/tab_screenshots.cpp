@@ -54,13 +54,13 @@ int main(int argc, char** argv) {
     // The stand-in's maps just after a change, ringed as a monitored refresh shows them; the replay at a
     // frame three quakes on from the one before.
     const auto ringed = [](PictureView* view, int station, int quakesBefore, int quakes) {
-        const QImage before = sim::SimulatedServices::worldMap(station, quakesBefore, quakesBefore * 20);
-        const QImage after = sim::SimulatedServices::worldMap(station, quakes, quakes * 20);
+        const QImage before = sim::worldMap(station, quakesBefore, quakesBefore * 20);
+        const QImage after = sim::worldMap(station, quakes, quakes * 20);
         view->setPicture(after, changedRegions(before, after).value_or(QList<QRect>()));
     };
     for (int i = 0; i < 3; ++i) {
         const test::MonitorTab station = gui.station(i + 1);
-        ringed(station.map, i + 1, i == 0 ? 7 : 8, 9); // station 1: quake 8 lies at the legend's edge
+        ringed(station.map, i + 1, i == 0 ? 1 : 8, i == 0 ? 2 : 9); // station 1: quake 2 lies at the legend's edge
         for (QWidget* overlay : station.overlays)
             overlay->show();
     }
