@@ -108,6 +108,27 @@ private Q_SLOTS:
         }
     }
 
+    // What each station sends: its map at the station's size, a GIF that decodes to exactly the pixels drawn
+    // (compressed, every colour kept), the same bytes for the same version, and one byte more per version.
+    void mapsComeAtTheirSizeAndDecodeToWhatWasDrawn() {
+        const SimulatedServices services;
+        const QSize sizes[3] = {{1000, 500}, {1000, 500}, {815, 435}};
+        for (int station = 1; station <= 3; ++station) {
+            const QByteArray sent = services.stationMap(station, 5);
+            const QImage map = QImage::fromData(sent, station == 3 ? "JPG" : "GIF");
+            QCOMPARE(map.size(), sizes[station - 1]);
+            QCOMPARE(sent, services.stationMap(station, 5));
+            QCOMPARE(services.stationMap(station, 6).size(), sent.size() + 1);
+            if (station != 3)
+                QCOMPARE(map.convertToFormat(QImage::Format_RGB32), sim::worldMap(station, 5, 100));
+        }
+        const QImage enlarged = sim::worldMap(sim::enlargedMap, 5, 100);
+        QCOMPARE(enlarged.size(), QSize(1400, 700));
+        const QByteArray gif = standin::encodeGif(enlarged);
+        QVERIFY2(gif.size() < enlarged.width() * enlarged.height() / 4, qPrintable(QString::number(gif.size())));
+        QCOMPARE(QImage::fromData(gif, "GIF").convertToFormat(QImage::Format_RGB32), enlarged);
+    }
+
     void severalDotsLargestFirstAndAtMostFive() {
         // Quakes 4 to 6 at once: three regions, the largest first.
         auto regions = changedRegions(drawn(1, 3, 0), drawn(1, 6, 0));
