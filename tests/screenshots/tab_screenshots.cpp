@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     };
     for (int i = 0; i < 3; ++i) {
         const test::MonitorTab station = gui.station(i + 1);
-        ringed(station.map, i + 1, i == 0 ? 1 : 8, i == 0 ? 2 : 9); // station 1: quake 2 lies at the legend's edge
+        ringed(station.map, i + 1, 8, 9); // station 1: quake 9 lies beside the label "★中国"
         for (QWidget* overlay : station.overlays)
             overlay->show();
     }

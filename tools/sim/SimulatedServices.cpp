@@ -65,7 +65,7 @@ QByteArray jpeg(const QImage& picture) {
 
 } // namespace
 
-QByteArray SimulatedServices::stationMap(int station, int atVersion) const {
+QByteArray SimulatedServices::stationMap(int station, int atVersion) {
     const QImage map = worldMap(station, atVersion, atVersion * minutesPerVersion);
     const QByteArray picture = station == 3 ? jpeg(map) : standin::encodeGif(map);
     return grownTo(picture, mapBytes, atVersion);

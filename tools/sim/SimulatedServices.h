@@ -70,7 +70,7 @@ public:
     // What an address serves at a version when no fault is set. A station's map at version n is worldMap()
     // with quakes up to n at n × minutesPerVersion minutes past midnight, as its station encodes it, made
     // mapBytes + n bytes long: every version has a signature of its own.
-    QByteArray stationMap(int station, int atVersion) const;
+    static QByteArray stationMap(int station, int atVersion);
     static constexpr int minutesPerVersion = 20;
     static constexpr int mapBytes = 200'000;
     // The home page at version n lists quakes n down to n - listRows + 1, newest first: a list of fixed

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <array>
 #include <cmath>
@@ -71,6 +72,7 @@ struct Look {
     QSize size;
     QRect world; // the projection's frame: the whole world fills it
     bool mollweide;
+    double centre; // the longitude in the middle: the stations that watch the Pacific put it there
     QRect strip; // title and legend
     QRgb background, sea, land, coast, china, chinaEdge, graticule;
     QRgb older, newer, symbolEdge, stripGround, stripText, timeText;
@@ -82,26 +84,26 @@ struct Look {
 
 // clang-format off
 const Look looks[4] = {
-    {{1000, 500}, {0, 0, 1000, 500}, false, {0, 0, 1000, 72},
+    {{1000, 500}, {0, 0, 1000, 500}, false, 165, {0, 0, 1000, 72},
      qRgb(24, 56, 112), qRgb(24, 56, 112), qRgb(112, 140, 92), qRgb(70, 96, 60), qRgb(132, 156, 100), qRgb(250, 215, 90),
      qRgb(52, 84, 140), qRgb(170, 170, 170), qRgb(255, 36, 36), qRgb(40, 0, 0), qRgb(0, 0, 0), qRgb(255, 255, 255),
      qRgb(255, 255, 255), Symbol::Circle, {700, 478, 292, 18},
-     "WORLD EARTHQUAKES", "the last day in red, five years in grey"},
-    {{1000, 500}, {40, 32, 920, 460}, true, {0, 0, 1000, 30},
+     "WORLD EARTHQUAKES", "the last day in red, five years in grey (Velmora's offline stand-in)"},
+    {{1000, 500}, {40, 32, 920, 460}, true, 150, {0, 0, 1000, 30},
      qRgb(255, 255, 255), qRgb(196, 222, 244), qRgb(238, 232, 204), qRgb(150, 140, 110), qRgb(244, 226, 180), qRgb(170, 90, 40),
      qRgb(160, 184, 208), qRgb(255, 214, 0), qRgb(255, 0, 0), qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 0),
      qRgb(0, 0, 0), Symbol::Square, {760, 478, 232, 18},
      "Earthquakes of the past 7 days, magnitude 2.5 and above", "Mollweide projection"},
-    {{815, 435}, {0, 0, 815, 408}, false, {0, 408, 815, 27},
+    {{815, 435}, {0, 0, 815, 408}, false, 0, {0, 408, 815, 27},
      qRgb(168, 204, 232), qRgb(168, 204, 232), qRgb(246, 244, 234), qRgb(140, 150, 150), qRgb(250, 236, 206), qRgb(190, 110, 50),
      qRgb(190, 214, 236), qRgb(255, 150, 0), qRgb(230, 0, 0), qRgb(60, 0, 0), qRgb(0, 50, 100), qRgb(255, 255, 255),
      qRgb(255, 255, 255), Symbol::Circle, {600, 412, 208, 18},
      "Latest earthquakes", "stand-in for the European-Mediterranean centre's map"},
-    {{1400, 700}, {0, 0, 1400, 700}, false, {0, 0, 1400, 100},
+    {{1400, 700}, {0, 0, 1400, 700}, false, 165, {0, 0, 1400, 100},
      qRgb(24, 56, 112), qRgb(24, 56, 112), qRgb(112, 140, 92), qRgb(70, 96, 60), qRgb(132, 156, 100), qRgb(250, 215, 90),
      qRgb(52, 84, 140), qRgb(170, 170, 170), qRgb(255, 36, 36), qRgb(40, 0, 0), qRgb(0, 0, 0), qRgb(255, 255, 255),
      qRgb(255, 255, 255), Symbol::Circle, {1000, 672, 390, 24},
-     "WORLD EARTHQUAKES", "the last day in red, five years in grey"},
+     "WORLD EARTHQUAKES", "the last day in red, five years in grey (Velmora's offline stand-in)"},
 };
 // clang-format on
 
@@ -124,21 +126,46 @@ double mollweideTheta(double latitude) {
     return t / 2;
 }
 
-QPointF project(const Look& look, double longitude, double latitude) {
+// A longitude east of the map's centre, in degrees (beyond ±180 for the parts of a line that lie past the
+// map's edge), where the map draws it.
+QPointF placed(const Look& look, double east, double latitude) {
     const QRectF w = look.world;
     if (!look.mollweide)
-        return {w.x() + (longitude + 180) / 360 * w.width(), w.y() + (90 - latitude) / 180 * w.height()};
+        return {w.center().x() + east / 360 * w.width(), w.y() + (90 - latitude) / 180 * w.height()};
     const double theta = mollweideTheta(latitude);
-    return {w.center().x() + longitude / 180 * std::cos(theta) * w.width() / 2,
+    return {w.center().x() + east / 180 * std::cos(theta) * w.width() / 2,
             w.center().y() - std::sin(theta) * w.height() / 2};
 }
 
-QPolygonF projected(const Look& look, const QPolygonF& line) {
-    QPolygonF out;
-    out.reserve(line.size());
-    for (const QPointF& p : line)
-        out << project(look, p.x(), p.y());
-    return out;
+QPointF project(const Look& look, double longitude, double latitude) {
+    return placed(look, std::remainder(longitude - look.centre, 360.0), latitude);
+}
+
+// Lines and rings as the map draws them: shifted a turn east and west as well and cut at the map's edge, so
+// that one crossing the edge shows on both sides of the map.
+void drawAround(QPainter& painter, const Look& look, const std::vector<QPolygonF>& lines, bool rings) {
+    QPainterPath edge;
+    if (look.mollweide)
+        edge.addEllipse(look.world);
+    else
+        edge.addRect(look.world);
+    painter.save();
+    painter.setClipPath(edge);
+    for (const double shift : {-360.0, 0.0, 360.0}) {
+        for (const QPolygonF& line : lines) {
+            QPolygonF out;
+            out.reserve(line.size());
+            for (const QPointF& p : line)
+                out << placed(look, p.x() - look.centre + shift, p.y());
+            if (!out.boundingRect().intersects(look.world))
+                continue;
+            if (rings)
+                painter.drawPolygon(out);
+            else
+                painter.drawPolyline(out);
+        }
+    }
+    painter.restore();
 }
 
 QFont mapFont(double pixels, bool bold = false) {
@@ -177,29 +204,26 @@ QImage drawGround(const Look& look) {
         painter.drawEllipse(look.world.adjusted(0, 0, -1, -1));
     else
         painter.fillRect(look.world, QColor(look.sea));
-    painter.setPen(QColor(look.graticule));
-    for (int lon = -150; lon <= 150; lon += 30) {
-        QPolygonF meridian;
+    std::vector<QPolygonF> graticule;
+    for (int lon = -180; lon < 180; lon += 30) {
+        graticule.emplace_back();
         for (int lat = -90; lat <= 90; lat += 2)
-            meridian << QPointF(lon, lat);
-        painter.drawPolyline(projected(look, meridian));
+            graticule.back() << QPointF(lon, lat);
     }
     for (int lat = -60; lat <= 60; lat += 30) {
-        QPolygonF parallel;
+        graticule.emplace_back();
         for (int lon = -180; lon <= 180; lon += 2)
-            parallel << QPointF(lon, lat);
-        painter.drawPolyline(projected(look, parallel));
+            graticule.back() << QPointF(lon, lat);
     }
-    painter.setPen(QColor(look.coast));
+    painter.setPen(QColor(look.graticule));
+    drawAround(painter, look, graticule, false);
+    painter.setPen(Qt::NoPen); // an outline would draw the cuts at ±180° and at the poles too
     painter.setBrush(QColor(look.land));
-    for (const QPolygonF& ring : data.land)
-        painter.drawPolygon(projected(look, ring));
+    drawAround(painter, look, data.land, true);
     painter.setPen(QColor(look.chinaEdge));
     painter.setBrush(QColor(look.china));
-    for (const QPolygonF& ring : data.china)
-        painter.drawPolygon(projected(look, ring));
-    for (const QPolygonF& dash : data.chinaSea)
-        painter.drawPolyline(projected(look, dash));
+    drawAround(painter, look, data.china, true);
+    drawAround(painter, look, data.chinaSea, false);
     painter.setPen(QColor(look.symbolEdge));
     painter.setBrush(QColor(look.older));
     for (size_t i = 0; i < data.quakes.size(); ++i) {
@@ -265,9 +289,6 @@ QImage drawStrip(const Look& look) {
         painter.setPen(QColor(255, 60, 60));
         painter.drawText(QRect(look.strip.right() - int(200 * s), look.strip.y() + int(40 * s), int(190 * s), int(16 * s)),
                          Qt::AlignRight, QStringLiteral("Shaded: night   Light: day"));
-        painter.setPen(QColor(255, 230, 0));
-        painter.drawText(QRect(look.strip.right() - int(200 * s), look.strip.y() + int(18 * s), int(190 * s), int(16 * s)),
-                         Qt::AlignRight, QStringLiteral("Velmora stand-in, offline"));
     }
     return strip;
 }
@@ -286,7 +307,7 @@ std::vector<std::array<float, 3>> mollweideGeometry(const Look& look) {
                 continue;
             const double theta = std::asin(ny);
             const double latitude = std::asin((2 * theta + std::sin(2 * theta)) / pi);
-            const double longitude = pi * nx / std::cos(theta);
+            const double longitude = pi * nx / std::cos(theta) + look.centre * degree;
             geometry[size_t(y) * look.size.width() + x] = {
                 float(std::sin(latitude)), float(std::cos(latitude) * std::cos(longitude)),
                 float(std::cos(latitude) * std::sin(longitude))};
@@ -327,7 +348,7 @@ void shade(QImage& map, const Look& look, const Prepared& ready, const QDateTime
     const QRect w = look.world;
     std::vector<double> hourAngle(look.size.width());
     for (int x = w.left(); x <= w.right(); ++x)
-        hourAngle[x] = std::cos(((x - w.x() + 0.5) * 360.0 / w.width() - 180) * degree - sunLongitude);
+        hourAngle[x] = std::cos(((x - w.x() + 0.5) * 360.0 / w.width() - 180 + look.centre) * degree - sunLongitude);
     for (int y = w.top(); y <= w.bottom(); ++y) {
         const double latitude = (90 - (y - w.y() + 0.5) * 180.0 / w.height()) * degree;
         const double alongSun = std::sin(latitude) * sinD;
