@@ -83,12 +83,23 @@ struct Look {
 };
 
 // clang-format off
+const Look iris = {{1000, 500}, {0, 0, 1000, 500}, false, 165, {0, 0, 1000, 72},
+    qRgb(24, 56, 112), qRgb(24, 56, 112), qRgb(112, 140, 92), qRgb(70, 96, 60), qRgb(132, 156, 100), qRgb(250, 215, 90),
+    qRgb(52, 84, 140), qRgb(170, 170, 170), qRgb(255, 36, 36), qRgb(40, 0, 0), qRgb(0, 0, 0), qRgb(255, 255, 255),
+    qRgb(255, 255, 255), Symbol::Circle, {700, 478, 292, 18},
+    "WORLD EARTHQUAKES", "the last day in red, five years in grey (Velmora's offline stand-in)"};
+
+// The enlarged IRIS map: the same map, larger.
+Look enlarged(Look look) {
+    look.size = {1400, 700};
+    look.world = {0, 0, 1400, 700};
+    look.strip = {0, 0, 1400, 100};
+    look.timeBox = {1000, 672, 390, 24};
+    return look;
+}
+
 const Look looks[4] = {
-    {{1000, 500}, {0, 0, 1000, 500}, false, 165, {0, 0, 1000, 72},
-     qRgb(24, 56, 112), qRgb(24, 56, 112), qRgb(112, 140, 92), qRgb(70, 96, 60), qRgb(132, 156, 100), qRgb(250, 215, 90),
-     qRgb(52, 84, 140), qRgb(170, 170, 170), qRgb(255, 36, 36), qRgb(40, 0, 0), qRgb(0, 0, 0), qRgb(255, 255, 255),
-     qRgb(255, 255, 255), Symbol::Circle, {700, 478, 292, 18},
-     "WORLD EARTHQUAKES", "the last day in red, five years in grey (Velmora's offline stand-in)"},
+    iris,
     {{1000, 500}, {40, 32, 920, 460}, true, 150, {0, 0, 1000, 30},
      qRgb(255, 255, 255), qRgb(196, 222, 244), qRgb(238, 232, 204), qRgb(150, 140, 110), qRgb(244, 226, 180), qRgb(170, 90, 40),
      qRgb(160, 184, 208), qRgb(255, 214, 0), qRgb(255, 0, 0), qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 0),
@@ -99,11 +110,7 @@ const Look looks[4] = {
      qRgb(190, 214, 236), qRgb(255, 150, 0), qRgb(230, 0, 0), qRgb(60, 0, 0), qRgb(0, 50, 100), qRgb(255, 255, 255),
      qRgb(255, 255, 255), Symbol::Circle, {600, 412, 208, 18},
      "Latest earthquakes", "stand-in for the European-Mediterranean centre's map"},
-    {{1400, 700}, {0, 0, 1400, 700}, false, 165, {0, 0, 1400, 100},
-     qRgb(24, 56, 112), qRgb(24, 56, 112), qRgb(112, 140, 92), qRgb(70, 96, 60), qRgb(132, 156, 100), qRgb(250, 215, 90),
-     qRgb(52, 84, 140), qRgb(170, 170, 170), qRgb(255, 36, 36), qRgb(40, 0, 0), qRgb(0, 0, 0), qRgb(255, 255, 255),
-     qRgb(255, 255, 255), Symbol::Circle, {1000, 672, 390, 24},
-     "WORLD EARTHQUAKES", "the last day in red, five years in grey (Velmora's offline stand-in)"},
+    enlarged(iris),
 };
 // clang-format on
 

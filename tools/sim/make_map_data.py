@@ -21,6 +21,8 @@ import os
 import sys
 
 here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "places"))
+from make_places import simplify  # noqa: E402  Douglas-Peucker, as the place names are simplified
 root = os.path.normpath(os.path.join(here, "..", ".."))
 shared = sys.argv[1] if len(sys.argv) > 1 else os.path.normpath(os.path.join(root, "..", "shared", "data"))
 output = sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, "map_data.json")
@@ -31,30 +33,6 @@ BACKGROUND_FROM = "2018-09-22"  # the catalogue's last five years
 SPOTS = 72            # one simulated day of new quakes (20 minutes apart)
 SPACING = 8.0         # degrees between spots
 SPOT_LATITUDE = 62.0  # no spot under the title strip of the maps
-
-
-def simplify(points, tolerance):
-    """Douglas-Peucker on a ring, iteratively."""
-    if len(points) < 4:
-        return points
-    keep = [False] * len(points)
-    keep[0] = keep[-1] = True
-    stack = [(0, len(points) - 1)]
-    while stack:
-        first, last = stack.pop()
-        (x1, y1), (x2, y2) = points[first], points[last]
-        dx, dy = x2 - x1, y2 - y1
-        norm = math.hypot(dx, dy)
-        best, index = -1.0, -1
-        for i in range(first + 1, last):
-            x, y = points[i]
-            d = abs(dy * (x - x1) - dx * (y - y1)) / norm if norm else math.hypot(x - x1, y - y1)
-            if d > best:
-                best, index = d, i
-        if best > tolerance:
-            keep[index] = True
-            stack += [(first, index), (index, last)]
-    return [p for p, k in zip(points, keep) if k]
 
 
 def area(ring):
