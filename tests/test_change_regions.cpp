@@ -90,15 +90,17 @@ private Q_SLOTS:
         QVERIFY(changedRegions(map, map)->isEmpty());
     }
 
+    // Ten maps at the start, and ten more a day on, where each new quake takes the place of the day before's.
     void tenConsecutiveArchivesGiveExactlyTheAddedDots_data() { stations_data(); }
     void tenConsecutiveArchivesGiveExactlyTheAddedDots() {
         QFETCH(int, station);
-        const SimulatedServices services;
         QImage before;
-        for (int version = 1; version <= 10; ++version) {
-            const QImage map = QImage::fromData(services.stationMap(station, version), station == 3 ? "JPG" : "GIF");
+        for (int version = 1; version <= 10 + sim::quakeSpots + 10; ++version) {
+            if (version > 10 && version <= sim::quakeSpots + 10)
+                continue; // the day's turn, at version quakeSpots + 1, recolours the whole day
+            const QImage map = QImage::fromData(SimulatedServices::stationMap(station, version), station == 3 ? "JPG" : "GIF");
             QVERIFY(!map.isNull());
-            if (version > 1) {
+            if (version > 1 && version != sim::quakeSpots + 11) {
                 const auto regions = changedRegions(before, map);
                 const QString seen = QStringLiteral("version %1: %2").arg(version).arg(describe(regions));
                 QVERIFY2(regions && regions->size() == 1, qPrintable(seen));

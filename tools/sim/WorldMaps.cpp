@@ -80,6 +80,7 @@ struct Look {
     QRect timeBox;
     const char* title;
     const char* subtitle;
+    QRgb yesterday = qRgb(255, 150, 0); // the new quakes of the scenario's day before
 };
 
 // clang-format off
@@ -104,12 +105,12 @@ const Look looks[4] = {
      qRgb(255, 255, 255), qRgb(196, 222, 244), qRgb(238, 232, 204), qRgb(150, 140, 110), qRgb(244, 226, 180), qRgb(170, 90, 40),
      qRgb(160, 184, 208), qRgb(255, 214, 0), qRgb(255, 0, 0), qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 0),
      qRgb(0, 0, 0), Symbol::Square, {760, 478, 232, 18},
-     "Earthquakes of the past 7 days, magnitude 2.5 and above", "Mollweide projection"},
+     "Earthquakes of the past 7 days, magnitude 2.5 and above", "Mollweide projection", qRgb(40, 90, 230)},
     {{815, 435}, {0, 0, 815, 408}, false, 0, {0, 408, 815, 27},
      qRgb(168, 204, 232), qRgb(168, 204, 232), qRgb(246, 244, 234), qRgb(140, 150, 150), qRgb(250, 236, 206), qRgb(190, 110, 50),
      qRgb(190, 214, 236), qRgb(255, 150, 0), qRgb(230, 0, 0), qRgb(60, 0, 0), qRgb(0, 50, 100), qRgb(255, 255, 255),
      qRgb(255, 255, 255), Symbol::Circle, {600, 412, 208, 18},
-     "Latest earthquakes", "stand-in for the European-Mediterranean centre's map"},
+     "Latest earthquakes", "stand-in for the European-Mediterranean centre's map", qRgb(255, 210, 0)},
     enlarged(iris),
 };
 // clang-format on
@@ -385,7 +386,8 @@ QSize worldMapSize(int station) {
 }
 
 double quakeMagnitude(int number) {
-    return 4.0 + ((number * 7) % 40) / 10.0;
+    const int spot = (number - 1) % quakeSpots + 1; // the same size at the same place: a later quake covers it
+    return 4.0 + ((spot * 7) % 40) / 10.0;
 }
 
 QRect quakeDot(int station, int number) {
@@ -402,10 +404,14 @@ QImage worldMap(int station, int quakes, int minutes) {
     shade(map, look, ready, time);
     QPainter painter(&map);
     painter.drawImage(0, 0, ready.strip);
+    // A day of quakes fills every place once: the day's in their own colour, the day before's in another,
+    // so that at the turn of the day the day's quakes change colour together, as the stations' do.
     painter.setPen(QColor(look.symbolEdge));
-    painter.setBrush(QColor(look.newer));
-    for (int n = std::max(1, quakes - quakeSpots + 1); n <= quakes; ++n)
+    const int today = (quakes - 1) / quakeSpots;
+    for (int n = std::max(1, quakes - quakeSpots + 1); n <= quakes; ++n) {
+        painter.setBrush(QColor((n - 1) / quakeSpots == today ? look.newer : look.yesterday));
         drawSymbol(painter, look.symbol, quakeDot(station, n));
+    }
     painter.setFont(mapFont(11 * scaleOf(look)));
     painter.setPen(QColor(look.timeText));
     painter.drawText(look.timeBox, Qt::AlignRight | Qt::AlignVCenter,

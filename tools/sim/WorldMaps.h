@@ -16,9 +16,11 @@ constexpr int quakeSpots = 72; // where new quakes happen, one after another: a 
 
 QSize worldMapSize(int station);
 // Quakes max(1, quakes - quakeSpots + 1) to quakes over the shading of `minutes` past midnight of the
-// scenario's day. The same arguments always give the same pixels.
+// scenario's day; those of the last quake's day of quakeSpots in the colour of new quakes, the others in the
+// day before's. The same arguments always give the same pixels.
 QImage worldMap(int station, int quakes, int minutes);
-// Where quake n is drawn on the station's map, in its pixels: quake n takes the place of quake n - quakeSpots.
+// Where quake n is drawn on the station's map, in its pixels: quake n takes the place, and the size, of quake
+// n - quakeSpots.
 QRect quakeDot(int station, int number);
 double quakeMagnitude(int number);
 
