@@ -88,7 +88,7 @@ const Look iris = {{1000, 500}, {0, 0, 1000, 500}, false, 165, {0, 0, 1000, 72},
     qRgb(24, 56, 112), qRgb(24, 56, 112), qRgb(112, 140, 92), qRgb(70, 96, 60), qRgb(132, 156, 100), qRgb(250, 215, 90),
     qRgb(52, 84, 140), qRgb(170, 170, 170), qRgb(255, 36, 36), qRgb(40, 0, 0), qRgb(0, 0, 0), qRgb(255, 255, 255),
     qRgb(255, 255, 255), Symbol::Circle, {700, 478, 292, 18},
-    "WORLD EARTHQUAKES", "the last day in red, five years in grey (Velmora's offline stand-in)"};
+    "WORLD EARTHQUAKES", "today in red, the day before in orange, five years in grey (Velmora's offline stand-in)"};
 
 // The enlarged IRIS map: the same map, larger.
 Look enlarged(Look look) {
