@@ -1,5 +1,5 @@
-// What ringing a change costs: comparing two 1000 × 500 station maps (the later one with a new quake, the
-// day/night band moved and the time text redrawn) and drawing the rings, beside the decode of one such map;
+// What ringing a change costs: comparing two station maps as stations 1 and 3 send them (the later one with a
+// new quake, the day/night band moved and the time text redrawn) and drawing the rings, beside the decode of one such map;
 // and a replay frame shown with its rings against the frame before it, beside the same frame shown plainly.
 // Run: cmake --build build --target velmora_change_regions_bench &&
 //      QT_QPA_PLATFORM=offscreen build/bench/velmora_change_regions_bench
@@ -18,10 +18,8 @@
 #include <benchmark/benchmark.h>
 
 using namespace velmora;
-using velmora::sim::SimulatedServices;
 
 namespace {
-const QSize mapSize(1000, 500);
 const QSize viewSize(815, 437); // the station map's view at the window's start size
 
 QTemporaryDir* workFolder() {
@@ -33,7 +31,7 @@ QTemporaryDir* workFolder() {
 QString mapFile(int quakes, bool jpeg) {
     const QString path = workFolder()->filePath(QStringLiteral("%1.%2").arg(quakes).arg(jpeg ? u"jpg" : u"gif"));
     if (!QFile::exists(path)) {
-        const QImage map = SimulatedServices::worldMap(jpeg ? 3 : 1, quakes, quakes * 20, mapSize);
+        const QImage map = sim::worldMap(jpeg ? 3 : 1, quakes, quakes * 20);
         QByteArray bytes;
         if (jpeg) {
             QBuffer buffer(&bytes);
@@ -50,7 +48,7 @@ QString mapFile(int quakes, bool jpeg) {
 }
 
 const char* label(bool jpeg) {
-    return jpeg ? "JPEG 1000x500" : "GIF 1000x500";
+    return jpeg ? "JPEG 815x435" : "GIF 1000x500"; // as stations 3 and 1 send them
 }
 
 void compareAndDrawRings(benchmark::State& state) {

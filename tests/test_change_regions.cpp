@@ -25,7 +25,7 @@ QImage asSent(int station, const QImage& map) {
 }
 
 QImage drawn(int station, int quakes, int minutes) {
-    return asSent(station, SimulatedServices::worldMap(station, quakes, minutes));
+    return asSent(station, sim::worldMap(station, quakes, minutes));
 }
 
 // The region lies around the dot: it holds the dot's middle and reaches no further than a few pixels of
@@ -62,7 +62,7 @@ private Q_SLOTS:
         for (const int minutes : {0, 600}) { // the dot by day and by night
             const auto regions = changedRegions(drawn(station, 5, minutes), drawn(station, 6, minutes));
             QVERIFY2(regions && regions->size() == 1, qPrintable(describe(regions)));
-            QVERIFY2(around(regions->first(), SimulatedServices::quakeDot(6)), qPrintable(describe(regions)));
+            QVERIFY2(around(regions->first(), sim::quakeDot(station, 6)), qPrintable(describe(regions)));
         }
     }
 
@@ -78,8 +78,8 @@ private Q_SLOTS:
 
     void noComparisonWithoutTheSameKindOfPicture() {
         const QImage map = drawn(1, 3, 0);
-        QVERIFY(!changedRegions(map, drawn(1, 3, 0).scaled(361, 180)));              // another size
-        QVERIFY(!changedRegions(map, map.scaled(360, 181)));                         // another size
+        QVERIFY(!changedRegions(map, map.scaled(map.width() + 1, map.height())));    // another size
+        QVERIFY(!changedRegions(map, map.scaled(map.width(), map.height() + 1)));    // another size
         QVERIFY(!changedRegions(map, map.convertToFormat(QImage::Format_Indexed8))); // another pixel format
         QVERIFY(!changedRegions(map, map.convertToFormat(QImage::Format_ARGB32)));   // transparency beside none
         QVERIFY(!changedRegions(map, QImage()));                                     // nothing decoded
@@ -90,22 +90,45 @@ private Q_SLOTS:
         QVERIFY(changedRegions(map, map)->isEmpty());
     }
 
+    // Ten maps at the start, and ten more a day on, where each new quake takes the place of the day before's.
     void tenConsecutiveArchivesGiveExactlyTheAddedDots_data() { stations_data(); }
     void tenConsecutiveArchivesGiveExactlyTheAddedDots() {
         QFETCH(int, station);
-        const SimulatedServices services;
         QImage before;
-        for (int version = 1; version <= 10; ++version) {
-            const QImage map = QImage::fromData(services.stationMap(station, version), station == 3 ? "JPG" : "GIF");
+        for (int version = 1; version <= 10 + sim::quakeSpots + 10; ++version) {
+            if (version > 10 && version <= sim::quakeSpots + 10)
+                continue; // the day's turn, at version quakeSpots + 1, recolours the whole day
+            const QImage map = QImage::fromData(SimulatedServices::stationMap(station, version), station == 3 ? "JPG" : "GIF");
             QVERIFY(!map.isNull());
-            if (version > 1) {
+            if (version > 1 && version != sim::quakeSpots + 11) {
                 const auto regions = changedRegions(before, map);
                 const QString seen = QStringLiteral("version %1: %2").arg(version).arg(describe(regions));
                 QVERIFY2(regions && regions->size() == 1, qPrintable(seen));
-                QVERIFY2(around(regions->first(), SimulatedServices::quakeDot(version)), qPrintable(seen));
+                QVERIFY2(around(regions->first(), sim::quakeDot(station, version)), qPrintable(seen));
             }
             before = map;
         }
+    }
+
+    // What each station sends: its map at the station's size, a GIF that decodes to exactly the pixels drawn
+    // (compressed, every colour kept), the same bytes for the same version, and one byte more per version.
+    void mapsComeAtTheirSizeAndDecodeToWhatWasDrawn() {
+        const SimulatedServices services;
+        const QSize sizes[3] = {{1000, 500}, {1000, 500}, {815, 435}};
+        for (int station = 1; station <= 3; ++station) {
+            const QByteArray sent = services.stationMap(station, 5);
+            const QImage map = QImage::fromData(sent, station == 3 ? "JPG" : "GIF");
+            QCOMPARE(map.size(), sizes[station - 1]);
+            QCOMPARE(sent, services.stationMap(station, 5));
+            QCOMPARE(services.stationMap(station, 6).size(), sent.size() + 1);
+            if (station != 3)
+                QCOMPARE(map.convertToFormat(QImage::Format_RGB32), sim::worldMap(station, 5, 100));
+        }
+        const QImage enlarged = sim::worldMap(sim::enlargedMap, 5, 100);
+        QCOMPARE(enlarged.size(), QSize(1400, 700));
+        const QByteArray gif = standin::encodeGif(enlarged);
+        QVERIFY2(gif.size() < enlarged.width() * enlarged.height() / 4, qPrintable(QString::number(gif.size())));
+        QCOMPARE(QImage::fromData(gif, "GIF").convertToFormat(QImage::Format_RGB32), enlarged);
     }
 
     void severalDotsLargestFirstAndAtMostFive() {
@@ -116,7 +139,7 @@ private Q_SLOTS:
             QVERIFY(regions->at(i - 1).width() * regions->at(i - 1).height() >=
                     regions->at(i).width() * regions->at(i).height());
         for (const int n : {4, 5, 6}) {
-            const QRect dot = SimulatedServices::quakeDot(n);
+            const QRect dot = sim::quakeDot(1, n);
             QVERIFY(std::any_of(regions->begin(), regions->end(), [&dot](const QRect& r) { return around(r, dot); }));
         }
         // Ten new quakes: the five largest.

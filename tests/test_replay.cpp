@@ -267,13 +267,13 @@ private Q_SLOTS:
     // Every frame, selected or played, rings its changes against the entry before it; the first has none.
     void framesCarryTheRingsOfTheirChanges() {
         for (int n = 1; n <= 3; ++n) {
-            const QImage map = SimulatedServices::worldMap(1, n, n * SimulatedServices::minutesPerVersion);
+            const QImage map = sim::worldMap(1, n, n * SimulatedServices::minutesPerVersion);
             env->writeFile(QStringLiteral("temp/1/20110320/%1.gif").arg(n), encodeGif(map));
         }
         const auto ringedQuake = [this]() -> int { // the quake the shown frame rings; 0 for none
             const QList<QRect> changes = replay.picture->changes();
             for (int n = 1; n <= 3 && changes.size() == 1; ++n)
-                if (changes.first().contains(SimulatedServices::quakeDot(n).center()))
+                if (changes.first().contains(sim::quakeDot(1, n).center()))
                     return n;
             return changes.isEmpty() ? 0 : -1;
         };

@@ -124,7 +124,7 @@ private Q_SLOTS:
                     ringedStations.insert(i + 1);
                     bool onAQuake = false;
                     for (int n = 1; n <= sim->version(); ++n)
-                        onAQuake = onAQuake || ring.contains(SimulatedServices::quakeDot(n).center());
+                        onAQuake = onAQuake || ring.contains(sim::quakeDot(i + 1, n).center());
                     ringsAwayFromQuakes += !onAQuake;
                 }
             }
@@ -246,7 +246,7 @@ private Q_SLOTS:
                     QVERIFY(maps[i].bytes.size() != maps[i - 1].bytes.size());
                 if (maps[i].bytes.startsWith("<html>"))
                     continue; // the non-image the station sent during its fault
-                const int version = static_cast<int>(maps[i].bytes.size()) - (station == 3 ? 60'000 : 80'000);
+                const int version = static_cast<int>(maps[i].bytes.size()) - SimulatedServices::mapBytes;
                 QCOMPARE(maps[i].bytes, sim->stationMap(station, version));
             }
             // Archived exactly once per save line; an alarm for every change after the first.
@@ -326,6 +326,50 @@ private Q_SLOTS:
         QVERIFY(standIn.waitForFinished(30'000));
         QCOMPARE(standIn.exitStatus(), QProcess::NormalExit);
         QCOMPARE(standIn.exitCode(), 0);
+    }
+
+    // The try-out as scripts/try-offline.sh runs it, with a program in Velmora's place that ends when told: a
+    // fault typed into the script's terminal reaches the stand-in, whose service then fails; closing the
+    // program stops the stand-in and removes its hosts.ini.
+    void aFaultTypedIntoTheTryOutReachesTheStandIn() {
+        QTemporaryDir folder;
+        QVERIFY(QFile::link(QStringLiteral(VELMORA_SIM), folder.filePath(QStringLiteral("velmora_sim"))));
+        const QString closed = folder.filePath(QStringLiteral("closed"));
+        QFile program(folder.filePath(QStringLiteral("velmora")));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write(QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.05; done\n").arg(closed).toUtf8());
+        program.close();
+        QVERIFY(program.setPermissions(program.permissions() | QFileDevice::ExeOwner));
+
+        QProcess tryOut;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VELMORA_TRY_BUILD"), folder.path());
+        environment.insert(QStringLiteral("VELMORA_TRY_SKIP_BUILD"), QStringLiteral("1"));
+        tryOut.setProcessEnvironment(environment);
+        tryOut.start(QStringLiteral("bash"), {QStringLiteral(VELMORA_SOURCE_DIR "/scripts/try-offline.sh")});
+        const QString ini = folder.filePath(QStringLiteral("hosts.ini"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(ini).size() > 0, 30'000);
+        QFile written(ini);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QString host = QString::fromUtf8(written.readAll()).section(QStringLiteral("IrisHost="), 1).section(u'\n', 0, 0);
+        const auto probeStatus = [&host] {
+            TransferRequest request;
+            request.url = QStringLiteral("http://") + host + SimulatedServices::stationProbePath(1);
+            request.limits = defaultTransferLimits();
+            return test::transferred(request).status;
+        };
+        QCOMPARE(probeStatus(), 200L);
+
+        tryOut.write("fault /seismon/ 404\n");
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += tryOut.readAllStandardOutput()).contains("fault 404 on /seismon/"), 30'000);
+        QCOMPARE(probeStatus(), 404L);
+
+        QFile(closed).open(QIODevice::WriteOnly);
+        QVERIFY(tryOut.waitForFinished(30'000));
+        QCOMPARE(tryOut.exitCode(), 0);
+        QVERIFY(!QFile::exists(ini));
+        QTRY_COMPARE_WITH_TIMEOUT(probeStatus(), 0L, 30'000); // the stand-in is gone
     }
 
     void cleanupTestCase() {

@@ -281,28 +281,25 @@ private Q_SLOTS:
         QVERIFY(c.flag->isChecked());
     }
 
-    // A map archived as a change shows a ring around the new quake, over the map and never over its legend,
-    // until the next refresh replaces the map; the bar's switch hides the rings.
+    // A map archived as a change shows a ring around the new quake, over the map and never over the overlays
+    // that lie on it, until the next refresh replaces the map; the bar's switch hides the rings.
     void aChangedMapIsRingedUntilTheNextMapReplacesIt() {
         const MonitorTab c = station(1);
-        const auto serveQuakes = [this](int quakes) {
-            const QImage map = SimulatedServices::worldMap(1, quakes, quakes * SimulatedServices::minutesPerVersion);
-            serveMap(1, padded(encodeGif(map), quakes));
-        };
-        serveQuakes(7);
+        const auto serveQuakes = [this](int quakes) { serveMap(1, SimulatedServices::stationMap(1, quakes)); };
+        serveQuakes(8);
         c.monitor->setChecked(true);
         gui->settle();
         QVERIFY(c.map->changes().isEmpty()); // the baseline has nothing to be compared with
 
-        serveQuakes(8); // quake 8 lies at the lower edge of the legend
+        serveQuakes(9); // quake 9, in the eastern Himalaya, lies just beside the label "★中国"
         c.refresh->click();
         gui->settle();
-        QCOMPARE(c.map->changes().size(), 1);
-        QVERIFY(c.map->changes().first().contains(SimulatedServices::quakeDot(8).center()));
-        const QRect legend = gui->find(QStringLiteral("Image_T_1"))->geometry().translated(-c.map->pos());
-        QVERIFY(legend.intersects(c.map->rect()));
+        QVERIFY2(c.map->changes().size() == 1, qPrintable(log().join(u'\n')));
+        QVERIFY(c.map->changes().first().contains(sim::quakeDot(1, 9).center()));
+        const QRect label = gui->find(QStringLiteral("Label_1_1"))->geometry().translated(-c.map->pos());
+        QVERIFY(label.intersects(c.map->rect()));
         QVERIFY(ringPixels(c.map, c.map->rect()) > 0);
-        QCOMPARE(ringPixels(c.map, legend), 0);
+        QCOMPARE(ringPixels(c.map, label), 0);
 
         c.showChanges->setChecked(false);
         QCOMPARE(ringPixels(c.map, c.map->rect()), 0);

@@ -1,16 +1,14 @@
 #include "SimulatedServices.h"
 
 #include "PictureMakers.h"
+#include "StandInPages.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QImage>
 #include <QLocale>
-#include <QPainter>
 #include <QWebSocket>
-#include <cmath>
-#include <vector>
 
 namespace velmora::sim {
 
@@ -46,21 +44,8 @@ QByteArray httpDate(const QDateTime& time) {
 
 // Every version of a map is one byte longer than the one before: the program sees each change.
 QByteArray grownTo(const QByteArray& picture, qsizetype base, int atVersion) {
+    Q_ASSERT(picture.size() <= base);
     return standin::padded(picture, static_cast<int>(std::max<qsizetype>(0, base - picture.size()) + atVersion));
-}
-
-QByteArray png(const QColor& colour) {
-    QImage image(320, 200, QImage::Format_RGB32);
-    image.fill(colour);
-    QPainter painter(&image);
-    painter.setPen(Qt::white);
-    painter.drawLine(0, 150, 320, 60);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 Response page(const QByteArray& body) {
@@ -80,82 +65,10 @@ QByteArray jpeg(const QImage& picture) {
 
 } // namespace
 
-QRect SimulatedServices::quakeDot(int number) {
-    const QPoint at((number * 97) % 360, 20 + (number * 53) % 140);
-    const int radius = 2 + (number * 7) % 4;
-    return {at.x() - radius, at.y() - radius, 2 * radius + 1, 2 * radius + 1};
-}
-
-QImage SimulatedServices::worldMap(int station, int quakes, int minutes, const QSize& size) {
-    // Drawn without antialiasing, like the stations' own maps: few colours, so a GIF keeps them exactly.
-    QImage map(size, QImage::Format_RGB32);
-    map.fill(station == 2 ? QColor(225, 235, 245) : QColor(20, 50, 100));
-    QPainter painter(&map);
-    painter.scale(size.width() / 360.0, size.height() / 180.0);
-    painter.setPen(QColor(120, 140, 170));
-    for (int x = 0; x <= 360; x += 30)
-        painter.drawLine(x, 0, x, 180);
-    for (int y = 0; y <= 180; y += 30)
-        painter.drawLine(0, y, 360, y);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(station == 2 ? QColor(200, 200, 170) : QColor(90, 130, 80));
-    const QRect land[] = {
-        {20, 30, 90, 50}, {70, 95, 40, 60}, {160, 25, 140, 60}, {170, 80, 45, 55}, {280, 110, 50, 30}};
-    for (const QRect& r : land)
-        painter.drawEllipse(r);
-    painter.end();
-
-    // The night side darkened, and a band of twilight where the sun stands less than 8 degrees below the
-    // horizon. The sun moves west by 15 degrees an hour from noon over Greenwich; in December it stands over
-    // 23 degrees south.
-    const QDateTime time = QDateTime(QDate(2026, 12, 16), QTime(0, 0), Qt::UTC).addSecs(minutes * 60LL);
-    constexpr double degree = 3.14159265358979 / 180;
-    const double sunLongitude = -15.0 * (time.time().msecsSinceStartOfDay() / 3'600'000.0 - 12);
-    const double declination = -23 * degree;
-    const double twilight = std::sin(-8 * degree);
-    std::vector<double> hourAngle(size.width());
-    for (int x = 0; x < size.width(); ++x)
-        hourAngle[x] = std::cos(((x + 0.5) * 360.0 / size.width() - 180 - sunLongitude) * degree);
-    for (int y = 0; y < size.height(); ++y) {
-        const double latitude = (90 - (y + 0.5) * 180.0 / size.height()) * degree;
-        const double alongSun = std::sin(latitude) * std::sin(declination);
-        const double acrossSun = std::cos(latitude) * std::cos(declination);
-        auto* line = reinterpret_cast<QRgb*>(map.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const double sunHeight = alongSun + acrossSun * hourAngle[x]; // the sine of the sun's height
-            const double light = sunHeight > 0 ? 1.0 : sunHeight > twilight ? 0.7 : 0.42;
-            if (light < 1)
-                line[x] = qRgb(int(qRed(line[x]) * light), int(qGreen(line[x]) * light), int(qBlue(line[x]) * light));
-        }
-    }
-
-    // The quakes over the shading, then the time the map was drawn, in the corner.
-    painter.begin(&map);
-    painter.scale(size.width() / 360.0, size.height() / 180.0);
-    painter.setPen(QColor(60, 0, 0));
-    painter.setBrush(QColor(255, 40, 40));
-    for (int n = 1; n <= quakes; ++n) {
-        const QRect dot = quakeDot(n).adjusted(0, 0, -1, -1);
-        if (station == 2)
-            painter.drawRect(dot); // squares, as that station draws them
-        else
-            painter.drawEllipse(dot);
-    }
-    QFont font(QStringLiteral("DejaVu Sans")); // not the application's font: a version's map never changes
-    font.setPixelSize(9);
-    font.setStyleStrategy(QFont::NoAntialias);
-    painter.setFont(font);
-    painter.setPen(station == 2 ? Qt::black : Qt::white);
-    painter.drawText(QRect(200, 166, 156, 12), Qt::AlignRight | Qt::AlignVCenter,
-                     time.toString(QStringLiteral("yyyy-MM-dd hh:mm 'UTC'")));
-    painter.end();
-    return map;
-}
-
-QByteArray SimulatedServices::stationMap(int station, int atVersion) const {
+QByteArray SimulatedServices::stationMap(int station, int atVersion) {
     const QImage map = worldMap(station, atVersion, atVersion * minutesPerVersion);
     const QByteArray picture = station == 3 ? jpeg(map) : standin::encodeGif(map);
-    return grownTo(picture, station == 3 ? 60'000 : 80'000, atVersion);
+    return grownTo(picture, mapBytes, atVersion);
 }
 
 SimulatedServices::SimulatedServices(QObject* parent)
@@ -307,7 +220,7 @@ QByteArray SimulatedServices::homePage(int atVersion) const {
     for (int n = atVersion; n >= std::max(1, atVersion - listRows + 1); --n) {
         const double lon = 80.0 + (n * 37 % 50);
         const double lat = 22.0 + (n * 13 % 25);
-        const QString magnitude = QString::number(3.0 + (n * 7 % 40) / 10.0, 'f', 1);
+        const QString magnitude = QString::number(listedMagnitude(n), 'f', 1);
         rows += QStringLiteral("<tr><td>模拟地点%1</td><td>2026-12-16 %2:%3</td><td>%4</td><td>%5</td><td>%6</td>"
                                "<td>10</td><td width=\"40px\" onclick=\"window.location='eq_detail2.jsp?id=%1'\">"
                                "地图</td></tr>\n")
@@ -340,7 +253,7 @@ Response SimulatedServices::answerFor(const QString& path) const {
     }
     if (path == QLatin1String(bigMap)) {
         Response response;
-        response.body = standin::sampleGif(900, 450, current);
+        response.body = standin::encodeGif(worldMap(enlargedMap, current, current * minutesPerVersion));
         return response;
     }
     if (path == u"/index.jsp")
@@ -348,14 +261,12 @@ Response SimulatedServices::answerFor(const QString& path) const {
     for (int i = 0; i < 3; ++i) {
         if (path == QLatin1String(charts[i])) {
             Response response;
-            response.body = png(QColor::fromHsv(120 * i, 160, 120));
+            response.body = spaceWeatherChart(i);
             return response;
         }
     }
     if (path == u"/ns")
-        return page(QStringLiteral("<html><head><meta charset=\"utf-8\"><title>地震新闻（模拟）</title></head>"
-                                   "<body><h3>地震新闻（本地模拟服务）</h3></body></html>")
-                        .toUtf8());
+        return page(newsPage(current));
     return page(QByteArrayLiteral("<html><body>ok</body></html>")); // the probe pages
 }
 

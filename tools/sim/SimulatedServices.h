@@ -2,6 +2,7 @@
 
 #include "LocalHttpServer.h"
 #include "SimulatedFeeds.h"
+#include "WorldMaps.h"
 
 #include <QHash>
 #include <QImage>
@@ -66,12 +67,12 @@ public:
     void advance(); // the next change of every map and of the list
     void startChanging(int everyMs);
 
-    // What an address serves at a version when no fault is set. A station's map at version n shows quakes
-    // 1 to n over the day/night shading and the time of n × minutesPerVersion minutes past midnight.
-    QByteArray stationMap(int station, int atVersion) const;
+    // What an address serves at a version when no fault is set. A station's map at version n is worldMap()
+    // with quakes up to n at n × minutesPerVersion minutes past midnight, as its station encodes it, made
+    // mapBytes + n bytes long: every version has a signature of its own.
+    static QByteArray stationMap(int station, int atVersion);
     static constexpr int minutesPerVersion = 20;
-    static QImage worldMap(int station, int quakes, int minutes, const QSize& size = {360, 180});
-    static QRect quakeDot(int number); // where quake n is drawn on a 360 × 180 map
+    static constexpr int mapBytes = 200'000;
     // The home page at version n lists quakes n down to n - listRows + 1, newest first: a list of fixed
     // length, as the centre's is, so that days of changes do not grow the page.
     QByteArray homePage(int atVersion) const;

@@ -88,15 +88,21 @@ int main(int argc, char** argv) {
     say(QStringLiteral("velmora_sim serving on http://%1").arg(services.hostPort()));
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&services, &input] {
+    QByteArray pending; // a line may come in more than one read
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&services, &input, &pending] {
         char buffer[1024];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n <= 0) {
             input.setEnabled(false); // no more commands; keep serving
+            command(services, QString::fromUtf8(pending));
+            pending.clear();
             return;
         }
-        for (const QString& line : QString::fromUtf8(buffer, static_cast<qsizetype>(n)).split(u'\n'))
-            command(services, line);
+        pending.append(buffer, static_cast<qsizetype>(n));
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            command(services, QString::fromUtf8(pending.left(end)));
+            pending.remove(0, end + 1);
+        }
     });
     return app.exec();
 }

@@ -6,11 +6,12 @@ class QImage;
 
 namespace velmora::standin {
 
-// A valid GIF of the given size whose pixels follow the seed. Qt reads GIF but cannot write it, so this
-// encodes one itself: 8-bit codes with a clear code often enough that no compression is ever needed.
+// A valid GIF of the given size whose pixels follow the seed, stored without compression: its size depends on
+// width and height alone, whatever the seed. Qt reads GIF but cannot write it, so these encode it themselves.
 QByteArray sampleGif(int width, int height, int seed = 0);
 
-// The picture as a GIF (at most 256 colours; more are reduced by Qt's conversion to 8-bit indices).
+// The picture as an LZW-compressed GIF, as the stations send their maps (at most 256 colours; more are
+// reduced by Qt's conversion to 8-bit indices).
 QByteArray encodeGif(const QImage& picture);
 
 // A valid JPEG of the given size.
