@@ -31,3 +31,6 @@ quiet build/bench/velmora_change_regions_bench
 echo
 echo "== Quick-report reduction on 1 MB and 10 MB pages"
 build/bench/velmora_page_reduction_bench
+echo
+echo "== Live quakes: list and map for 30,000 quakes, a filter change, beside a plain QStandardItemModel"
+quiet build/bench/velmora_live_bench

@@ -14,6 +14,7 @@ namespace velmora {
 
 class Channel;
 class ChinaMapTab;
+class FeedsController;
 class RightClickFilter;
 
 // Where the window opens: its client area inside the screen's available area (below a panel, above a
@@ -66,6 +67,7 @@ private:
     QTabWidget* PageControl1 = nullptr;
     QHash<QWidget*, void (MainWindow::*)(QWidget*)> pagesToBuild;
     ChinaMapTab* chinaMapTab = nullptr;
+    FeedsController* feeds = nullptr; // today's sources, read by the live quake tab
     QPlainTextEdit* Memo_MonitorLog = nullptr;
     QLabel* statusPanels[3] = {};
     QString clock;

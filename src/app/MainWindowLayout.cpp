@@ -6,6 +6,9 @@
 #include "quickreport/QuickReportChannel.h"
 #include "quickreport/QuickReportTab.h"
 #include "reference/Pages.h"
+#include "alerts/TrayBalloon.h"
+#include "live/LiveQuakeController.h"
+#include "live/LiveQuakeTab.h"
 #include "replay/ReplayTab.h"
 #include "stations/StationChannel.h"
 #include "stations/StationTab.h"
@@ -72,6 +75,11 @@ QWidget* MainWindow::buildQuakePage() {
         showChannel(tab->channel());
         PageControl3->addTab(tab, tab->caption());
     }
+    auto* liveTab = new LiveQuakeTab(feeds);
+    connect(liveTab->controller(), &LiveQuakeController::logLine, this, &MainWindow::appendLog);
+    connect(liveTab->controller(), &LiveQuakeController::balloonRequested, this,
+            [this](const QString& title, const QString& text) { showTrayBalloon(CoolTrayIcon1, title, text, 1, 10); });
+    PageControl3->addTab(liveTab, QStringLiteral("实时地震"));
     auto* reports = new QuickReportTab(rightClicks);
     showChannel(reports->channel());
     PageControl3->addTab(reports, QStringLiteral("全球地震信息速报"));

@@ -68,6 +68,11 @@ public:
     int eventCount() const;
     int reportCount() const;
 
+    // Short values the catalogue's views keep beside the events they describe (alarm rules, the home, which
+    // quakes were alarmed): read from memory, written through at once.
+    QString note(const QString& key) const;
+    bool setNote(const QString& key, const QString& value);
+
     // Removes events older than 90 days before `now`, at most once per day; returns how many went.
     int pruneIfDue(const QDateTime& now);
     static constexpr int keepDays = 90;

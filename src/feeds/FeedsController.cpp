@@ -119,6 +119,7 @@ struct FeedsController::Impl {
                              : options.cataloguePath.isEmpty() ? inTempDir(u"events.sqlite") : options.cataloguePath;
         catalogue = std::make_unique<EventCatalogue>(path, namer, [this](const QString& line) { Q_EMIT q->logLine(line); });
         catalogue->pruneIfDue(Clock::now().toUTC());
+        Q_EMIT q->catalogueOpened();
         for (Poller& p : pollers)
             poll(p, true);
         openSocket();

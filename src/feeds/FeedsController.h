@@ -44,6 +44,7 @@ public:
     static QByteArray userAgent();
 
 Q_SIGNALS:
+    void catalogueOpened(); // catalogue() is there from now on
     void eventsAdded(const QList<qint64>& ids);
     void eventsUpdated(const QList<qint64>& ids);
     void eventsDeleted(const QList<qint64>& ids); // deleted or merged into another event
