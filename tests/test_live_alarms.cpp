@@ -7,6 +7,9 @@
 
 using namespace velmora;
 
+Q_DECLARE_METATYPE(velmora::LiveQuake)
+Q_DECLARE_METATYPE(velmora::QuakeFilter)
+
 namespace {
 const QDateTime now(QDate(2026, 12, 17), QTime(4, 52), Qt::UTC);
 const Home chengdu{QStringLiteral("成都"), 30.66, 104.07};
@@ -94,8 +97,8 @@ private Q_SLOTS:
         rules[2].minMagnitude = 2.5;
         QCOMPARE(alarmRulesFrom(alarmRulesText(rules)), rules);
         QCOMPARE(alarmRulesFrom(QString()), defaultAlarmRules());
-        QCOMPARE(homeFrom(homeText(chengdu)), std::optional<Home>(chengdu));
-        QCOMPARE(homeFrom(homeText(std::nullopt)), std::nullopt);
+        QVERIFY(homeFrom(homeText(chengdu)) == chengdu);
+        QVERIFY(!homeFrom(homeText(std::nullopt)));
     }
 
     void filters_data() {
@@ -114,9 +117,6 @@ private Q_SLOTS:
         QCOMPARE(velmora::passes(filter, quakeAt(4.2, 29.98, 103.0, 0), chengdu, 200), passes);
     }
 };
-
-Q_DECLARE_METATYPE(velmora::LiveQuake)
-Q_DECLARE_METATYPE(velmora::QuakeFilter)
 
 QTEST_GUILESS_MAIN(TestLiveAlarms)
 #include "test_live_alarms.moc"

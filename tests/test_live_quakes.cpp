@@ -96,12 +96,11 @@ public:
         r.body = cencFeed(reports);
         server.setRoute(QStringLiteral("/data/data.json"), r);
     }
-    FeedsController* startWindow() {
+    void startWindow() {
         gui.start();
-        auto* feeds = gui.window().findChild<FeedsController*>();
+        feeds = gui.window().findChild<FeedsController*>();
         feeds->start();
         QTRY_VERIFY_WITH_TIMEOUT(feeds->catalogue() != nullptr, 20'000);
-        return feeds;
     }
     // Until the USGS feed was asked `more` times again: what it said has been taken.
     void waitForUsgs(int more = 2) {
@@ -122,6 +121,7 @@ public:
 
     LocalHttpServer server;
     GuiFixture gui;
+    FeedsController* feeds = nullptr;
 };
 
 } // namespace
@@ -182,7 +182,8 @@ private Q_SLOTS:
 
     void sourceNoticesOncePerChange() {
         LiveFixture f;
-        FeedsController* feeds = f.startWindow();
+        f.startWindow();
+        FeedsController* feeds = f.feeds;
         const auto lines = [&f](const QString& text) {
             return int(std::count_if(f.gui.events.begin(), f.gui.events.end(),
                                      [&](const QString& e) { return e.startsWith(QStringLiteral("log [实时]")) && e.contains(text); }));

@@ -1,6 +1,7 @@
 #include "live/AlarmRulesForm.h"
 
 #include <QCompleter>
+#include <cmath>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -143,7 +144,7 @@ void AlarmRulesForm::chooseHome() {
     Q_EMIT homeChosen(Home{name, lat, lon});
 }
 
-void AlarmRulesForm::show(const AlarmRules& rules, const std::optional<Home>& home) {
+void AlarmRulesForm::showRules(const AlarmRules& rules, const std::optional<Home>& home) {
     showing = true;
     for (int i = 0; i < 3 && i < rules.size(); ++i) {
         magnitudes[i]->setValue(rules[i].minMagnitude);

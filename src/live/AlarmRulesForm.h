@@ -26,7 +26,7 @@ class AlarmRulesForm : public QGroupBox {
 public:
     explicit AlarmRulesForm(const QList<HomeCity>& cities, QWidget* parent = nullptr);
 
-    void show(const AlarmRules& rules, const std::optional<Home>& home);
+    void showRules(const AlarmRules& rules, const std::optional<Home>& home);
 
 Q_SIGNALS:
     void rulesChosen(const velmora::AlarmRules& rules);

@@ -58,7 +58,7 @@ QVariant LiveQuakeModel::data(const QModelIndex& index, int role) const {
     const LiveQuake& q = controller->quakes()[rows[index.row()]];
     if (role == Qt::TextAlignmentRole)
         return index.column() == Place || index.column() == Sources ? QVariant()
-                                                                    : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+                                                                    : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
     if (role == Qt::UserRole)
         return q.id;
     if (role != Qt::DisplayRole)

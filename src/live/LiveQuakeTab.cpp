@@ -14,6 +14,8 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,11 +111,11 @@ LiveQuakeTab::LiveQuakeTab(FeedsController* feeds, QWidget* parent) : QWidget(pa
     });
     connect(map, &LiveQuakeMap::quakeClicked, this, &LiveQuakeTab::selectQuake);
     connect(details, &QTextBrowser::anchorClicked, this, [](const QUrl& url) { openLink(url.toString()); });
-    connect(live, &LiveQuakeController::settingsChanged, this, [this] { rules->show(live->rules(), live->home()); });
+    connect(live, &LiveQuakeController::settingsChanged, this, [this] { rules->showRules(live->rules(), live->home()); });
     connect(live, &LiveQuakeController::healthChanged, this, &LiveQuakeTab::showHealth);
     connect(rules, &AlarmRulesForm::rulesChosen, live, &LiveQuakeController::setRules);
     connect(rules, &AlarmRulesForm::homeChosen, live, &LiveQuakeController::setHome);
-    rules->show(live->rules(), live->home());
+    rules->showRules(live->rules(), live->home());
     showQuakes();
     showHealth();
 }
