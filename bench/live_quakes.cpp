@@ -84,6 +84,14 @@ int main(int argc, char** argv) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     feeds.catalogue()->ingest(ninetyDays(now));
 
+    QElapsedTimer query;
+    query.start();
+    const int queried = int(feeds.catalogue()->eventsSince(now.addDays(-90), -10).size());
+    const double queryMs = query.nsecsElapsed() / 1e6;
+    query.restart();
+    const PlaceNames outlines = PlaceNames::load(inDataDir(u"data/places.json"));
+    const double outlinesMs = query.nsecsElapsed() / 1e6;
+
     QElapsedTimer read;
     read.start();
     LiveQuakeController controller(&feeds);
@@ -148,7 +156,8 @@ int main(int argc, char** argv) {
         plainView.grab();
     });
 
-    std::printf("catalogue read into the controller (30,000 quakes, once): %.1f ms\n", readMs);
+    std::printf("catalogue read into the controller (30,000 quakes, once): %.1f ms, of which the query of %d events "
+                "%.1f ms and the outlines %.1f ms\n", readMs, queried, queryMs, outlinesMs);
     std::printf("list model filled + view drawn + map drawn (outlines and 7 days of quakes): %.1f ms (target %.0f)\n",
                 fillMs, fillTargetMs);
     std::printf("filter change (list and map): %.1f ms (target %.0f)\n", filterMs, filterTargetMs);

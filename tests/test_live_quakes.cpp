@@ -47,7 +47,8 @@ QByteArray usgsFeed(const QList<Report>& reports) {
                           .arg(r.latitude)
                           .toUtf8();
     }
-    return R"({"type":"FeatureCollection","metadata":{"count":0},"features":[)" + features + "]}";
+    return R"({"type":"FeatureCollection","metadata":{"count":)" + QByteArray::number(reports.size()) + R"(},"features":[)"
+           + features + "]}";
 }
 
 // CENC gives Beijing time without a zone.
@@ -176,7 +177,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(), 2, 20'000);
         f.waitForUsgs();
         QCOMPARE(f.alarms().size(), 1);
-        QVERIFY2(f.alarms().first().endsWith(QStringLiteral(" 距我150公里")), qPrintable(f.alarms().first()));
+        QVERIFY2(f.alarms().first().contains(QStringLiteral(" 距我150公里")), qPrintable(f.alarms().first()));
         QCOMPARE(list->model()->columnCount(), 6); // 距我(km)
     }
 

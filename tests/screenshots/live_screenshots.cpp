@@ -64,7 +64,8 @@ QByteArray usgsFeed(int count) {
                           .arg(5 + i * 7 % 60)
                           .toUtf8();
     }
-    return R"({"type":"FeatureCollection","metadata":{"count":0},"features":[)" + features + "]}";
+    return R"({"type":"FeatureCollection","metadata":{"count":)" + QByteArray::number(count) + R"(},"features":[)"
+           + features + "]}";
 }
 
 QByteArray cencFeed(int count) {
