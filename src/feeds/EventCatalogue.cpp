@@ -732,6 +732,14 @@ QList<CatalogueEvent> EventCatalogue::eventsSince(const QDateTime& since, double
     return list;
 }
 
+QList<CatalogueEvent> EventCatalogue::allEvents() const {
+    QList<CatalogueEvent> list;
+    list.reserve(d->events.size());
+    for (const Impl::Event& e : std::as_const(d->events))
+        list << e.view;
+    return list;
+}
+
 int EventCatalogue::reportsSince(Source source, const QDateTime& since) const {
     int count = 0;
     for (auto it = d->reportTimes.lower_bound(since.toMSecsSinceEpoch()); it != d->reportTimes.end(); ++it)

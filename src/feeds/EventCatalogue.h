@@ -64,6 +64,8 @@ public:
     // Events (deleted ones left out) whose origin time is at or after `since`, at or above the magnitude,
     // newest first; read from the database by its time index.
     QList<CatalogueEvent> eventsSince(const QDateTime& since, double minMagnitude) const;
+    // Every event (deleted ones too), from the memory mirror: no query.
+    QList<CatalogueEvent> allEvents() const;
     int reportsSince(Source source, const QDateTime& since) const; // for the health of a source
     int eventCount() const;
     int reportCount() const;

@@ -39,6 +39,19 @@ qint64 maxAgeMs(const QByteArray& cacheControl) {
 
 } // namespace
 
+Source sourceOfFeed(Feed feed) {
+    switch (feed) {
+    case Feed::Emsc:
+        return Source::Emsc;
+    case Feed::Cenc:
+        return Source::Cenc;
+    case Feed::Geofon:
+        return Source::Geofon;
+    default:
+        return Source::Usgs;
+    }
+}
+
 qint64 retryAfterMs(const QByteArray& value, const QDateTime& now) {
     bool isNumber = false;
     const qint64 seconds = value.trimmed().toLongLong(&isNumber);
@@ -239,25 +252,13 @@ struct FeedsController::Impl {
             Q_EMIT q->eventsDeleted(changes.deleted + changes.mergedAway);
     }
 
-    static Source sourceOf(Feed feed) {
-        switch (feed) {
-        case Feed::Emsc:
-            return Source::Emsc;
-        case Feed::Cenc:
-            return Source::Cenc;
-        case Feed::Geofon:
-            return Source::Geofon;
-        default:
-            return Source::Usgs;
-        }
-    }
 
     void evaluate(Feed feed) {
         SourceHealth& h = health[index(feed)];
         const QDateTime now = Clock::now().toUTC();
         const bool hasEvents = feed != Feed::SpaceWeather;
         if (hasEvents && catalogue)
-            h.eventsLast24h = catalogue->reportsSince(sourceOf(feed), now.addDays(-1));
+            h.eventsLast24h = catalogue->reportsSince(sourceOfFeed(feed), now.addDays(-1));
         bool othersAdvanced = false;
         for (Feed other : {Feed::Usgs, Feed::Emsc, Feed::Cenc, Feed::Geofon})
             if (other != feed && health[index(other)].newestAdvance.isValid()

@@ -10,6 +10,9 @@
 
 namespace velmora {
 
+// The agency whose quakes a feed brings (USGS for space weather, which brings none).
+Source sourceOfFeed(Feed feed);
+
 // How long a 429's Retry-After asks to wait: seconds, or an HTTP date; 0 when it says nothing readable.
 qint64 retryAfterMs(const QByteArray& value, const QDateTime& now);
 

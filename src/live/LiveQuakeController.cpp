@@ -9,18 +9,27 @@
 #include "feeds/FeedsController.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace velmora {
 
 namespace {
 
-// Beyond the widest rule for China the distance to it matters to nothing: it is not measured.
-double chinaLimitKm(const AlarmRules& rules) {
+// The distance to China matters only to a rule for China: beyond its reach, or below its magnitude, it is
+// not measured.
+struct ChinaReach {
     double km = 0;
+    double minMagnitude = std::numeric_limits<double>::infinity();
+    bool operator==(const ChinaReach&) const = default;
+};
+ChinaReach chinaReach(const AlarmRules& rules) {
+    ChinaReach reach;
     for (const AlarmRule& r : rules)
-        if (r.area == RuleArea::China)
-            km = std::max(km, r.withinKm);
-    return km;
+        if (r.area == RuleArea::China) {
+            reach.km = std::max(reach.km, r.withinKm);
+            reach.minMagnitude = std::min(reach.minMagnitude, r.minMagnitude);
+        }
+    return reach;
 }
 const QString rulesKey = QStringLiteral("live/rules");
 const QString homeKey = QStringLiteral("live/home");
@@ -28,27 +37,6 @@ const QString lookedKey = QStringLiteral("live/looked");
 
 QString alarmKey(const QuakeEvent& report) {
     return QStringLiteral("live/alarm/%1/%2").arg(int(report.source)).arg(report.id);
-}
-
-Feed feedOf(Source source) {
-    switch (source) {
-    case Source::Emsc:
-        return Feed::Emsc;
-    case Source::Cenc:
-        return Feed::Cenc;
-    case Source::Geofon:
-        return Feed::Geofon;
-    case Source::Usgs:
-        break;
-    }
-    return Feed::Usgs;
-}
-
-QString sourceOfFeed(Feed feed) {
-    return feed == Feed::Emsc ? QStringLiteral("EMSC")
-           : feed == Feed::Cenc ? QStringLiteral("CENC")
-           : feed == Feed::Geofon ? QStringLiteral("GEOFON")
-                                  : QStringLiteral("USGS");
 }
 
 QString agoText(const QDateTime& when, const QDateTime& now) {
@@ -86,7 +74,10 @@ const PlaceNames& LiveQuakeController::places() const {
 
 LiveQuake LiveQuakeController::liveQuake(const CatalogueEvent& event) const {
     const QuakeEvent& e = event.preferred;
-    return liveQuakeFrom(event, places().kmFromChina(e.latitude, e.longitude, chinaLimitKm(alarmRules)));
+    const ChinaReach reach = chinaReach(alarmRules);
+    const bool measured = e.hasMagnitude() && e.magnitude >= reach.minMagnitude;
+    return liveQuakeFrom(event, measured ? places().kmFromChina(e.latitude, e.longitude, reach.km)
+                                         : std::numeric_limits<double>::infinity());
 }
 
 // The catalogue is read once, when it opens (or with the first news, which it then already holds).
@@ -107,8 +98,9 @@ void LiveQuakeController::openCatalogue(int justAdded) {
         looked = QDateTime::fromMSecsSinceEpoch(text.toLongLong(), Qt::UTC);
     const QDateTime since = Clock::now().toUTC().addDays(-EventCatalogue::keepDays);
     list.clear();
-    for (const CatalogueEvent& e : catalogue->eventsSince(since, -10))
-        list << liveQuake(e);
+    for (const CatalogueEvent& e : catalogue->allEvents())
+        if (!e.deleted && e.preferred.time >= since)
+            list << liveQuake(e);
     sortList();
     Q_EMIT settingsChanged();
     Q_EMIT quakesChanged();
@@ -161,9 +153,11 @@ AlarmMemory LiveQuakeController::memoryOf(qint64 id, const LiveQuake* shown, boo
 bool LiveQuakeController::inFirstFilling(const QList<Source>& sources) const {
     if (!startedEmpty)
         return false;
-    for (Source s : sources)
-        if (!sourcesSeen.contains(int(s)) || !feeds->health(feedOf(s)).lastSuccess.isValid())
+    for (Feed feed : quakeFeeds()) {
+        const Source s = sourceOfFeed(feed);
+        if (sources.contains(s) && (!sourcesSeen.contains(int(s)) || !feeds->health(feed).lastSuccess.isValid()))
             return true;
+    }
     return false;
 }
 
@@ -263,7 +257,7 @@ void LiveQuakeController::noticeSource(Feed feed, HealthState state) {
     noticed.insert(int(feed), state);
     const SourceHealth h = health(feed);
     const QDateTime now = Clock::now().toUTC();
-    const QString name = sourceOfFeed(feed);
+    const QString name = sourceName(sourceOfFeed(feed));
     QString text;
     switch (state) {
     case HealthState::Ok:
@@ -286,11 +280,14 @@ void LiveQuakeController::noticeSource(Feed feed, HealthState state) {
 void LiveQuakeController::setRules(const AlarmRules& rules) {
     if (rules == alarmRules)
         return;
-    const bool chinaWider = chinaLimitKm(rules) > chinaLimitKm(alarmRules);
+    const bool chinaChanged = !(chinaReach(rules) == chinaReach(alarmRules));
     alarmRules = rules;
-    if (chinaWider)
+    if (chinaChanged) {
+        const ChinaReach reach = chinaReach(rules);
         for (LiveQuake& q : list)
-            q.kmFromChina = places().kmFromChina(q.latitude, q.longitude, chinaLimitKm(rules));
+            q.kmFromChina = q.magnitude >= reach.minMagnitude ? places().kmFromChina(q.latitude, q.longitude, reach.km)
+                                                              : std::numeric_limits<double>::infinity();
+    }
     if (catalogue)
         catalogue->setNote(rulesKey, alarmRulesText(rules));
     Q_EMIT settingsChanged();

@@ -20,11 +20,11 @@ const QRectF worldDegrees(-180, -62, 360, 142);
 const QRectF chinaDegrees(70 - centreLongitude, 15, 70, 40);
 const QRectF insetDegrees(105 - centreLongitude, 2, 20, 23);
 
-const QColor sea(0xdb, 0xe9, 0xf6);
+const QColor sea(0xd3, 0xe4, 0xf4);
 const QColor land(0xf1, 0xee, 0xe4);
 const QColor chinaLand(0xfb, 0xf0, 0xc8);
-const QColor border(0x9a, 0x9a, 0x9a);
-const QColor provinceLine(0xd2, 0xb4, 0x82);
+const QColor border(0x86, 0x86, 0x86);
+const QColor provinceLine(0xc8, 0xa4, 0x6c);
 const QColor seaLine(0x3a, 0x5f, 0x9a);
 const QColor ageColours[] = {QColor(0xd7, 0x19, 0x1c), QColor(0xf4, 0x6d, 0x23), QColor(0xe8, 0xb2, 0x1e),
                              QColor(0x4f, 0x8f, 0xc0)};
@@ -246,17 +246,38 @@ void LiveQuakeMap::paintEvent(QPaintEvent*) {
     drawLegend(painter);
 }
 
+// Radii in half pixels; drawn once a size and age.
+const QPixmap& LiveQuakeMap::symbol(int age, double radius, qreal ratio) const {
+    const int halves = int(std::lround(radius * 2));
+    const int key = halves * 4 + age;
+    auto it = symbols.find(key);
+    if (it != symbols.end())
+        return *it;
+    const double r = halves / 2.0;
+    const int side = int(std::ceil(2 * r + 3));
+    QPixmap pixmap(QSize(side, side) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 0.6));
+    p.setBrush(ageColours[age]);
+    p.drawEllipse(QPointF(side / 2.0, side / 2.0), r, r);
+    return *symbols.insert(key, pixmap);
+}
+
 void LiveQuakeMap::drawQuakes(QPainter& painter, const Frame& frame) const {
     painter.save();
     painter.setClipRect(frame.pixels);
+    const qreal ratio = devicePixelRatioF();
     // Oldest first, so that the newest lie on top.
     for (int i = int(quakes.size()) - 1; i >= 0; --i) {
         const Quake& q = quakes[i];
         const QPointF at = frame.toPixels(q.longitude, q.latitude);
         const double r = radiusOf(q.magnitude);
-        painter.setPen(QPen(QColor(60, 60, 60), 0.6));
-        painter.setBrush(ageColours[ageClass(q.time, now)]);
-        painter.drawEllipse(at, r, r);
+        const QPixmap& disc = symbol(ageClass(q.time, now), r, ratio);
+        const double half = disc.width() / ratio / 2.0;
+        painter.drawPixmap(QPointF(at.x() - half, at.y() - half), disc);
         if (looked.isValid() && q.time > looked) {
             painter.setPen(QPen(ageColours[0], 1.5));
             painter.setBrush(Qt::NoBrush);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QPixmap>
 #include <QPolygonF>
 #include <QWidget>
@@ -58,6 +59,7 @@ private:
     void drawQuakes(QPainter& painter, const Frame& frame) const;
     void drawLegend(QPainter& painter) const;
     static double radiusOf(double magnitude);
+    const QPixmap& symbol(int age, double radius, qreal ratio) const;
 
     std::function<const PlaceNames&()> outlines;
     QList<QPolygonF> seaLines;
@@ -68,6 +70,7 @@ private:
     qint64 selected = 0;
     View shownView = View::World;
     QPixmap background; // the outlines, drawn again only when the size or view changes
+    mutable QHash<int, QPixmap> symbols; // a quake's disc by age and radius: thousands are drawn a frame
 };
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "alerts/SpeechOutput.h"
 #include "base/Clock.h"
 #include "base/Paths.h"
+#include "feeds/FeedsController.h"
 #include "live/AlarmRulesForm.h"
 #include "live/LiveQuakeController.h"
 #include "live/LiveQuakeMap.h"
@@ -72,6 +73,16 @@ LiveQuakeTab::LiveQuakeTab(FeedsController* feeds, QWidget* parent) : QWidget(pa
     list->horizontalHeader()->setSortIndicator(LiveQuakeModel::Time, Qt::DescendingOrder);
     list->setSortingEnabled(true);
     list->setWordWrap(false);
+    // Widths from the texts they hold, so that the first page lays out without measuring every row.
+    const QFontMetrics metrics(list->font());
+    const struct {
+        int column;
+        const char* sample;
+    } widths[] = {{LiveQuakeModel::Time, "2026-12-17 12:52:00"}, {LiveQuakeModel::Magnitude, "6.1 mww"},
+                  {LiveQuakeModel::Place, "四川甘孜州泸定县附近"}, {LiveQuakeModel::Depth, "深度(km)"},
+                  {LiveQuakeModel::Sources, "USGS, EMSC, CENC"}};
+    for (const auto& w : widths)
+        list->setColumnWidth(w.column, metrics.horizontalAdvance(QString::fromUtf8(w.sample)) + 16);
 
     map = new LiveQuakeMap([live = live]() -> const PlaceNames& { return live->places(); },
                            inDataDir(u"data/china_sea.json"));
@@ -84,8 +95,9 @@ LiveQuakeTab::LiveQuakeTab(FeedsController* feeds, QWidget* parent) : QWidget(pa
     auto* top = new QSplitter(Qt::Horizontal);
     top->addWidget(list);
     top->addWidget(map);
-    top->setStretchFactor(0, 5);
-    top->setStretchFactor(1, 4);
+    top->setStretchFactor(0, 1);
+    top->setStretchFactor(1, 1);
+    top->setSizes({540, 460}); // scaled to the width it gets
     auto* bottom = new QSplitter(Qt::Horizontal);
     bottom->addWidget(details);
     bottom->addWidget(rules);
@@ -94,8 +106,9 @@ LiveQuakeTab::LiveQuakeTab(FeedsController* feeds, QWidget* parent) : QWidget(pa
     auto* both = new QSplitter(Qt::Vertical);
     both->addWidget(top);
     both->addWidget(bottom);
-    both->setStretchFactor(0, 3);
-    both->setStretchFactor(1, 1);
+    both->setStretchFactor(0, 1);
+    both->setStretchFactor(1, 0);
+    both->setSizes({700, 180});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -257,10 +270,7 @@ void LiveQuakeTab::showHealth() {
     const QList<Feed> feeds = LiveQuakeController::quakeFeeds();
     for (int i = 0; i < feeds.size(); ++i) {
         const SourceHealth h = live->health(feeds[i]);
-        const QString name = feeds[i] == Feed::Usgs ? QStringLiteral("USGS")
-                             : feeds[i] == Feed::Emsc ? QStringLiteral("EMSC")
-                             : feeds[i] == Feed::Cenc ? QStringLiteral("CENC")
-                                                      : QStringLiteral("GEOFON");
+        const QString name = sourceName(sourceOfFeed(feeds[i]));
         auto shortTime = [&](const QDateTime& t) {
             return t.isValid() ? t.toLocalTime().toString(t.daysTo(now) > 0 ? QStringLiteral("MM-dd HH:mm")
                                                                                : QStringLiteral("HH:mm"))

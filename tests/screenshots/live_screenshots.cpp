@@ -26,6 +26,7 @@ using namespace velmora::standin;
 namespace {
 
 qint64 offsetMs = 0;
+const QDateTime base = QDateTime::currentDateTimeUtc(); // the feeds' quakes are placed before this
 
 QDateTime now() {
     return QDateTime::currentDateTimeUtc().addMSecs(offsetMs);
@@ -44,13 +45,18 @@ const Place places[] = {
     {30.9, 78.3, nullptr}, {36.5, 70.9, nullptr}, {27.7, 86.1, "尼泊尔"}, {39.6, 117.9, "河北唐山市丰南区"},
 };
 
-QByteArray usgsFeed(int count) {
+// `latest`: one more quake, just now (USGS goes on while CENC stops).
+QByteArray usgsFeed(int count, bool latest) {
     QByteArray features;
+    if (latest)
+        features = QStringLiteral(R"({"type":"Feature","properties":{"mag":5.8,"place":"near somewhere","time":%1,"updated":%1,"status":"reviewed","ids":",usnew,","magType":"mww"},"geometry":{"type":"Point","coordinates":[142.5,38.3,30]},"id":"usnew"})")
+                       .arg(now().addSecs(-600).toMSecsSinceEpoch())
+                       .toUtf8();
     for (int i = 0; i < count; ++i) {
         const Place& p = places[i % std::size(places)];
         const double lat = p.lat + (i / int(std::size(places))) * 0.7, lon = p.lon + (i / int(std::size(places))) * 0.9;
         const qint64 minutesAgo = i < 6 ? 20 + i * 50 : qint64(i) * i * 9; // a few in the last hours, then days
-        const qint64 time = now().addSecs(-60 * minutesAgo).toMSecsSinceEpoch();
+        const qint64 time = base.addSecs(-60 * minutesAgo).toMSecsSinceEpoch();
         const double magnitude = 2.6 + (i * 37 % 45) / 10.0;
         features += (features.isEmpty() ? "" : ",")
                     + QStringLiteral(R"({"type":"Feature","properties":{"mag":%1,"place":"near somewhere","time":%2,"updated":%3,"status":"reviewed","ids":",us%4,","magType":"%5"},"geometry":{"type":"Point","coordinates":[%6,%7,%8]},"id":"us%4"})")
@@ -64,7 +70,7 @@ QByteArray usgsFeed(int count) {
                           .arg(5 + i * 7 % 60)
                           .toUtf8();
     }
-    return R"({"type":"FeatureCollection","metadata":{"count":)" + QByteArray::number(count) + R"(},"features":[)"
+    return R"({"type":"FeatureCollection","metadata":{"count":)" + QByteArray::number(count + (latest ? 1 : 0)) + R"(},"features":[)"
            + features + "]}";
 }
 
@@ -75,7 +81,7 @@ QByteArray cencFeed(int count) {
         if (!p.cenc || i >= int(std::size(places)))
             continue;
         const qint64 minutesAgo = i < 6 ? 20 + i * 50 : qint64(i) * i * 9;
-        const QDateTime time = now().addSecs(-60 * minutesAgo + 8 * 3600 + 5);
+        const QDateTime time = base.addSecs(-60 * minutesAgo + 8 * 3600 + 5);
         const double magnitude = 2.6 + (i * 37 % 45) / 10.0 - 0.1;
         list += (list.isEmpty() ? "" : ",")
                 + QStringLiteral(R"({"id":"CC%1","time":"%2","latitude":%3,"longitude":%4,"depth":%5,"magnitude":%6,"location":"%7"})")
@@ -113,15 +119,15 @@ int main(int argc, char** argv) {
     for (Feed f : {Feed::Usgs, Feed::Emsc, Feed::Cenc, Feed::Geofon, Feed::SpaceWeather})
         HostSettings::setFeed(f, QStringLiteral("http://") + server.hostPort());
     const int count = 90;
-    auto serve = [&] {
+    auto serve = [&](bool latest) {
         Response usgs;
-        usgs.body = usgsFeed(count);
+        usgs.body = usgsFeed(count, latest);
         server.setRoute(QStringLiteral("/earthquakes/feed/v1.0/summary/2.5_day.geojson"), usgs);
         Response cenc;
         cenc.body = cencFeed(count);
         server.setRoute(QStringLiteral("/data/data.json"), cenc);
     };
-    serve();
+    serve(false);
     Response empty;
     empty.body = R"({"type":"FeatureCollection","metadata":{"count":0},"features":[]})";
     server.setRoute(QStringLiteral("/earthquakes/feed/v1.0/summary/4.5_week.geojson"), empty);
@@ -141,12 +147,8 @@ int main(int argc, char** argv) {
     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("LiveHomeSet")), Qt::LeftButton);
 
     // CENC stops: seven hours on, USGS has news and CENC's newest quake stays where it was.
-    const QByteArray cencBefore = cencFeed(count);
     offsetMs = 7 * 3600'000LL;
-    serve();
-    Response cencOld;
-    cencOld.body = cencBefore;
-    server.setRoute(QStringLiteral("/data/data.json"), cencOld);
+    serve(true);
     for (int i = 0; i < 400 && feeds->health(Feed::Cenc).state != HealthState::Stale; ++i)
         wait(50);
     std::printf("CENC state: %s\n", qPrintable(healthStateName(feeds->health(Feed::Cenc).state)));
