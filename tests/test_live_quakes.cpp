@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -99,6 +100,8 @@ public:
     }
     void startWindow() {
         gui.start();
+        auto* tabs = gui.find<QTabWidget>(QStringLiteral("PageControl3"));
+        tabs->setCurrentWidget(gui.find<QWidget>(QStringLiteral("TabSheetLive"))); // its controls are built when first shown
         feeds = gui.window().findChild<FeedsController*>();
         feeds->start();
         QTRY_VERIFY_WITH_TIMEOUT(feeds->catalogue() != nullptr, 20'000);

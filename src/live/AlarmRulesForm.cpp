@@ -56,11 +56,13 @@ AlarmRulesForm::AlarmRulesForm(const QList<HomeCity>& cities, QWidget* parent)
         grid->addWidget(new QLabel(QString::fromUtf8(rows[i].area)), i, 0);
         if (rows[i].within) {
             distances[i] = spin(QStringLiteral("LiveRule%1Km").arg(QLatin1StringView(names[i])), 0, 3000, 50, 0);
+            distances[i]->setAccessibleName(QString::fromUtf8(rows[i].area) + QStringLiteral("范围（公里）"));
             grid->addWidget(distances[i], i, 1);
             grid->addWidget(new QLabel(QString::fromUtf8(rows[i].within)), i, 2);
         }
         grid->addWidget(new QLabel(QStringLiteral("M ≥")), i, 3);
         magnitudes[i] = spin(QStringLiteral("LiveRule%1Magnitude").arg(QLatin1StringView(names[i])), 0, 9.9, 0.1, 1);
+        magnitudes[i]->setAccessibleName(QString::fromUtf8(rows[i].area) + QStringLiteral("最低震级"));
         grid->addWidget(magnitudes[i], i, 4);
         connect(magnitudes[i], &QDoubleSpinBox::valueChanged, this, [this] {
             if (!showing)
@@ -76,6 +78,7 @@ AlarmRulesForm::AlarmRulesForm(const QList<HomeCity>& cities, QWidget* parent)
     city = new QComboBox;
     city->setObjectName(QStringLiteral("LiveHomeCity"));
     city->setEditable(true);
+    city->setAccessibleName(QStringLiteral("我的城市"));
     city->setInsertPolicy(QComboBox::NoInsert);
     city->addItem(QString());
     for (const HomeCity& c : cities)
@@ -87,15 +90,19 @@ AlarmRulesForm::AlarmRulesForm(const QList<HomeCity>& cities, QWidget* parent)
     latitude = new QLineEdit;
     latitude->setObjectName(QStringLiteral("LiveHomeLatitude"));
     latitude->setPlaceholderText(QStringLiteral("纬度"));
+    latitude->setAccessibleName(QStringLiteral("纬度"));
     longitude = new QLineEdit;
     longitude->setObjectName(QStringLiteral("LiveHomeLongitude"));
     longitude->setPlaceholderText(QStringLiteral("经度"));
+    longitude->setAccessibleName(QStringLiteral("经度"));
     for (QLineEdit* e : {latitude, longitude})
         e->setMaximumWidth(70);
     auto* set = new QPushButton(QStringLiteral("设定"));
     set->setObjectName(QStringLiteral("LiveHomeSet"));
+    set->setAccessibleName(QStringLiteral("设定我的位置"));
     homeShown = new QLabel;
     homeShown->setObjectName(QStringLiteral("LiveHomeShown"));
+    homeShown->setAccessibleName(QStringLiteral("当前位置"));
     auto* homeRow = new QHBoxLayout;
     homeRow->addWidget(new QLabel(QStringLiteral("我的位置:")));
     homeRow->addWidget(city, 1);

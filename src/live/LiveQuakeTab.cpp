@@ -57,6 +57,11 @@ const char* const stateColours[] = {"#1a7f37", "#b26b00", "#c0392b", "#8e1b1b"};
 LiveQuakeTab::LiveQuakeTab(FeedsController* feeds, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TabSheetLive"));
     live = new LiveQuakeController(feeds, this);
+}
+
+// The controls are built when the tab is first shown: the controller alarms from start-up on, while a table's
+// header measures its captions in bold, another font file that start-up need not open.
+void LiveQuakeTab::buildControls() {
     model = new LiveQuakeModel(live, this);
 
     list = new QTableView;
@@ -70,6 +75,7 @@ LiveQuakeTab::LiveQuakeTab(FeedsController* feeds, QWidget* parent) : QWidget(pa
     list->verticalHeader()->hide();
     list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
     list->horizontalHeader()->setStretchLastSection(true);
+    list->horizontalHeader()->setHighlightSections(false); // a bold header would be another font file
     list->horizontalHeader()->setSortIndicator(LiveQuakeModel::Time, Qt::DescendingOrder);
     list->setSortingEnabled(true);
     list->setWordWrap(false);
@@ -144,19 +150,25 @@ QWidget* LiveQuakeTab::buildFilterBar() {
     minMagnitude->setPrefix(QStringLiteral("M ≥ "));
     region = new QComboBox;
     region->setObjectName(QStringLiteral("LiveRegion"));
+    minMagnitude->setAccessibleName(QStringLiteral("最低震级"));
+    region->setAccessibleName(QStringLiteral("范围"));
     region->addItems({QStringLiteral("全球"), QStringLiteral("中国及周边"), QStringLiteral("我附近")});
     search = new QLineEdit;
     search->setObjectName(QStringLiteral("LiveSearch"));
     search->setPlaceholderText(QStringLiteral("搜索地点"));
     search->setClearButtonEnabled(true);
+    search->setAccessibleName(QStringLiteral("搜索地点"));
     matches = new QLabel;
     matches->setObjectName(QStringLiteral("LiveMatches"));
+    matches->setAccessibleName(QStringLiteral("符合条件的地震数"));
     zoom = new QPushButton(QStringLiteral("地图：中国及周边"));
     zoom->setObjectName(QStringLiteral("LiveMapZoom"));
     zoom->setCheckable(true);
+    zoom->setAccessibleName(QStringLiteral("地图范围"));
     speak = new QCheckBox(QStringLiteral("朗读"));
     speak->setObjectName(QStringLiteral("LiveSpeak"));
     speak->setChecked(false);
+    speak->setAccessibleName(QStringLiteral("朗读"));
     if (const QString why = speechOutput().unavailableReason(); !why.isEmpty()) {
         speak->setEnabled(false);
         speak->setToolTip(why);
@@ -195,6 +207,7 @@ QWidget* LiveQuakeTab::buildHealthStrip() {
         auto* label = new QLabel;
         label->setObjectName(QStringLiteral("LiveHealth_") + feedKey(feed));
         label->setTextFormat(Qt::RichText);
+        label->setAccessibleName(QStringLiteral("数据源状态"));
         layout->addWidget(label);
         sourceLabels << label;
     }
@@ -248,9 +261,10 @@ void LiveQuakeTab::showDetails() {
         details->setHtml(QStringLiteral("<p style='color:gray'>在列表或地图上选一次地震，这里显示各机构的报告。</p>"));
         return;
     }
-    QString html = QStringLiteral("<p><b>%1</b></p><table cellspacing='0' cellpadding='3' border='1' "
-                                  "style='border-collapse:collapse'><tr><th>机构</th><th>时间</th><th>震级</th>"
-                                  "<th>深度(km)</th><th>地点</th><th>最后更新</th><th>链接</th></tr>")
+    // No bold: the window uses one face, and its bold is another font file.
+    QString html = QStringLiteral("<p style='color:#1f3f6f'>%1</p><table cellspacing='0' cellpadding='3' border='1' "
+                                  "style='border-collapse:collapse'><tr style='background:#e4ecf6'><td>机构</td>"
+                                  "<td>时间</td><td>震级</td><td>深度(km)</td><td>地点</td><td>最后更新</td><td>链接</td></tr>")
                        .arg(quakeInWords(*quake, live->home()).toHtmlEscaped());
     for (const QuakeEvent& r : live->reportsOf(selectedId)) {
         const QString magnitude = r.hasMagnitude() ? QString::number(r.magnitude, 'f', 1) + u' ' + r.magnitudeType
@@ -276,7 +290,7 @@ void LiveQuakeTab::showHealth() {
                                                                                : QStringLiteral("HH:mm"))
                                : QStringLiteral("—");
         };
-        sourceLabels[i]->setText(QStringLiteral("<b>%1</b> <span style='color:%2'>● %3</span> 成功 %4 · 最新 %5")
+        sourceLabels[i]->setText(QStringLiteral("%1 <span style='color:%2'>● %3</span> 成功 %4 · 最新 %5")
                                      .arg(name, QLatin1StringView(stateColours[int(h.state)]),
                                           LiveQuakeController::sourceStateText(h.state), shortTime(h.lastSuccess),
                                           shortTime(h.newestEvent)));
@@ -286,12 +300,15 @@ void LiveQuakeTab::showHealth() {
 
 // Rings on what came since the user last looked.
 void LiveQuakeTab::showEvent(QShowEvent* event) {
+    if (!model)
+        buildControls();
     showQuakes();
     QWidget::showEvent(event);
 }
 
 void LiveQuakeTab::hideEvent(QHideEvent* event) {
-    live->markLooked(Clock::now());
+    if (model)
+        live->markLooked(Clock::now());
     QWidget::hideEvent(event);
 }
 

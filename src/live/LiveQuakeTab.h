@@ -32,6 +32,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void buildControls();
     QWidget* buildFilterBar();
     QWidget* buildHealthStrip();
     void applyFilter();
