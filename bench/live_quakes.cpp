@@ -156,8 +156,9 @@ int main(int argc, char** argv) {
         plainView.grab();
     });
 
-    std::printf("catalogue read into the controller (30,000 quakes, once): %.1f ms, of which the query of %d events "
-                "%.1f ms and the outlines %.1f ms\n", readMs, queried, queryMs, outlinesMs);
+    std::printf("catalogue read into the controller from its memory (30,000 quakes, once): %.1f ms; for comparison "
+                "the SQL query of the same %d events %.1f ms, the outlines alone %.1f ms\n",
+                readMs, queried, queryMs, outlinesMs);
     std::printf("list model filled + view drawn + map drawn (outlines and 7 days of quakes): %.1f ms (target %.0f)\n",
                 fillMs, fillTargetMs);
     std::printf("filter change (list and map): %.1f ms (target %.0f)\n", filterMs, filterTargetMs);
