@@ -37,3 +37,6 @@ quiet build/bench/velmora_quake_maps_bench
 echo
 echo "== Event catalogue: a month feed read and a second source merged, beside a plain JSON parse; the 24-hour query"
 build/bench/velmora_feeds_bench
+echo
+echo "== Live quakes: list and map for 30,000 quakes, a filter change, beside a plain QStandardItemModel"
+quiet build/bench/velmora_live_bench

@@ -13,6 +13,7 @@ packages=(
     qt6-translations-l10n
     xvfb xauth dbus-daemon trayer desktop-file-utils openbox x11-utils locales
     openssl
+    qt6-speech-dev libqt6texttospeech6 qt6-speech-speechd-plugin speech-dispatcher espeak-ng
 )
 
 exec "$(dirname "$0")/ensure-packages.sh" "${packages[@]}"

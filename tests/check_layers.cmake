@@ -15,7 +15,8 @@ set(allowed_alerts "base;ui;alerts")
 foreach(feature stations quickreport replay reference)
     set(allowed_${feature} "base;feeds;drawing;ui;alerts;${feature}")
 endforeach()
-set(allowed_app "base;feeds;drawing;ui;alerts;stations;quickreport;replay;reference;app")
+set(allowed_live "base;feeds;ui;alerts;live") # the live quake tab reads today's sources
+set(allowed_app "base;feeds;drawing;ui;alerts;stations;quickreport;replay;reference;live;app")
 set(allowed_plugins "base;ui;alerts") # their interfaces only: the plug-ins link none of the layers
 
 set(failures "")

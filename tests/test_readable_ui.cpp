@@ -128,9 +128,10 @@ QStringList latinWords(QString text) {
     static const QRegularExpression paths(QStringLiteral("\\S*/\\S*|\\S+\\.(jpg|jpeg|gif|png|htm|html|ini|desktop|"
                                                          "lock|txt|wav|mp3|qm)\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
-    // The caption keeps its "Ver" mark; Dst, Kp and nT are the indices' and the unit's own symbols.
+    // The caption keeps its "Ver" mark; Dst, Kp and nT are the indices' and the unit's own symbols, km the live list's unit;
+    // agencies go by their own names.
     static const QRegularExpression names(
-        QStringLiteral("(Velmora|Kolvex|Zandrel|IRIS|USGS|EMSC|NOAA|Ver|\\bDst|\\bKp|\\bnT)\\b|\\bVelmora"));
+        QStringLiteral("(Velmora|Kolvex|Zandrel|IRIS|USGS|EMSC|CENC|GEOFON|NOAA|Ver|\\bkm|\\bDst|\\bKp|\\bnT)\\b|\\bVelmora"));
     text.remove(QCoreApplication::applicationName()); // the boxes' title: "Velmora" in the program
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     text.remove(addresses);

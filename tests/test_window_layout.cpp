@@ -284,8 +284,8 @@ private Q_SLOTS:
         };
         row("PageControl1", "TabSheet2|TabSheet27|TabSheet8|TabSheet4|TabSheet13",
             "全球地震查询|最新地震新闻|辅助参考数据|地震知识学习|更新说明");
-        row("PageControl3", "TabSheet12|TabSheet25|TabSheet16|TabSheet26|TabSheet3|TabSheet14|TabSheet1",
-            "国际地震动态(联合)|国际地震动态(美国台)|国际地震动态(欧洲台)|全球地震信息速报|中国地震动态图|"
+        row("PageControl3", "TabSheet12|TabSheet25|TabSheet16|TabSheetLive|TabSheet26|TabSheet3|TabSheet14|TabSheet1",
+            "国际地震动态(联合)|国际地震动态(美国台)|国际地震动态(欧洲台)|实时地震|全球地震信息速报|中国地震动态图|"
             "地震动态[回放]|监控日志");
         row("PageControl5", "TabSheet22|TabSheet23|TabSheet24|TabSheet11",
             "地球地磁|太阳黑子|太阳活动水平|天气数据查询");

@@ -5,7 +5,6 @@
 #include "app/SingleInstanceLock.h"
 #include "base/HostSettings.h"
 #include "base/Paths.h"
-#include "feeds/FeedsController.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -64,10 +63,7 @@ int runApplication(int argc, char** argv, const StartOptions& options) {
     form.show();
     // Today's sources begin a few seconds after the window is up (the controller waits by itself); their
     // catalogue opens then. hosts.ini gives their origins.
-    FeedsController feeds;
-    QObject::connect(&feeds, &FeedsController::logLine, &form, &MainWindow::appendLog);
-    form.useTodaysSources(feeds);
-    feeds.start();
+    form.startTodaysSources();
     if (options.whenShown)
         QTimer::singleShot(0, &form, [&form, &options] { options.whenShown(form); });
     return app.exec();

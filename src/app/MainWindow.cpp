@@ -9,6 +9,7 @@
 #include "base/LinkAddresses.h"
 #include "base/Paths.h"
 #include "base/Version.h"
+#include "feeds/FeedsController.h"
 #include "quickreport/ChinaMapPage.h"
 #include "quickreport/QuickReportTab.h"
 #include "ui/Handlers.h"
@@ -66,6 +67,7 @@ MainWindow::MainWindow(RightClickFilter* rightClicks, QWidget* parent)
     resize(843, 732);
     setMinimumSize(843, 718);
     setErrorBoxWindow(this);
+    feeds = new FeedsController(this); // started by the window's start-up, not here
     buildLayout();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(windowPlace(screen->availableGeometry(), size(), minimumSize()));

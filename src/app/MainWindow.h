@@ -36,8 +36,9 @@ public:
     void appendLog(const QString& line);     // a new last line of Memo_MonitorLog
     void bringToFront(); // shown, restored and raised: from the tray or from behind other windows
     QString clockText() const { return clock; } // of the latest tick, shown in panel 2 while the window is shown
-    // The tabs on today's sources draw or build their content from these feeds, pages built later too.
-    void useTodaysSources(const FeedsController& feeds);
+    // Today's sources begin to be read (a few seconds later: the controller waits by itself) and their
+    // catalogue opens then; the tabs on them and the live quake tab show what they bring.
+    void startTodaysSources();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -71,8 +72,8 @@ private:
     QTabWidget* PageControl1 = nullptr;
     QHash<QWidget*, void (MainWindow::*)(QWidget*)> pagesToBuild;
     ChinaMapTab* chinaMapTab = nullptr;
+    FeedsController* feeds = nullptr; // today's sources, read by the live quake tab and the tabs on them
     SourcedChannels sourced;
-    const FeedsController* todaysSources = nullptr;
     QPlainTextEdit* Memo_MonitorLog = nullptr;
     QLabel* statusPanels[3] = {};
     QString clock;

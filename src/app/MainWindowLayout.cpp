@@ -6,6 +6,9 @@
 #include "quickreport/QuickReportChannel.h"
 #include "quickreport/QuickReportTab.h"
 #include "reference/Pages.h"
+#include "alerts/TrayBalloon.h"
+#include "live/LiveQuakeController.h"
+#include "live/LiveQuakeTab.h"
 #include "replay/ReplayTab.h"
 #include "stations/StationChannel.h"
 #include "feeds/FeedsController.h"
@@ -77,6 +80,11 @@ QWidget* MainWindow::buildQuakePage() {
         sourced.stations << tab->channel();
         PageControl3->addTab(tab, tab->caption());
     }
+    auto* liveTab = new LiveQuakeTab(feeds);
+    connect(liveTab->controller(), &LiveQuakeController::logLine, this, &MainWindow::appendLog);
+    connect(liveTab->controller(), &LiveQuakeController::balloonRequested, this,
+            [this](const QString& title, const QString& text) { showTrayBalloon(CoolTrayIcon1, title, text, 1, 10); });
+    PageControl3->addTab(liveTab, QStringLiteral("实时地震"));
     auto* reports = new QuickReportTab(rightClicks);
     showChannel(reports->channel());
     sourced.reports = reports->channel();
@@ -88,6 +96,7 @@ QWidget* MainWindow::buildQuakePage() {
     PageControl3->addTab(new ReplayTab, QStringLiteral("地震动态[回放]"));
     PageControl3->addTab(buildLogTab(), QStringLiteral("监控日志"));
     fill(sheet, PageControl3);
+    feedChannelsFrom(*feeds, sourced);
     return sheet;
 }
 
@@ -136,20 +145,19 @@ void MainWindow::buildReferencePage(QWidget* sheet) {
         if (auto* spaceWeather = qobject_cast<SpaceWeatherChart*>(chart))
             sourced.charts << spaceWeather;
     }
-    if (todaysSources)
-        feedChannelsFrom(*todaysSources, sourced);
+    feedChannelsFrom(*feeds, sourced);
 }
 
-void MainWindow::useTodaysSources(const FeedsController& feeds) {
-    todaysSources = &feeds;
-    feedChannelsFrom(feeds, sourced);
+void MainWindow::startTodaysSources() {
+    connect(feeds, &FeedsController::logLine, this, &MainWindow::appendLog);
     // The start's refreshes come before the catalogue opens and find nothing to draw: the first events
     // refresh the tabs on today's sources once.
     auto* first = new QObject(this);
-    connect(&feeds, &FeedsController::eventsAdded, first, [this, first] {
+    connect(feeds, &FeedsController::eventsAdded, first, [this, first] {
         first->deleteLater();
         refreshTabsOnTodaysSources(sourced);
     });
+    feeds->start();
 }
 
 void MainWindow::buildLearningPage(QWidget* sheet) {

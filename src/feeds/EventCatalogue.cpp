@@ -37,6 +37,7 @@ const char* const schema[] = {
     "CREATE TABLE IF NOT EXISTS history(report INTEGER NOT NULL, source INTEGER, id TEXT, ids TEXT, time INTEGER,"
     " lat REAL, lon REAL, depth REAL, mag REAL, magtype TEXT, place TEXT, status INTEGER, updated INTEGER)",
     "CREATE INDEX IF NOT EXISTS history_report ON history(report)",
+    "CREATE TABLE IF NOT EXISTS notes(key TEXT PRIMARY KEY, value TEXT)",
 };
 
 // QSqlQuery::exec runs one statement and returns; named apart from the event loops' exec, which src/ never
@@ -235,6 +236,7 @@ struct EventCatalogue::Impl {
     QHash<qint64, Report> reports;
     QHash<QString, qint64> idIndex[sourceCount]; // id → report row, for every id a report was known by
     QHash<qint64, Event> events;
+    QHash<QString, QString> notes;
     std::multimap<qint64, qint64> reportTimes; // origin time (ms) → report row
     qint64 nextReport = 1;
     qint64 nextEvent = 1;
@@ -276,6 +278,7 @@ struct EventCatalogue::Impl {
         for (auto& index : idIndex)
             index.clear();
         events.clear();
+        notes.clear();
         reportTimes.clear();
         nextReport = nextEvent = 1;
     }
@@ -364,6 +367,10 @@ struct EventCatalogue::Impl {
             it->view.id = it.key();
             recompute(it.key(), /*keepPlace=*/true);
         }
+        QSqlQuery note(db);
+        runSql(note, QStringLiteral("SELECT key, value FROM notes"));
+        while (note.next())
+            notes.insert(note.value(0).toString(), note.value(1).toString());
         // Ids are never given twice, even after the newest events were pruned.
         QSqlQuery last(db);
         runSql(last, QStringLiteral("SELECT key, value FROM meta WHERE key IN ('next_event','next_report')"));
@@ -774,6 +781,14 @@ QList<CatalogueEvent> EventCatalogue::eventsSince(const QDateTime& since, double
     return list;
 }
 
+QList<CatalogueEvent> EventCatalogue::allEvents() const {
+    QList<CatalogueEvent> list;
+    list.reserve(d->events.size());
+    for (const Impl::Event& e : std::as_const(d->events))
+        list << e.view;
+    return list;
+}
+
 int EventCatalogue::reportsSince(Source source, const QDateTime& since) const {
     int count = 0;
     for (auto it = d->reportTimes.lower_bound(since.toMSecsSinceEpoch()); it != d->reportTimes.end(); ++it)
@@ -787,6 +802,27 @@ int EventCatalogue::eventCount() const {
 
 int EventCatalogue::reportCount() const {
     return int(d->reports.size());
+}
+
+QString EventCatalogue::note(const QString& key) const {
+    return d->notes.value(key);
+}
+
+bool EventCatalogue::setNote(const QString& key, const QString& value) {
+    if (!d->open)
+        return false;
+    if (const auto it = d->notes.constFind(key); it != d->notes.cend() && *it == value)
+        return true;
+    QSqlQuery q(d->db);
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO notes VALUES(?, ?)"));
+    q.addBindValue(key);
+    q.addBindValue(value);
+    if (!runSql(q)) {
+        d->error = q.lastError().text();
+        return false;
+    }
+    d->notes.insert(key, value);
+    return true;
 }
 
 int EventCatalogue::pruneIfDue(const QDateTime& now) {

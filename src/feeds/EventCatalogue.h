@@ -64,9 +64,16 @@ public:
     // Events (deleted ones left out) whose origin time is at or after `since`, at or above the magnitude,
     // newest first; read from the database by its time index.
     QList<CatalogueEvent> eventsSince(const QDateTime& since, double minMagnitude) const;
+    // Every event (deleted ones too), from the memory mirror: no query.
+    QList<CatalogueEvent> allEvents() const;
     int reportsSince(Source source, const QDateTime& since) const; // for the health of a source
     int eventCount() const;
     int reportCount() const;
+
+    // Short values the catalogue's views keep beside the events they describe (alarm rules, the home, which
+    // quakes were alarmed): read from memory, written through at once.
+    QString note(const QString& key) const;
+    bool setNote(const QString& key, const QString& value);
 
     // Removes events older than 90 days before `now`, at most once per day; returns how many went.
     int pruneIfDue(const QDateTime& now);

@@ -39,6 +39,19 @@ qint64 maxAgeMs(const QByteArray& cacheControl) {
 
 } // namespace
 
+Source sourceOfFeed(Feed feed) {
+    switch (feed) {
+    case Feed::Emsc:
+        return Source::Emsc;
+    case Feed::Cenc:
+        return Source::Cenc;
+    case Feed::Geofon:
+        return Source::Geofon;
+    default:
+        return Source::Usgs;
+    }
+}
+
 qint64 retryAfterMs(const QByteArray& value, const QDateTime& now) {
     bool isNumber = false;
     const qint64 seconds = value.trimmed().toLongLong(&isNumber);
@@ -119,6 +132,7 @@ struct FeedsController::Impl {
                              : options.cataloguePath.isEmpty() ? inTempDir(u"events.sqlite") : options.cataloguePath;
         catalogue = std::make_unique<EventCatalogue>(path, namer, [this](const QString& line) { Q_EMIT q->logLine(line); });
         catalogue->pruneIfDue(Clock::now().toUTC());
+        Q_EMIT q->catalogueOpened();
         for (Poller& p : pollers)
             poll(p, true);
         openSocket();
@@ -238,25 +252,13 @@ struct FeedsController::Impl {
             Q_EMIT q->eventsDeleted(changes.deleted + changes.mergedAway);
     }
 
-    static Source sourceOf(Feed feed) {
-        switch (feed) {
-        case Feed::Emsc:
-            return Source::Emsc;
-        case Feed::Cenc:
-            return Source::Cenc;
-        case Feed::Geofon:
-            return Source::Geofon;
-        default:
-            return Source::Usgs;
-        }
-    }
 
     void evaluate(Feed feed) {
         SourceHealth& h = health[index(feed)];
         const QDateTime now = Clock::now().toUTC();
         const bool hasEvents = feed != Feed::SpaceWeather;
         if (hasEvents && catalogue)
-            h.eventsLast24h = catalogue->reportsSince(sourceOf(feed), now.addDays(-1));
+            h.eventsLast24h = catalogue->reportsSince(sourceOfFeed(feed), now.addDays(-1));
         bool othersAdvanced = false;
         for (Feed other : {Feed::Usgs, Feed::Emsc, Feed::Cenc, Feed::Geofon})
             if (other != feed && health[index(other)].newestAdvance.isValid()

@@ -10,6 +10,9 @@
 
 namespace velmora {
 
+// The agency whose quakes a feed brings (USGS for space weather, which brings none).
+Source sourceOfFeed(Feed feed);
+
 // How long a 429's Retry-After asks to wait: seconds, or an HTTP date; 0 when it says nothing readable.
 qint64 retryAfterMs(const QByteArray& value, const QDateTime& now);
 
@@ -44,6 +47,7 @@ public:
     static QByteArray userAgent();
 
 Q_SIGNALS:
+    void catalogueOpened(); // catalogue() is there from now on
     void eventsAdded(const QList<qint64>& ids);
     void eventsUpdated(const QList<qint64>& ids);
     void eventsDeleted(const QList<qint64>& ids); // deleted or merged into another event

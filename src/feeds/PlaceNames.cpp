@@ -168,4 +168,19 @@ QString PlaceNames::nameAt(double latitude, double longitude) const {
     return nearest->name + QStringLiteral("附近海域");
 }
 
+double PlaceNames::kmFromChina(double latitude, double longitude, double limitKm) const {
+    const float lon = float(longitude), lat = float(latitude);
+    const bool inWindow = lon >= window[0] && lon <= window[2] && lat >= window[1] && lat <= window[3];
+    double best = limitKm + 1;
+    // The China view inside its window; the world's outline of China beyond (the window holds all of it).
+    for (const Area& a : inWindow ? regional : world) {
+        if (!a.china)
+            continue;
+        if (inside(a, lon, lat))
+            return 0;
+        best = std::min(best, distanceKm(a, longitude, latitude, limitKm));
+    }
+    return best;
+}
+
 } // namespace velmora

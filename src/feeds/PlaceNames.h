@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QVector>
 
@@ -17,6 +18,8 @@ public:
     bool isEmpty() const { return regional.isEmpty() && world.isEmpty(); }
     // Empty only when the data is missing.
     QString nameAt(double latitude, double longitude) const;
+    // 0 inside China (as China draws it), else the distance to its outline; `limitKm` past that limit.
+    double kmFromChina(double latitude, double longitude, double limitKm) const;
 
     struct Area {
         QString name;
@@ -24,6 +27,12 @@ public:
         QList<QVector<float>> rings; // lon, lat, lon, lat, …
         float west = 0, south = 0, east = 0, north = 0;
     };
+
+    // The outlines, for drawing maps.
+    const QList<Area>& regionalAreas() const { return regional; }
+    const QList<Area>& worldAreas() const { return world; }
+    const QList<Area>& provinceAreas() const { return provinces; }
+    QRectF regionalWindow() const { return QRectF(window[0], window[1], window[2] - window[0], window[3] - window[1]); }
 
 private:
     QList<Area> regional; // the China view, inside `window`

@@ -2,7 +2,7 @@
 // maximised, every menu, box and dialog the program opens, the enlarged map and a pop-up note. Each picture
 // is the whole screen, so window frames, menus and notes show as they do on a desktop. Run through
 // tools/screenshots.sh, which runs it per screen size and locale under Xvfb with a window manager.
-#include "SimulatedServices.h"
+#include "WorldMaps.h"
 #include "alerts/PopupNote.h"
 #include "app/MainWindow.h"
 #include "support/GuiFixture.h"
@@ -81,13 +81,13 @@ void shootBox(const Camera& camera, QWidget* parent, MessageBoxes::Kind kind, co
 // The stand-in's maps just after a change, ringed as a monitored refresh shows them.
 void showRingedMaps(test::GuiFixture& gui) {
     const auto ringed = [](PictureView* view, int station, int quakesBefore, int quakes) {
-        const QImage before = sim::SimulatedServices::worldMap(station, quakesBefore, quakesBefore * 20);
-        const QImage after = sim::SimulatedServices::worldMap(station, quakes, quakes * 20);
+        const QImage before = sim::worldMap(station, quakesBefore, quakesBefore * 20);
+        const QImage after = sim::worldMap(station, quakes, quakes * 20);
         view->setPicture(after, changedRegions(before, after).value_or(QList<QRect>()));
     };
     for (int i = 0; i < 3; ++i) {
         const test::MonitorTab station = gui.station(i + 1);
-        ringed(station.map, i + 1, i == 0 ? 7 : 8, 9);
+        ringed(station.map, i + 1, 8, 9); // quake 9 lies beside the label "★中国"
         for (QWidget* overlay : station.overlays)
             overlay->show();
     }

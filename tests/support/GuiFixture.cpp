@@ -54,6 +54,7 @@ void missingObject(const char* type, const QString& name, const QString& where) 
 
 GuiFixture::GuiFixture(std::initializer_list<Service> served) {
     setSoundOutputForTests(&sounds);
+    setSpeechOutputForTests(&speech);
     setBalloonRecorderForTests([this](const BalloonMessage& message) { balloons.append(message); });
     for (const Service service : served)
         serve(service);

@@ -80,8 +80,9 @@ public:
 
     TestEnvironment env;
     std::unique_ptr<standin::LocalHttpServer> server;
-    QStringList events; // "sound <file>" and "log <line>", in the order they happened
+    QStringList events; // "sound <file>", "speak <text>" and "log <line>", in the order they happened
     RecordingSoundOutput sounds{&events};
+    RecordingSpeechOutput speech{&events}; // "speak <text>": tests never speak aloud
     QList<BalloonMessage> balloons;
     RightClickFilter rightClicks;
 

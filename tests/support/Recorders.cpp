@@ -23,6 +23,12 @@ int RecordingSoundOutput::count(const QString& fileName) const {
     }));
 }
 
+void RecordingSpeechOutput::say(const QString& text) {
+    said.append(text);
+    if (events)
+        events->append(QStringLiteral("speak ") + text);
+}
+
 void closePopupNotes() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (qobject_cast<PopupNote*>(widget))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alerts/SoundOutput.h"
+#include "alerts/SpeechOutput.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -25,6 +26,19 @@ public:
 private:
     QStringList* events;
     QElapsedTimer clock;
+};
+
+// Every announcement the program would speak, in order, and nothing spoken; `reason` set: no engine.
+class RecordingSpeechOutput : public SpeechOutput {
+public:
+    explicit RecordingSpeechOutput(QStringList* events = nullptr) : events(events) {}
+    QString unavailableReason() override { return reason; }
+    void say(const QString& text) override;
+    QString reason;
+    QStringList said;
+
+private:
+    QStringList* events;
 };
 
 // Closes and deletes every pop-up note still showing.

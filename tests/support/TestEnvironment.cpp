@@ -1,6 +1,7 @@
 #include "support/TestEnvironment.h"
 
 #include "alerts/SoundOutput.h"
+#include "alerts/SpeechOutput.h"
 #include "alerts/TrayBalloon.h"
 #include "base/DesktopShortcut.h"
 #include "base/HostSettings.h"
@@ -59,6 +60,7 @@ void TestEnvironment::resetSeams() {
     resetBaseSeams();
     MessageBoxes::setTestMode(false); // also the recorded boxes, the save answer and the answer delay
     setSoundOutputForTests(nullptr);
+    setSpeechOutputForTests(nullptr);
     setBalloonRecorderForTests(nullptr);
     setTrayAvailableForTests(std::nullopt);
     setLinkOpenerForTests(nullptr);

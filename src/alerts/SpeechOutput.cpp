@@ -1,0 +1,45 @@
+#include "alerts/SpeechOutput.h"
+
+#include <QLocale>
+#include <QTextToSpeech>
+#include <memory>
+
+namespace velmora {
+
+namespace {
+
+class SystemSpeechOutput : public SpeechOutput {
+public:
+    QString unavailableReason() override {
+        if (QTextToSpeech::availableEngines().isEmpty())
+            return QStringLiteral("没有可用的语音引擎（请安装 qt6-speech-speechd-plugin 和 speech-dispatcher）");
+        return {};
+    }
+    void say(const QString& text) override {
+        if (!engine) {
+            engine = std::make_unique<QTextToSpeech>();
+            const QLocale chinese(QLocale::Chinese, QLocale::China);
+            if (engine->availableLocales().contains(chinese))
+                engine->setLocale(chinese);
+        }
+        engine->say(text);
+    }
+
+private:
+    std::unique_ptr<QTextToSpeech> engine;
+};
+
+SpeechOutput* testOutput = nullptr;
+
+} // namespace
+
+SpeechOutput& speechOutput() {
+    static SystemSpeechOutput system;
+    return testOutput ? *testOutput : system;
+}
+
+void setSpeechOutputForTests(SpeechOutput* output) {
+    testOutput = output;
+}
+
+} // namespace velmora

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace velmora {
+
+// Where spoken announcements go: Mandarin through Qt TextToSpeech (speech-dispatcher with espeak-ng on
+// Debian). The engine is made with the first announcement; asking whether one exists costs no engine.
+class SpeechOutput {
+public:
+    virtual ~SpeechOutput() = default;
+    // Empty when announcements can be spoken; else why not, in words for the user.
+    virtual QString unavailableReason() = 0;
+    virtual void say(const QString& text) = 0;
+};
+
+SpeechOutput& speechOutput();
+// Tests listen here instead (nothing is spoken); nullptr puts the real output back.
+void setSpeechOutputForTests(SpeechOutput* output);
+
+} // namespace velmora

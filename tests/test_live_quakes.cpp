@@ -1,0 +1,246 @@
+// The live quake tab through the window, its feeds pointed at our own server on 127.0.0.1: one alarm per
+// quake whichever agencies report it and across a restart, "更新：" when an update crosses a threshold, the
+// home's distance, one notice per change of a source's state, the map and the list selecting together, and
+// the spoken announcement's check box without a speech engine.
+#include "LocalHttpServer.h"
+#include "app/MainWindow.h"
+#include "base/Clock.h"
+#include "base/HostSettings.h"
+#include "feeds/FeedsController.h"
+#include "live/LiveQuakeMap.h"
+#include "support/GuiFixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+using namespace velmora;
+using namespace velmora::standin;
+using namespace velmora::test;
+
+namespace {
+
+const QString usgsDay = QStringLiteral("/earthquakes/feed/v1.0/summary/2.5_day.geojson");
+
+struct Report {
+    QString id;
+    double magnitude;
+    double latitude;
+    double longitude;
+    int minutesAgo;
+};
+
+QByteArray usgsFeed(const QList<Report>& reports) {
+    QByteArray features;
+    for (const Report& r : reports) {
+        const qint64 time = QDateTime::currentDateTimeUtc().addSecs(-60 * r.minutesAgo).toMSecsSinceEpoch() / 60'000 * 60'000;
+        features += (features.isEmpty() ? "" : ",")
+                    + QStringLiteral(R"({"type":"Feature","properties":{"mag":%1,"place":"somewhere","time":%2,"updated":%3,"status":"reviewed","ids":",%4,","magType":"mww"},"geometry":{"type":"Point","coordinates":[%5,%6,16]},"id":"%4"})")
+                          .arg(r.magnitude)
+                          .arg(time)
+                          .arg(time + qint64(r.magnitude * 1000))
+                          .arg(r.id)
+                          .arg(r.longitude)
+                          .arg(r.latitude)
+                          .toUtf8();
+    }
+    return R"({"type":"FeatureCollection","metadata":{"count":)" + QByteArray::number(reports.size()) + R"(},"features":[)"
+           + features + "]}";
+}
+
+// CENC gives Beijing time without a zone.
+QByteArray cencFeed(const QList<Report>& reports) {
+    QByteArray list;
+    for (const Report& r : reports) {
+        const QDateTime time = QDateTime::currentDateTimeUtc().addSecs(-60 * r.minutesAgo + 10).addSecs(8 * 3600);
+        list += (list.isEmpty() ? "" : ",")
+                + QStringLiteral(R"({"id":"%1","time":"%2","latitude":%3,"longitude":%4,"depth":15,"magnitude":%5,"location":"四川甘孜州泸定县"})")
+                      .arg(r.id, time.toString(QStringLiteral("yyyy-MM-dd hh:mm:00")))
+                      .arg(r.latitude - 0.05)
+                      .arg(r.longitude)
+                      .arg(r.magnitude)
+                      .toUtf8();
+    }
+    return "[" + list + "]";
+}
+
+class LiveFixture {
+public:
+    LiveFixture() {
+        // The place names and outlines the program reads beside itself.
+        for (const char* name : {"places.json", "china_sea.json", "cities.json"}) {
+            QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/data/") + QLatin1StringView(name));
+            file.open(QIODevice::ReadOnly);
+            gui.env.writeFile(QStringLiteral("data/") + QLatin1StringView(name), file.readAll());
+        }
+        Clock::setTimeScaleForTests(0.001);
+        const QString origin = QStringLiteral("http://") + server.hostPort();
+        for (Feed f : {Feed::Usgs, Feed::Emsc, Feed::Cenc, Feed::Geofon, Feed::SpaceWeather})
+            HostSettings::setFeed(f, origin);
+        setUsgs({});
+        setCenc({});
+        Response empty;
+        empty.body = R"({"type":"FeatureCollection","metadata":{"count":0},"features":[]})";
+        server.setRoute(QStringLiteral("/earthquakes/feed/v1.0/summary/4.5_week.geojson"), empty);
+        server.setRoute(QStringLiteral("/fdsnws/event/1/query"), empty);
+    }
+    void setUsgs(const QList<Report>& reports) {
+        Response r;
+        r.body = usgsFeed(reports);
+        server.setRoute(usgsDay, r);
+    }
+    void setCenc(const QList<Report>& reports) {
+        Response r;
+        r.body = cencFeed(reports);
+        server.setRoute(QStringLiteral("/data/data.json"), r);
+    }
+    void startWindow() {
+        gui.start();
+        auto* tabs = gui.find<QTabWidget>(QStringLiteral("PageControl3"));
+        tabs->setCurrentWidget(gui.find<QWidget>(QStringLiteral("TabSheetLive"))); // its controls are built when first shown
+        feeds = gui.window().findChild<FeedsController*>();
+        feeds->start();
+        QTRY_VERIFY_WITH_TIMEOUT(feeds->catalogue() != nullptr, 20'000);
+    }
+    // Until the USGS feed was asked `more` times again: what it said has been taken.
+    void waitForUsgs(int more = 2) {
+        const int before = server.requestCount(usgsDay);
+        QTRY_VERIFY_WITH_TIMEOUT(server.requestCount(usgsDay) >= before + more, 20'000);
+    }
+    QStringList alarms() const {
+        QStringList found;
+        for (const QString& e : gui.events)
+            if (e.startsWith(QStringLiteral("log [实时]地震提醒：")))
+                found << e.mid(QStringLiteral("log [实时]地震提醒：").size());
+        return found;
+    }
+    int balloonsSaying(const QString& text) const {
+        return int(std::count_if(gui.balloons.begin(), gui.balloons.end(),
+                                 [&](const BalloonMessage& m) { return m.text.contains(text); }));
+    }
+
+    LocalHttpServer server;
+    GuiFixture gui;
+    FeedsController* feeds = nullptr;
+};
+
+} // namespace
+
+class TestLiveQuakes : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void oneAlarmPerQuakeAcrossAgenciesRestartsAndUpdates() {
+        LiveFixture f;
+        f.setUsgs({{QStringLiteral("us1"), 6.1, 29.59, 102.08, 2}});
+        f.startWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(f.alarms().size(), 1, 20'000);
+        QVERIFY2(f.alarms().first().startsWith(QStringLiteral("M6.1 中国四川省 深度16公里 ")), qPrintable(f.alarms().first()));
+        QCOMPARE(f.balloonsSaying(QStringLiteral("M6.1")), 1);
+        QTRY_VERIFY(f.gui.sounds.played.size() >= 2); // the sound pair
+        QCOMPARE(f.gui.popupNotes().size(), 1);
+
+        // CENC reports the same quake: one event, no second alarm.
+        f.setCenc({{QStringLiteral("CC1"), 6.0, 29.59, 102.08, 2}});
+        auto* list = f.gui.find<QTableView>(QStringLiteral("LiveQuakeList"));
+        QTRY_VERIFY_WITH_TIMEOUT(list->model()->index(0, 4).data().toString().contains(QStringLiteral("CENC")), 20'000);
+        QCOMPARE(list->model()->rowCount(), 1);
+        f.waitForUsgs();
+        QCOMPARE(f.alarms().size(), 1);
+
+        // A quake below every rule, then lifted across the one for China.
+        f.setUsgs({{QStringLiteral("us1"), 6.1, 29.59, 102.08, 2}, {QStringLiteral("us2"), 4.2, 36.0, 95.0, 1}});
+        QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(), 2, 20'000);
+        f.setUsgs({{QStringLiteral("us1"), 6.1, 29.59, 102.08, 2}, {QStringLiteral("us2"), 4.7, 36.0, 95.0, 1}});
+        QTRY_COMPARE_WITH_TIMEOUT(f.alarms().size(), 2, 20'000);
+        QVERIFY2(f.alarms().last().startsWith(QStringLiteral("更新：M4.7 ")), qPrintable(f.alarms().last()));
+
+        // A restart with the same catalogue: nothing alarms again, though the feeds say it all once more.
+        f.gui.closeWindow();
+        f.gui.events.clear();
+        f.startWindow();
+        f.waitForUsgs(3);
+        QCOMPARE(f.alarms(), QStringList());
+        QCOMPARE(f.gui.find<QTableView>(QStringLiteral("LiveQuakeList"))->model()->rowCount(), 2);
+    }
+
+    void homeDistanceDecidesSmallQuakes() {
+        LiveFixture f;
+        f.startWindow();
+        f.waitForUsgs();
+        f.gui.find<QLineEdit>(QStringLiteral("LiveHomeLatitude"))->setText(QStringLiteral("30.66"));
+        f.gui.find<QLineEdit>(QStringLiteral("LiveHomeLongitude"))->setText(QStringLiteral("104.07"));
+        QTest::mouseClick(f.gui.find<QPushButton>(QStringLiteral("LiveHomeSet")), Qt::LeftButton);
+        // 150 km and 400 km from home, both in China, both below the rule for China.
+        f.setUsgs({{QStringLiteral("near"), 3.2, 29.51, 103.25, 1}, {QStringLiteral("far"), 3.2, 27.5, 101.9, 1}});
+        auto* list = f.gui.find<QTableView>(QStringLiteral("LiveQuakeList"));
+        QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(), 2, 20'000);
+        f.waitForUsgs();
+        QCOMPARE(f.alarms().size(), 1);
+        QVERIFY2(f.alarms().first().contains(QStringLiteral(" 距我150公里")), qPrintable(f.alarms().first()));
+        QCOMPARE(list->model()->columnCount(), 6); // 距我(km)
+    }
+
+    void sourceNoticesOncePerChange() {
+        LiveFixture f;
+        f.startWindow();
+        FeedsController* feeds = f.feeds;
+        const auto lines = [&f](const QString& text) {
+            return int(std::count_if(f.gui.events.begin(), f.gui.events.end(),
+                                     [&](const QString& e) { return e.startsWith(QStringLiteral("log [实时]")) && e.contains(text); }));
+        };
+        Q_EMIT feeds->sourceHealthChanged(Feed::Usgs, HealthState::Stale);
+        Q_EMIT feeds->sourceHealthChanged(Feed::Usgs, HealthState::Stale);
+        Q_EMIT feeds->sourceHealthChanged(Feed::Usgs, HealthState::Ok);
+        QCOMPARE(lines(QStringLiteral("数据源 USGS 已停止更新，最新地震在 ")), 1);
+        QCOMPARE(f.balloonsSaying(QStringLiteral("数据源 USGS 已停止更新")), 1);
+        QCOMPARE(lines(QStringLiteral("数据源 USGS 已恢复")), 1);
+        QCOMPARE(f.balloonsSaying(QStringLiteral("数据源 USGS 已恢复")), 1);
+    }
+
+    void mapClickSelectsTheRow() {
+        LiveFixture f;
+        f.setUsgs({{QStringLiteral("a"), 5.0, 35.0, 140.0, 30}, {QStringLiteral("b"), 5.5, -20.0, -70.0, 20}});
+        f.startWindow();
+        auto* tabs = f.gui.find<QTabWidget>(QStringLiteral("PageControl3"));
+        tabs->setCurrentWidget(f.gui.find<QWidget>(QStringLiteral("TabSheetLive")));
+        auto* list = f.gui.find<QTableView>(QStringLiteral("LiveQuakeList"));
+        QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(), 2, 20'000);
+        auto* map = f.gui.find<LiveQuakeMap>(QStringLiteral("LiveQuakeMap"));
+        const qint64 older = list->model()->index(1, 0).data(Qt::UserRole).toLongLong();
+        const QPoint at = map->positionOf(older);
+        QVERIFY(at.x() >= 0);
+        QTest::mouseClick(map, Qt::LeftButton, {}, at);
+        QCOMPARE(list->currentIndex().row(), 1);
+    }
+
+    void speechWithoutAnEngineIsOffered_not() {
+        LiveFixture f;
+        f.gui.speech.reason = QStringLiteral("没有可用的语音引擎");
+        f.startWindow();
+        auto* speak = f.gui.find<QCheckBox>(QStringLiteral("LiveSpeak"));
+        QVERIFY(!speak->isEnabled());
+        QCOMPARE(speak->toolTip(), QStringLiteral("没有可用的语音引擎"));
+        QVERIFY(!speak->isChecked());
+    }
+
+    void speechFollowsTheSoundPair() {
+        LiveFixture f;
+        f.startWindow();
+        f.gui.find<QCheckBox>(QStringLiteral("LiveSpeak"))->setChecked(true);
+        f.setUsgs({{QStringLiteral("big"), 7.0, -20.0, -70.0, 1}});
+        QTRY_COMPARE_WITH_TIMEOUT(f.gui.speech.said.size(), 1, 20'000);
+        QVERIFY(f.gui.speech.said.first().startsWith(QStringLiteral("M7.0 ")));
+        const qsizetype spoken = f.gui.events.indexOf(QStringLiteral("speak ") + f.gui.speech.said.first());
+        int soundsBefore = 0;
+        for (qsizetype i = 0; i < spoken; ++i)
+            soundsBefore += f.gui.events[i].startsWith(QStringLiteral("sound ")) ? 1 : 0;
+        QCOMPARE(soundsBefore, 2);
+    }
+};
+
+QTEST_MAIN(TestLiveQuakes)
+#include "test_live_quakes.moc"
