@@ -96,6 +96,8 @@ QByteArray loopbackFeedsIni() {
     QByteArray lines;
     for (const QString& key : HostSettings::feedKeys())
         lines += key.toLatin1() + "=http://127.0.0.1:9\n";
+    for (const QString& key : HostSettings::sourceKeys()) // every tab on its own address, as in the fixture
+        lines += key.toLatin1() + "=map\n";
     return lines;
 }
 

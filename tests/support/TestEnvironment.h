@@ -44,7 +44,8 @@ private:
 };
 
 // hosts.ini lines that point every one of today's sources at a closed port of the loopback: a program a test
-// starts begins its feeds a few seconds after its window is shown, and must reach no real host.
+// starts begins its feeds a few seconds after its window is shown, and must reach no real host. Every tab
+// stays on its own address, as in the GUI fixture.
 QByteArray loopbackFeedsIni();
 
 // A small valid PNG, for cached charts and the like.
