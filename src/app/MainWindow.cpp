@@ -6,6 +6,7 @@
 #include "alerts/TrayBalloon.h"
 #include "base/Clock.h"
 #include "base/DesktopShortcut.h"
+#include "base/Delay.h"
 #include "base/LinkAddresses.h"
 #include "base/Paths.h"
 #include "base/Version.h"
@@ -175,6 +176,12 @@ void MainWindow::showWindow() {
     hide();
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
+    // Once out of the taskbar, the mapped window asks the window manager again: the wish carried in the
+    // unmapped window's property can be lost to a window manager that reads it late.
+    if (windowFlags().testFlag(Qt::Tool)) {
+        keepOutOfTaskbar(this);
+        afterDelay(500, this, [this] { keepOutOfTaskbar(this); }); // and once it is surely mapped
+    }
     raise();
     activateWindow();
 }
