@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QSignalBlocker>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -201,17 +202,20 @@ QWidget* LiveQuakeTab::buildFilterBar() {
 QWidget* LiveQuakeTab::buildHealthStrip() {
     auto* strip = new QWidget;
     strip->setObjectName(QStringLiteral("LiveHealth"));
-    auto* layout = new QHBoxLayout(strip);
+    // Two sources a line: four in one line do not fit the window's start width.
+    auto* layout = new QGridLayout(strip);
     layout->setContentsMargins(4, 0, 4, 0);
-    for (Feed feed : LiveQuakeController::quakeFeeds()) {
+    layout->setVerticalSpacing(0);
+    const QList<Feed> feeds = LiveQuakeController::quakeFeeds();
+    for (int i = 0; i < feeds.size(); ++i) {
         auto* label = new QLabel;
-        label->setObjectName(QStringLiteral("LiveHealth_") + feedKey(feed));
+        label->setObjectName(QStringLiteral("LiveHealth_") + feedKey(feeds[i]));
         label->setTextFormat(Qt::RichText);
         label->setAccessibleName(QStringLiteral("数据源状态"));
-        layout->addWidget(label);
+        layout->addWidget(label, i / 2, i % 2);
         sourceLabels << label;
     }
-    layout->addStretch(1);
+    layout->setColumnStretch(2, 1);
     return strip;
 }
 
