@@ -39,10 +39,13 @@ QDateTime nowUtc() {
     return Clock::now().toUTC();
 }
 
-// The events of the span, each with every report the catalogue has of it.
-template <typename Visit> void forEachEventSince(const EventCatalogue& catalogue, qint64 hours, Visit visit) {
+// The events of the span, each with every report the catalogue has of it, asked only of events that one
+// of the given sources reported.
+template <typename Visit>
+void forEachEventSince(const EventCatalogue& catalogue, qint64 hours, Source source, Visit visit) {
     for (const CatalogueEvent& event : catalogue.eventsSince(nowUtc().addSecs(-hours * 3600), anyMagnitude))
-        visit(event, catalogue.reportsOf(event.id));
+        if (event.sources.contains(source))
+            visit(event, catalogue.reportsOf(event.id));
 }
 
 std::optional<QuakeEvent> reportBy(const QList<QuakeEvent>& reports, Source source) {
@@ -54,10 +57,13 @@ std::optional<QuakeEvent> reportBy(const QList<QuakeEvent>& reports, Source sour
 
 QList<QuakeEvent> mapEvents(const EventCatalogue& catalogue, const MapSource& map) {
     QList<QuakeEvent> events;
-    forEachEventSince(catalogue, map.hours, [&](const CatalogueEvent& event, const QList<QuakeEvent>& reports) {
-        if (!map.source)
+    if (!map.source) { // every event as its preferred report shows it: no report needs reading
+        for (const CatalogueEvent& event : catalogue.eventsSince(nowUtc().addSecs(-map.hours * 3600), anyMagnitude))
             events << event.preferred;
-        else if (const auto report = reportBy(reports, *map.source))
+        return events;
+    }
+    forEachEventSince(catalogue, map.hours, *map.source, [&](const CatalogueEvent&, const QList<QuakeEvent>& reports) {
+        if (const auto report = reportBy(reports, *map.source))
             events << *report;
     });
     return events;
@@ -65,7 +71,7 @@ QList<QuakeEvent> mapEvents(const EventCatalogue& catalogue, const MapSource& ma
 
 QList<QuickReportQuake> cencQuakes(const EventCatalogue& catalogue) {
     QList<QuickReportQuake> quakes;
-    forEachEventSince(catalogue, 7 * 24, [&](const CatalogueEvent&, const QList<QuakeEvent>& reports) {
+    forEachEventSince(catalogue, 7 * 24, Source::Cenc, [&](const CatalogueEvent&, const QList<QuakeEvent>& reports) {
         const auto cenc = reportBy(reports, Source::Cenc);
         if (!cenc)
             return;
