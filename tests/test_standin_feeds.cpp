@@ -292,8 +292,9 @@ private Q_SLOTS:
         connect(&client, &QWebSocket::textMessageReceived, this,
                 [&messages](const QString& text) { messages << readEmscSocketMessage(text.toUtf8()); });
         client.open(QUrl(QStringLiteral("ws://") + sim.hostPort() + SimulatedServices::socketPath()));
+        // The server counts the client once its handshake is sent; the client is connected once it has read it.
         QTRY_COMPARE_WITH_TIMEOUT(sim.socketClients(), 1, 60'000);
-        QCOMPARE(client.state(), QAbstractSocket::ConnectedState);
+        QTRY_COMPARE_WITH_TIMEOUT(client.state(), QAbstractSocket::ConnectedState, 60'000);
 
         sim.advance(); // quake 2
         sim.advance(); // quake 3, and quake 2 revised
