@@ -331,6 +331,18 @@ private Q_SLOTS:
         QVERIFY(page.contains(QStringLiteral("white-space:nowrap")));
         QVERIFY(page.contains(QStringLiteral("width:100%")));
         QCOMPARE(buildQuickReportPage(quakes, now), bytes);
+
+        // Another agency's report of a listed quake changes where its row links to, not the page's size.
+        const struct {
+            Source source;
+            const char* id;
+        } joined[] = {{Source::Emsc, "20260320_0000123"}, {Source::Usgs, "us6000abcdef"}};
+        for (const auto& j : joined) {
+            quakes[0].sameQuake << quake(j.source, QString::fromLatin1(j.id), 3 * 86400, 28.2, 104.91, 4.4);
+            const QByteArray linked = buildQuickReportPage(quakes, now);
+            QVERIFY(fromGbk(linked).contains(QLatin1StringView(j.id)));
+            QCOMPARE(linked.size(), bytes.size());
+        }
     }
 };
 

@@ -71,12 +71,7 @@ QByteArray cencFeed(const QList<Report>& reports) {
 class LiveFixture {
 public:
     LiveFixture() {
-        // The place names and outlines the program reads beside itself.
-        for (const char* name : {"places.json", "china_sea.json", "cities.json"}) {
-            QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/data/") + QLatin1StringView(name));
-            file.open(QIODevice::ReadOnly);
-            gui.env.writeFile(QStringLiteral("data/") + QLatin1StringView(name), file.readAll());
-        }
+        gui.env.installProgramData();
         Clock::setTimeScaleForTests(0.001);
         const QString origin = QStringLiteral("http://") + server.hostPort();
         for (Feed f : {Feed::Usgs, Feed::Emsc, Feed::Cenc, Feed::Geofon, Feed::SpaceWeather})

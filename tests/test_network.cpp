@@ -102,6 +102,9 @@ private Q_SLOTS:
         QTest::newRow("404") << answer(404) << false;
         QTest::newRow("500") << answer(500) << false;
         QTest::newRow("204") << answer(204) << false;
+        Response dropped;
+        dropped.dropConnection = true;
+        QTest::newRow("connection dropped") << dropped << false;
     }
     void urlReachable() {
         QFETCH(Response, response);
@@ -109,6 +112,8 @@ private Q_SLOTS:
         server->setRoute(QStringLiteral("/probe"), response);
         server->setRoute(QStringLiteral("/ok"), answer(200));
         QCOMPARE(probed(server->url(QStringLiteral("/probe"))), reachable);
+        QTest::qWait(200);
+        QVERIFY(server->requestCount(QStringLiteral("/probe")) <= 11); // the redirect loop's ten and one
         const RecordedRequest first = server->requests().first();
         QCOMPARE(first.method, QByteArray("GET"));
         QCOMPARE(first.header("User-Agent"), QByteArray("InetURL:/1.0"));

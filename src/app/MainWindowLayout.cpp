@@ -21,6 +21,8 @@
 #include "ui/Widgets.h"
 
 #include <QAbstractButton>
+#include <array>
+#include <memory>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -150,12 +152,18 @@ void MainWindow::buildReferencePage(QWidget* sheet) {
 
 void MainWindow::startTodaysSources() {
     connect(feeds, &FeedsController::logLine, this, &MainWindow::appendLog);
-    // The start's refreshes come before the catalogue opens and find nothing to draw: the first events
-    // refresh the tabs on today's sources once.
-    auto* first = new QObject(this);
-    connect(feeds, &FeedsController::eventsAdded, first, [this, first] {
-        first->deleteLater();
-        refreshTabsOnTodaysSources(sourced);
+    // The start's refreshes come before the feeds' first answers and find nothing to draw: once every feed
+    // has answered, the tabs on today's sources refresh.
+    connect(feeds, &FeedsController::firstReadsFinished, this, [this] { refreshTabsOnTodaysSources(sourced); });
+    // Each feed's last state, so that only a source that was unwell is said to be well again.
+    auto states = std::make_shared<std::array<HealthState, 5>>();
+    states->fill(HealthState::Ok);
+    connect(feeds, &FeedsController::sourceHealthChanged, this, [this, states](Feed feed, HealthState state) {
+        HealthState& before = states->at(size_t(feed));
+        const QString notice = sourceStateNotice(feed, before, state);
+        before = state;
+        if (!notice.isEmpty())
+            setStatusText(notice);
     });
     feeds->start();
 }

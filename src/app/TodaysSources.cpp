@@ -11,6 +11,8 @@
 #include "reference/SpaceWeatherChart.h"
 #include "stations/StationChannel.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <limits>
 
 namespace velmora {
@@ -69,6 +71,17 @@ QList<QuakeEvent> mapEvents(const EventCatalogue& catalogue, const MapSource& ma
     return events;
 }
 
+// A map is drawn as of its newest quake, not of the clock: the same quakes give the same picture however
+// much time has passed, so only new, revised or deleted quakes change its signature and raise the alarm. A
+// map without quakes changes at most once a day.
+QDateTime dataTime(const QList<QuakeEvent>& events) {
+    QDateTime newest;
+    for (const QuakeEvent& e : events)
+        if (!newest.isValid() || e.time > newest)
+            newest = e.time;
+    return newest.isValid() ? newest : QDateTime(nowUtc().date(), QTime(0, 0), Qt::UTC);
+}
+
 QList<QuickReportQuake> cencQuakes(const EventCatalogue& catalogue) {
     QList<QuickReportQuake> quakes;
     forEachEventSince(catalogue, 7 * 24, Source::Cenc, [&](const CatalogueEvent&, const QList<QuakeEvent>& reports) {
@@ -86,6 +99,43 @@ QList<QuickReportQuake> cencQuakes(const EventCatalogue& catalogue) {
 
 } // namespace
 
+QString sourceStateNotice(Feed feed, HealthState before, HealthState now) {
+    // The tabs that read each feed when they are on today's sources (the IRIS tab merges every source).
+    const struct {
+        Feed feed;
+        const char* name;
+        std::initializer_list<SourcedTab> tabs;
+    } readers[] = {
+        {Feed::Usgs, "USGS", {SourcedTab::Usgs, SourcedTab::Iris}},
+        {Feed::Emsc, "EMSC", {SourcedTab::Emsc, SourcedTab::Iris}},
+        {Feed::Cenc, "CENC", {SourcedTab::Ceic, SourcedTab::Iris}},
+        {Feed::Geofon, "GEOFON", {SourcedTab::Iris}},
+        {Feed::SpaceWeather, "NOAA SWPC", {SourcedTab::SpaceWeather}},
+    };
+    for (const auto& r : readers) {
+        if (r.feed != feed)
+            continue;
+        if (std::none_of(r.tabs.begin(), r.tabs.end(), [](SourcedTab t) { return contentSource(t) == ContentSource::Feed; }))
+            return {};
+        const QString source = QStringLiteral("数据源 ") + QString::fromLatin1(r.name);
+        switch (now) {
+        case HealthState::Late:
+            return source + QStringLiteral(" 更新延迟");
+        case HealthState::Stale:
+            return source + QStringLiteral(" 已停止更新");
+        case HealthState::Down:
+            return source + QStringLiteral(" 无法连接");
+        case HealthState::Ok:
+            if (before == HealthState::Late || before == HealthState::Stale || before == HealthState::Down)
+                return source + QStringLiteral(" 已恢复");
+            return {};
+        default:
+            return {};
+        }
+    }
+    return {};
+}
+
 void refreshTabsOnTodaysSources(const SourcedChannels& channels) {
     for (int i = 0; i < channels.stations.size() && i < 3; ++i)
         if (contentSource(stationConstants(i + 1).sourcedTab) == ContentSource::Feed)
@@ -100,22 +150,23 @@ void feedChannelsFrom(const FeedsController& feeds, const SourcedChannels& chann
         const MapSource map = mapSources[i];
         channels.stations[i]->setMapDrawer([source, map]() -> std::optional<QByteArray> {
             const EventCatalogue* catalogue = source->catalogue();
-            if (!catalogue)
+            if (!catalogue || !source->firstReadsDone())
                 return std::nullopt;
-            return drawQuakeMap(map.manner, mapEvents(*catalogue, map), nowUtc());
+            const QList<QuakeEvent> events = mapEvents(*catalogue, map);
+            return drawQuakeMap(map.manner, events, dataTime(events));
         });
     }
     if (channels.reports)
         channels.reports->setPageBuilder([source]() -> std::optional<QString> {
             const EventCatalogue* catalogue = source->catalogue();
-            if (!catalogue)
+            if (!catalogue || !source->firstReadsDone())
                 return std::nullopt;
             return fromGbk(buildQuickReportPage(cencQuakes(*catalogue), nowUtc()));
         });
     if (channels.chinaMap)
         channels.chinaMap->setReportList([source]() -> std::optional<QList<QuakeEvent>> {
             const EventCatalogue* catalogue = source->catalogue();
-            if (!catalogue)
+            if (!catalogue || !source->firstReadsDone())
                 return std::nullopt;
             QList<QuakeEvent> reports;
             for (const QuickReportQuake& quake : cencQuakes(*catalogue))

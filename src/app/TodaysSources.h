@@ -1,6 +1,10 @@
 #pragma once
 
+#include "base/HostSettings.h"
+#include "feeds/SourceHealth.h"
+
 #include <QList>
+#include <QString>
 
 namespace velmora {
 
@@ -19,10 +23,15 @@ struct SourcedChannels {
 };
 
 // Hands each channel what it draws or builds from when its tab is on today's source: the catalogue's
-// reports and the feeds' space-weather series. Before the catalogue is open they have nothing to give.
+// reports and the feeds' space-weather series. Until every feed has answered its first requests they have
+// nothing to give: a map drawn from a catalogue half filled would change, and alarm, as it fills.
 void feedChannelsFrom(const FeedsController& feeds, const SourcedChannels& channels);
 // A refresh of each station and of the quick reports whose tab is on today's source (the China map page
 // refreshes when its tab is shown).
 void refreshTabsOnTodaysSources(const SourcedChannels& channels);
+
+// What the status line says when a feed that a tab on today's sources reads changes its state (late, stale,
+// down, or well again after one of those); nothing when no such tab reads it or nothing is worth saying.
+QString sourceStateNotice(Feed feed, HealthState before, HealthState now);
 
 } // namespace velmora

@@ -32,15 +32,23 @@ const QuakeEvent* reportBy(const QuickReportQuake& quake, Source source) {
     return found == quake.sameQuake.end() ? nullptr : &*found;
 }
 
+// Every link takes the same room (a URL's surrounding spaces are no part of it), so that a row's size does
+// not depend on which agency's page it opens: another agency's report of a quake already listed changes the
+// link but not the page's size, which is its signature, and raises no second alarm.
+constexpr qsizetype linkRoom = 120;
+
 QString row(const QuickReportQuake& quake) {
     const QuakeEvent& e = quake.report;
+    QString link = quickReportLink(quake).toHtmlEscaped();
+    if (link.size() < linkRoom)
+        link += QString(linkRoom - link.size(), u' ');
     const QString magnitude = e.hasMagnitude() ? QString::number(e.magnitude, 'f', 1) : QStringLiteral("-");
     return QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td>"
                           "<td><a href=\"%7\" target=\"_blank\">查看地图</a></td></tr>\r\n")
         .arg(e.place.toHtmlEscaped(),
              e.time.toOffsetFromUtc(8 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), magnitude,
              QString::number(e.latitude, 'f', 2), QString::number(e.longitude, 'f', 2),
-             QString::number(e.depthKm, 'f', 0), quickReportLink(quake).toHtmlEscaped());
+             QString::number(e.depthKm, 'f', 0), link);
 }
 
 } // namespace

@@ -90,6 +90,7 @@ struct FeedsController::Impl {
     QTimer* pingTimer = nullptr;
     QTimer* healthTimer = nullptr;
     bool socketUp = false;
+    int firstRoundsUnanswered = feedCount;
     qint64 socketBackOffMs = 1000;
 
     static int index(Feed f) { return int(f); }
@@ -147,7 +148,7 @@ struct FeedsController::Impl {
 
     void schedule(Poller& p) {
         QPointer<FeedsController> self(q);
-        afterDelay(Clock::scaledMs(p.nextDelay), q, [this, &p] {
+        afterDelay(int(p.nextDelay), q, [this, &p] {
             if (p.feed == Feed::Emsc && socketUp && !p.pollWhileSocketUp) {
                 // While the socket brings the news, the query rests; it is looked at again a period later.
                 p.nextDelay = p.periodMs;
@@ -178,7 +179,7 @@ struct FeedsController::Impl {
                 request.headers.append({"If-None-Match", validators.first});
             if (!validators.second.isEmpty())
                 request.headers.append({"If-Modified-Since", validators.second});
-            startTransfer(request, q, [this, &p, r, remaining, failed](const TransferResult& result) {
+            startTransfer(request, q, [this, &p, r, remaining, failed, first](const TransferResult& result) {
                 if (!answered(p, r, result))
                     *failed = true;
                 if (--*remaining == 0) {
@@ -190,6 +191,8 @@ struct FeedsController::Impl {
                     }
                     evaluate(p.feed);
                     schedule(p);
+                    if (first && --firstRoundsUnanswered == 0)
+                        Q_EMIT q->firstReadsFinished();
                 }
             });
         }
@@ -293,7 +296,7 @@ struct FeedsController::Impl {
             pingTimer->stop();
             if (wasUp)
                 Q_EMIT q->logLine(QStringLiteral("EmscFeed: WebSocket closed; reconnecting"));
-            afterDelay(Clock::scaledMs(socketBackOffMs), q, [this] { connectSocket(); });
+            afterDelay(int(socketBackOffMs), q, [this] { connectSocket(); });
             socketBackOffMs = std::min<qint64>(socketBackOffMs * 2, 5 * minute);
             Poller& emsc = pollers[index(Feed::Emsc)];
             if (wasUp && !emsc.busy) {
@@ -340,7 +343,7 @@ void FeedsController::start() {
     if (d->started)
         return;
     d->started = true;
-    afterDelay(Clock::scaledMs(d->options.startDelayMs), this, [this] { d->begin(); });
+    afterDelay(d->options.startDelayMs, this, [this] { d->begin(); });
 }
 
 bool FeedsController::isStarted() const {
@@ -353,6 +356,10 @@ SourceHealth FeedsController::health(Feed feed) const {
 
 EventCatalogue* FeedsController::catalogue() const {
     return d->catalogue.get();
+}
+
+bool FeedsController::firstReadsDone() const {
+    return d->firstRoundsUnanswered == 0;
 }
 
 QList<SpaceWeatherPoint> FeedsController::spaceWeather(SpaceWeatherSeries series) const {

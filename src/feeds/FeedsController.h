@@ -39,6 +39,9 @@ public:
 
     SourceHealth health(Feed feed) const;
     EventCatalogue* catalogue() const; // null before the first read
+    // Every feed has answered its first requests (or failed them): from then on the catalogue holds what
+    // the sources had at start, and what it gains is news.
+    bool firstReadsDone() const;
     QList<SpaceWeatherPoint> spaceWeather(SpaceWeatherSeries series) const;
     // The wait before the feed's next request, as decided by its last answer (period, max-age, back-off or
     // Retry-After), in unscaled milliseconds.
@@ -48,6 +51,7 @@ public:
 
 Q_SIGNALS:
     void catalogueOpened(); // catalogue() is there from now on
+    void firstReadsFinished(); // firstReadsDone() from now on
     void eventsAdded(const QList<qint64>& ids);
     void eventsUpdated(const QList<qint64>& ids);
     void eventsDeleted(const QList<qint64>& ids); // deleted or merged into another event

@@ -50,11 +50,19 @@ QString siteCaption() {
     return QStringLiteral("   Kolvex %1 ").arg(serviceHost(Service::Kolvex));
 }
 
+// The legend over the IRIS tab tells the ages of the map it shows: the IRIS map's own, or the month of the
+// map drawn from the catalogue.
+QString legendPicture(const OverlayRow& row) {
+    if (row.station == 1 && contentSource(SourcedTab::Iris) == ContentSource::Feed)
+        return QStringLiteral(":/velmora/legend_station1_feed.jpg");
+    return QString::fromLatin1(row.picture);
+}
+
 QWidget* makeOverlay(const OverlayRow& row, QWidget* group) {
     const QString name = QString::fromLatin1(row.objectName);
     if (row.picture) {
         auto* view = new PictureView(name, group);
-        view->setPictureFile(QString::fromLatin1(row.picture));
+        view->setPictureFile(legendPicture(row));
         view->setFixedSize(row.size);
         view->setAccessibleName(QString::fromUtf8(row.accessibleName));
         return view;

@@ -1,10 +1,14 @@
 // Pictures of what a person sees, for a look by eye: every tab page at the window's start size and
-// maximised, every menu, box and dialog the program opens, the enlarged map and a pop-up note. Each picture
+// maximised, every menu, box and dialog the program opens, the enlarged map, a pop-up note, and the tabs on
+// today's sources as a new user's program shows them against the stand-in (sources_*). Each picture
 // is the whole screen, so window frames, menus and notes show as they do on a desktop. Run through
 // tools/screenshots.sh, which runs it per screen size and locale under Xvfb with a window manager.
+#include "SimulatedServices.h"
 #include "WorldMaps.h"
 #include "alerts/PopupNote.h"
 #include "app/MainWindow.h"
+#include "base/Clock.h"
+#include "base/HostSettings.h"
 #include "support/GuiFixture.h"
 #include "ui/ChangeRegions.h"
 #include "ui/MessageBoxes.h"
@@ -12,9 +16,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QImage>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -94,12 +102,81 @@ void showRingedMaps(test::GuiFixture& gui) {
     ringed(gui.find<PictureView>(QStringLiteral("Image3")), 1, 3, 6); // the replay, three quakes on
 }
 
+int archivedMaps(const test::GuiFixture& gui, int station) {
+    int count = 0;
+    QDirIterator it(gui.env.path(QStringLiteral("temp/%1").arg(station)), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++count;
+    }
+    return count;
+}
+
+// The tabs on today's sources, as a new user's program shows them against the stand-in: two days of quakes,
+// then one more while the maps are monitored, so that they show its ring; the quick reports, the China map
+// page, the day's replay and the charts drawn from the stand-in's series.
+void shootTodaysSources(const Camera& camera, test::GuiFixture& gui) {
+    sim::SimulatedServices services;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 40; i >= 1; --i)
+        services.advanceAt(now.addSecs(-i * 4500)); // every 75 minutes
+    HostSettings::resetToDefaults();
+    HostSettings::applyIni(services.hostsIni());
+    Clock::setTimeScaleForTests(0.01);
+    MainWindow& form = gui.start();
+    QTest::qWaitForWindowExposed(&form);
+    form.startTodaysSources();
+    for (int station : {2, 3}) {
+        gui.station(station).period->setCurrentIndex(0);
+        gui.station(station).monitor->setChecked(true);
+    }
+    gui.quickReports().monitor->setChecked(true);
+    QTest::qWaitFor([&] { return archivedMaps(gui, 2) >= 1 && archivedMaps(gui, 3) >= 1; }, 60'000);
+    services.advance();
+    QTest::qWaitFor([&] { return archivedMaps(gui, 2) >= 2 && archivedMaps(gui, 3) >= 2; }, 60'000);
+    for (int station : {2, 3})
+        gui.station(station).monitor->setChecked(false);
+    gui.quickReports().monitor->setChecked(false);
+    gui.settle();
+
+    auto* pages = gui.find<QTabWidget>(QStringLiteral("PageControl3"));
+    gui.showPage(QStringLiteral("TabSheet2"));
+    auto* chinaMap = gui.find<QPushButton>(QStringLiteral("Button_CEM_Refresh"));
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        if (pages->currentWidget()->isAncestorOf(chinaMap)) {
+            chinaMap->click();
+            QTest::qWaitFor([chinaMap] { return chinaMap->isEnabled(); }, 30'000);
+            settle(2000);
+        }
+        if (pages->currentWidget()->findChild<QListWidget*>(QStringLiteral("ListBox_ImagesList"))) {
+            gui.find<QComboBox>(QStringLiteral("ComboBoxClass"))->setCurrentIndex(1);
+            gui.find<QPushButton>(QStringLiteral("Button12"))->click();
+            gui.find<QListWidget>(QStringLiteral("ListBox_ImagesList"))->setCurrentRow(1);
+        }
+        camera.shoot(QStringLiteral("sources_") + pages->currentWidget()->objectName());
+    }
+    gui.showPage(QStringLiteral("TabSheet8"));
+    for (const char* button : {"Button7", "Button8", "Button9"}) {
+        gui.find<QPushButton>(QString::fromLatin1(button))->click();
+        gui.settle();
+    }
+    auto* chart = gui.find<QWidget>(QStringLiteral("Image_DiCi"));
+    for (QTabWidget* tabs : gui.find<QTabWidget>(QStringLiteral("PageControl1"))->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(chart))
+                tabs->setCurrentIndex(i);
+    camera.shoot(QStringLiteral("sources_charts"));
+    gui.closeWindow();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const Camera camera(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots"));
     test::GuiFixture gui; // a program and a desktop folder of its own
+    gui.env.installProgramData();
     app.installEventFilter(&gui.rightClicks);
     MainWindow& form = gui.start();
     QTest::qWaitForWindowExposed(&form);
@@ -159,5 +236,8 @@ int main(int argc, char** argv) {
     QSignalSpy unfolded(note, &PopupNote::unfolded);
     unfolded.wait(5'000);
     camera.shoot(QStringLiteral("popup_note"));
+    note->hide();
+
+    shootTodaysSources(camera, gui);
     return 0;
 }

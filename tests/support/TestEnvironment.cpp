@@ -92,6 +92,16 @@ QByteArray TestEnvironment::readFile(const QString& relative) const {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+void TestEnvironment::installProgramData() const {
+    const QDir data(QStringLiteral(VELMORA_SOURCE_DIR "/data"));
+    for (const QString& name : data.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        QFile file(data.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(file.fileName()));
+        writeFile(QStringLiteral("data/") + name, file.readAll());
+    }
+}
+
 QByteArray loopbackFeedsIni() {
     QByteArray lines;
     for (const QString& key : HostSettings::feedKeys())

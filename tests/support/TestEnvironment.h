@@ -20,6 +20,9 @@ public:
     QString path(const QString& relative) const;
     void writeFile(const QString& relative, const QByteArray& bytes) const;
     QByteArray readFile(const QString& relative) const;
+    // The data files the program reads beside itself (world outlines, place names, cities), from the source
+    // tree into data/ of the program folder.
+    void installProgramData() const;
 
     static void resetSeams();
 

@@ -104,8 +104,9 @@ void drawDot(QPainter& p, QPointF centre, double radius, const QColor& colour) {
     p.drawEllipse(centre, radius, radius);
 }
 
-// Station 1: dot sizes for magnitudes 8, 6 and 4, and the colours for the age of a quake.
-QImage legendStation1() {
+// Station 1: dot sizes for magnitudes 8, 6 and 4, and the colours for the age of a quake. The oldest class
+// is the IRIS map's five years, or the month of the map drawn from the catalogue.
+QImage legendStation1(const char* oldest) {
     QImage image = whiteCanvas(160, 59);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -128,7 +129,7 @@ QImage legendStation1() {
     } ages[] = {{QColor(230, 0, 0), "今天"},
                 {QColor(255, 150, 0), "昨天"},
                 {QColor(250, 230, 0), "两周内"},
-                {QColor(140, 140, 140), "五年内"}};
+                {QColor(140, 140, 140), oldest}};
     for (int i = 0; i < 4; ++i) {
         const double x = 59 + (i % 2) * 51;
         const double y = 16.5 + (i / 2) * 26;
@@ -207,7 +208,8 @@ int main(int argc, char** argv) {
              save(icon(size), QDir(folder).filePath(sized), "velmora.png", "PNG", -1);
     }
     ok = ok && save(icon(), folder, "icon.png", "PNG", -1) && save(banner(), folder, "banner.jpg", "JPG", 92) &&
-         save(legendStation1(), folder, "legend_station1.jpg", "JPG", 95) &&
+         save(legendStation1("五年内"), folder, "legend_station1.jpg", "JPG", 95) &&
+         save(legendStation1("一月内"), folder, "legend_station1_feed.jpg", "JPG", 95) &&
          save(legendStation2Age(), folder, "legend_station2_age.jpg", "JPG", 95) &&
          save(legendStation2Magnitude(), folder, "legend_station2_magnitude.jpg", "JPG", 95);
     return ok ? 0 : 1;

@@ -271,6 +271,9 @@ Response SimulatedServices::answerFor(const QString& path) const {
 }
 
 Response SimulatedServices::withFault(const QString& path, Response response, Fault fault) const {
+    // A service in trouble does not answer "not modified" either: only a healthy (or stale) one does.
+    if (fault != Fault::None && fault != Fault::Stale)
+        response.conditional = false;
     switch (fault) {
     case Fault::None:
         break;
@@ -375,8 +378,12 @@ void SimulatedServices::clearFaults() {
 }
 
 void SimulatedServices::advance() {
+    advanceAt(QDateTime::currentDateTimeUtc());
+}
+
+void SimulatedServices::advanceAt(const QDateTime& when) {
     ++current;
-    const SimulatedFeeds::Change change = world.advance(current, QDateTime::currentDateTimeUtc());
+    const SimulatedFeeds::Change change = world.advance(current, when);
     publishAll();
     tellSockets(change);
     Q_EMIT advanced(current);

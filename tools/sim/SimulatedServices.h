@@ -65,6 +65,8 @@ public:
 
     int version() const { return current; }
     void advance(); // the next change of every map and of the list
+    // The next change as if it came at `when` (an earlier one first): a history of quakes spread over days.
+    void advanceAt(const QDateTime& when);
     void startChanging(int everyMs);
 
     // What an address serves at a version when no fault is set. A station's map at version n is worldMap()
