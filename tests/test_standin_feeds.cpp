@@ -283,6 +283,17 @@ private Q_SLOTS:
         QCOMPARE(fetch(sim, address, after.header("ETag")).status, 304L);
     }
 
+    // A service in trouble never answers "not modified", not even to a request naming its current version.
+    void aFaultyFeedIsNeverNotModified() {
+        SimulatedServices sim;
+        const QByteArray etag = fetch(sim, usgsDay).header("ETag");
+        QCOMPARE(fetch(sim, usgsDay, etag).status, 304L);
+        for (const Fault fault : {Fault::Down, Fault::ServerError500}) {
+            sim.setFault(usgsDay, fault);
+            QVERIFY(fetch(sim, usgsDay, etag).status != 304L);
+        }
+    }
+
     // (d) EMSC's WebSocket, on the same port as its query: a create for each new event it reports, an update
     // for a revised one; nothing while stale, a dropped connection while down.
     void theWebSocketTellsWhatChanged() {
