@@ -20,6 +20,70 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+int hexDigit(char c) {
+    if (isDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The character of "\uXXXX" at `p`, or -1.
+int hexCharacter(const char* p, const char* end) {
+    if (end - p < 6)
+        return -1;
+    int value = 0;
+    for (int i = 2; i < 6; ++i) {
+        const int digit = hexDigit(p[i]);
+        if (digit < 0)
+            return -1;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+// A string's text with its escapes read, as the tape has checked them.
+QString unescaped(const char* p, qsizetype length) {
+    QString out;
+    out.reserve(length);
+    const char* const end = p + length;
+    while (p < end) {
+        const char* run = p;
+        while (p < end && *p != '\\')
+            ++p;
+        out += QString::fromUtf8(run, p - run);
+        if (p == end)
+            break;
+        switch (p[1]) {
+        case 'b':
+            out += u'\b';
+            break;
+        case 'f':
+            out += u'\f';
+            break;
+        case 'n':
+            out += u'\n';
+            break;
+        case 'r':
+            out += u'\r';
+            break;
+        case 't':
+            out += u'\t';
+            break;
+        case 'u':
+            out += QChar(char16_t(hexCharacter(p, end)));
+            p += 4;
+            break;
+        default: // '"', '\\', '/'
+            out += QLatin1Char(p[1]);
+        }
+        p += 2;
+    }
+    return out;
+}
+
 // Reads the document into nodes; false at the first thing it does not take.
 struct Reader {
     const char* const begin;
@@ -105,16 +169,25 @@ struct Reader {
 
     bool string() {
         const char* const text = ++p;
+        bool escaped = false;
         while (p < end) {
             const auto c = static_cast<unsigned char>(*p);
             if (c == '"') {
-                push(Kind::String, text, p - text);
+                push(escaped ? Kind::EscapedString : Kind::String, text, p - text);
                 ++p;
                 return true;
             }
-            if (c == '\\' || c < 0x20)
+            if (c < 0x20)
                 return false;
-            if (c < 0x80)
+            if (c == '\\') {
+                // Surrogates are left to QJsonDocument, which pairs them (or not) by rules of its own.
+                const char next = p + 1 < end ? p[1] : 0;
+                const int u = next == 'u' ? hexCharacter(p, end) : 0;
+                if (!std::strchr("\"\\/bfnrtu", next) || next == 0 || u < 0 || (u >= 0xD800 && u <= 0xDFFF))
+                    return false;
+                escaped = true;
+                p += next == 'u' ? 6 : 2;
+            } else if (c < 0x80)
                 ++p;
             else if (!utf8Character())
                 return false;
@@ -238,7 +311,8 @@ bool JsonTape::Value::isDouble() const {
 }
 
 bool JsonTape::Value::isString() const {
-    return index >= 0 && tape->kind(index) == Kind::String;
+    const Kind k = tape->kind(index);
+    return index >= 0 && (k == Kind::String || k == Kind::EscapedString);
 }
 
 bool JsonTape::Value::isArray() const {
@@ -284,7 +358,8 @@ QString JsonTape::Value::toString() const {
     if (!isString())
         return {};
     const Node& n = tape->nodes[index];
-    return QString::fromUtf8(tape->body.constData() + n.offset, n.length);
+    const char* text = tape->body.constData() + n.offset;
+    return n.kind == Kind::EscapedString ? unescaped(text, n.length) : QString::fromUtf8(text, n.length);
 }
 
 JsonTape::Object JsonTape::Value::toObject() const {
@@ -304,15 +379,12 @@ JsonTape::Value JsonTape::Object::value(QLatin1StringView key) const {
     qint32 at = index + 1;
     for (qint32 member = 0; member < self.length; ++member) {
         const Node& name = tape->nodes[at];
-        if (name.length == key.size() && std::memcmp(body + name.offset, key.data(), key.size()) == 0)
+        if (name.kind == Kind::EscapedString ? Value(tape, at).toString() == key
+                                             : name.length == key.size() && std::memcmp(body + name.offset, key.data(), key.size()) == 0)
             found = at + 1;
         at = tape->nodes[at + 1].end;
     }
     return Value(tape, found);
-}
-
-qsizetype JsonTape::Object::size() const {
-    return index < 0 ? 0 : tape->nodes[index].length;
 }
 
 qsizetype JsonTape::Array::size() const {

@@ -11,8 +11,8 @@ namespace velmora {
 // A JSON document read in one pass into a flat list of nodes, with the part of QJsonValue's interface that
 // the feed readers use: a month feed is read in a fraction of QJsonDocument's time, numbers and strings being
 // converted only when asked for. It reads only what it reads exactly as QJsonDocument does: an object or
-// array of UTF-8 text without escapes or control characters, numbers in the double range, nesting up to 64;
-// anything else it declines, and the reader takes QJsonDocument, which also words the errors.
+// array of UTF-8 text without control characters or escaped surrogates, numbers in the double range, nesting
+// up to 64; anything else it declines, and the reader takes QJsonDocument, which also words the errors.
 class JsonTape {
 public:
     static std::optional<JsonTape> read(const QByteArray& body);
@@ -47,7 +47,6 @@ public:
     public:
         // The last value under the key, as QJsonObject keeps it; undefined when there is none.
         Value value(QLatin1StringView key) const;
-        qsizetype size() const;
 
     private:
         friend class JsonTape;
@@ -87,7 +86,7 @@ public:
 
     Value root() const { return Value(this, 0); }
 
-    enum class Kind : quint8 { Null, False, True, Integer, Double, String, Array, Object };
+    enum class Kind : quint8 { Null, False, True, Integer, Double, String, EscapedString, Array, Object };
     struct Node {
         Kind kind;
         qint32 offset; // of a number's or string's text in the body
