@@ -375,7 +375,7 @@ struct EventCatalogue::Impl {
         }
         for (auto it = events.begin(); it != events.end(); ++it) {
             it->view.id = it.key();
-            recompute(it.key(), /*keepPlace=*/true);
+            recompute(*it, refsOf(*it), /*keepPlace=*/true);
         }
         QSqlQuery note(db);
         runSql(note, QStringLiteral("SELECT key, value FROM notes"));
@@ -397,18 +397,22 @@ struct EventCatalogue::Impl {
         QHash<QString, qint64>& ids = idIndex[int(r.e.source)];
         for (const QString& id : r.e.ids)
             ids.insert(id, r.row);
-        ids.insert(r.e.id, r.row);
+        if (!r.e.ids.contains(r.e.id))
+            ids.insert(r.e.id, r.row);
         times.insert({r.e.time.toMSecsSinceEpoch(), r.row, r.e.latitude, r.e.longitude, r.e.source});
     }
 
     void unindexTime(const Report& r) { times.erase(r.e.time.toMSecsSinceEpoch(), r.row); }
 
     void touch(qint64 eventId) {
-        const auto it = events.find(eventId);
-        if (it == events.end() || it->touched)
+        if (const auto it = events.find(eventId); it != events.end())
+            touch(*it, eventId);
+    }
+    void touch(Event& ev, qint64 eventId) {
+        if (ev.touched)
             return;
-        it->touched = true;
-        it->wasDeleted = it->view.deleted;
+        ev.touched = true;
+        ev.wasDeleted = ev.view.deleted;
         touched << eventId;
     }
 
@@ -537,42 +541,53 @@ struct EventCatalogue::Impl {
         r.dirty = true;
         qint64 eventId = 0;
         const QList<qint64> nearby = nearbyEvents(e, 0);
+        auto ev = events.end();
         for (qint64 candidate : nearby)
-            if (!(events.constFind(candidate)->sourceSet & sourceBit(e.source))) {
+            if (const auto it = events.find(candidate); !(it->sourceSet & sourceBit(e.source))) {
                 eventId = candidate;
+                ev = it;
                 break;
             }
         if (eventId == 0) {
             eventId = nextEvent++;
-            Event& created = events[eventId];
-            created.view.id = eventId;
-            created.created = true;
+            ev = events.emplace(eventId);
+            ev->view.id = eventId;
+            ev->created = true;
         }
-        touch(eventId);
+        touch(*ev, eventId);
         r.event = eventId;
-        Event& ev = *events.find(eventId);
-        ev.reports << r.row;
-        ev.sourceSet |= sourceBit(e.source);
+        ev->reports << r.row;
+        ev->sourceSet |= sourceBit(e.source);
         index(r);
         const qint64 row = r.row;
         reports.emplace(row, std::move(r));
         for (qint64 other : nearby) {
+            if (other == eventId)
+                continue;
+            // Looked up again each time: a merge moves the hash's entries.
             const auto it = events.constFind(other);
-            if (other != eventId && it != events.cend() && !(events.constFind(eventId)->sourceSet & it->sourceSet))
+            if (it != events.cend() && !(events.constFind(eventId)->sourceSet & it->sourceSet))
                 mergeEvents(eventId, other);
         }
         return true;
     }
 
+    using ReportRefs = QVarLengthArray<Report*, 8>;
+    ReportRefs refsOf(const Event& ev) {
+        ReportRefs refs;
+        for (qint64 row : ev.reports)
+            refs << &*reports.find(row);
+        return refs;
+    }
+
     // Chooses the preferred report, the event's state and its place name.
-    void recompute(qint64 eventId, bool keepPlace) {
-        Event& ev = *events.find(eventId);
+    void recompute(Event& ev, const ReportRefs& refs, bool keepPlace) {
         const QuakeEvent* live[sourceCount] = {};
         const QuakeEvent* any[sourceCount] = {};
         const QuakeEvent* first = nullptr;
         bool anyLive = false;
-        for (qint64 row : std::as_const(ev.reports)) {
-            const QuakeEvent& e = reports.constFind(row)->e;
+        for (const Report* r : refs) {
+            const QuakeEvent& e = r->e;
             any[int(e.source)] = &e;
             if (e.status != QuakeStatus::Deleted) {
                 live[int(e.source)] = &e;
@@ -613,11 +628,10 @@ struct EventCatalogue::Impl {
 
     // Writes the event's report rows whose values or event state changed. Only the preferred row carries the
     // event's place name and deletion, so that a report joining the event leaves the others' rows alone.
-    bool store(qint64 eventId) {
-        const Event& ev = *events.constFind(eventId);
+    bool store(const Event& ev, const ReportRefs& refs) {
         static const QString none;
-        for (qint64 row : ev.reports) {
-            Report& r = *reports.find(row);
+        for (Report* ref : refs) {
+            Report& r = *ref;
             const bool preferred = ev.view.preferred.source == r.e.source && ev.view.preferred.id == r.e.id;
             const QString& placeZh = preferred ? ev.view.placeZh : none;
             const bool deleted = preferred && ev.view.deleted;
@@ -699,8 +713,9 @@ CatalogueChanges EventCatalogue::ingest(const QList<QuakeEvent>& batch) {
         const auto ev = d->events.find(id);
         if (!ok || ev == d->events.end() || !ev->touched)
             continue;
-        d->recompute(id, false);
-        ok = d->store(id);
+        const Impl::ReportRefs refs = d->refsOf(*ev);
+        d->recompute(*ev, refs, false);
+        ok = d->store(*ev, refs);
         if (ev->created)
             changes.added << id;
         else if (ev->view.deleted && !ev->wasDeleted)

@@ -283,7 +283,7 @@ std::optional<JsonTape> JsonTape::read(const QByteArray& body) {
         return std::nullopt;
     JsonTape tape;
     tape.body = body;
-    tape.nodes.reserve(body.size() / 8);
+    tape.nodes.reserve(body.size() / 5); // a feed has a node every six to eight bytes
     Reader reader{body.constData(), body.constData() + body.size(), body.constData(), tape.nodes};
     reader.skipSpace();
     if (reader.p == reader.end || (*reader.p != '{' && *reader.p != '['))
