@@ -150,16 +150,26 @@ private:
             buffer.resize(length * 3);
         char* out = buffer.data();
         if (!list) {
-            out = toUtf8.appendToBuffer(out, one);
+            out = utf8(out, one);
         } else {
             for (qsizetype i = 0; i < list->size(); ++i) {
                 if (i)
                     *out++ = ',';
-                out = toUtf8.appendToBuffer(out, list->at(i));
+                out = utf8(out, list->at(i));
             }
         }
         sqlite3_bind_text(statement, next, buffer.constData(), int(out - buffer.constData()), SQLITE_STATIC);
         return *this;
+    }
+
+    // Most texts of a feed are ASCII, copied byte by byte; the encoder takes the others.
+    char* utf8(char* out, const QString& text) {
+        for (const QChar c : text)
+            if (c.unicode() >= 0x80)
+                return toUtf8.appendToBuffer(out, text);
+        for (const QChar c : text)
+            *out++ = char(c.unicode());
+        return out;
     }
 
     sqlite3_stmt* statement = nullptr;
@@ -246,11 +256,12 @@ struct EventCatalogue::Impl {
     QList<qint64> touched; // in the order first touched; may hold events merged away since
     CatalogueChanges changes;
 
-    std::unique_ptr<Statement> writeRow, writeState, writeHistory, dropRow, moveHistory;
+    std::unique_ptr<Statement> insertRow, writeRow, writeState, writeHistory, dropRow, moveHistory;
 
     ~Impl() { close(); }
 
     void close() {
+        insertRow.reset();
         writeRow.reset();
         writeState.reset();
         writeHistory.reset();
@@ -326,6 +337,10 @@ struct EventCatalogue::Impl {
         }
         version.finish();
         exec(QStringLiteral("INSERT OR REPLACE INTO meta VALUES('schema','%1')").arg(schemaVersion));
+        // A new report's row number was never given: nothing to replace.
+        insertRow = std::make_unique<Statement>(handle,
+            "INSERT INTO reports(row, event, source, id, ids, time, lat, lon, depth, mag, magtype, place, "
+            "status, updated, preferred, place_zh, event_deleted) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         writeRow = std::make_unique<Statement>(handle,
             "INSERT OR REPLACE INTO reports(row, event, source, id, ids, time, lat, lon, depth, mag, magtype, place, "
             "status, updated, preferred, place_zh, event_deleted) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
@@ -337,7 +352,7 @@ struct EventCatalogue::Impl {
             "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)");
         dropRow = std::make_unique<Statement>(handle, "DELETE FROM reports WHERE row=?");
         moveHistory = std::make_unique<Statement>(handle, "UPDATE history SET report=? WHERE report=?");
-        if (!writeRow->valid() || !writeState->valid() || !writeHistory->valid() || !dropRow->valid() || !moveHistory->valid()) {
+        if (!insertRow->valid() || !writeRow->valid() || !writeState->valid() || !writeHistory->valid() || !dropRow->valid() || !moveHistory->valid()) {
             error = QString::fromUtf8(sqlite3_errmsg(handle));
             return false;
         }
@@ -640,7 +655,8 @@ struct EventCatalogue::Impl {
                 continue;
             const bool written = r.stored && !r.dirty
                 ? writeState->bind(r.event).bind(int(preferred)).bind(placeZh).bind(int(deleted)).bind(r.row).run(error)
-                : writeRow->bind(r.row).bind(r.event).bind(r.e).bind(int(preferred)).bind(placeZh).bind(int(deleted)).run(error);
+                : (r.stored ? *writeRow : *insertRow).bind(r.row).bind(r.event).bind(r.e).bind(int(preferred)).bind(placeZh)
+                      .bind(int(deleted)).run(error);
             if (!written)
                 return false;
             r.stored = true;
