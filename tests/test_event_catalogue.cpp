@@ -1,9 +1,13 @@
 // The catalogue of events: merging reports of several sources into events, updates with their history,
-// deletion, pruning, a database that cannot be read, and a restart that keeps every event.
+// deletion, pruning, a database that cannot be read or is of the first schema, a restart that keeps every
+// event, and the index of reports by time.
 #include "feeds/EventCatalogue.h"
+#include "feeds/ReportTimes.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -234,6 +238,62 @@ private Q_SLOTS:
         const QList<qint64> fresh = again.ingest({usgs(QStringLiteral("us3"), 20000, 0, 0)}).added;
         QCOMPARE(fresh.size(), 1);
         QVERIFY(!ids.contains(fresh.first())); // a new event never takes an old one's id
+    }
+
+    void aDatabaseOfTheFirstSchemaIsCarriedOver() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("events.sqlite"));
+        qint64 id = 0;
+        {
+            EventCatalogue catalogue(path);
+            id = catalogue.ingest({usgs(QStringLiteral("us1"), 0, 38.0, 22.0), emsc(QStringLiteral("e1"), 40, 38.27, 22.0)}).added.first();
+        }
+        {
+            // The first schema: the event's sources in its preferred row.
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("first-schema"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (const char* statement : {"ALTER TABLE reports ADD COLUMN sources TEXT", "UPDATE reports SET sources='0,1' WHERE preferred=1",
+                                          "UPDATE meta SET value='1' WHERE key='schema'"})
+                QVERIFY(q.prepare(QString::fromLatin1(statement)) && q.exec());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("first-schema"));
+        QStringList log;
+        EventCatalogue again(path, {}, [&log](const QString& line) { log << line; });
+        QVERIFY(again.isOpen());
+        QCOMPARE(log, QStringList());
+        QCOMPARE(again.event(id)->sources, (QList<Source>{Source::Usgs, Source::Emsc}));
+        QCOMPARE(again.eventsSince(t0.addDays(-1), 0).first().sources, (QList<Source>{Source::Usgs, Source::Emsc}));
+        QCOMPARE(again.ingest({usgs(QStringLiteral("us2"), 9000, 10.0, 10.0)}).added.size(), 1);
+    }
+
+    void reportTimesFindWhatLiesBetween_data() {
+        QTest::addColumn<qint64>("from");
+        QTest::addColumn<qint64>("to");
+        QTest::addColumn<QList<qint64>>("rows");
+        // Rows 1 to 6 at these times (ms), row 4 erased: either side of an hour's edge and of the epoch.
+        QTest::newRow("both ends included") << qint64(3'599'999) << qint64(3'600'000) << QList<qint64>{2, 3};
+        QTest::newRow("across hours") << qint64(0) << qint64(7'300'000) << QList<qint64>{1, 2, 3, 5};
+        QTest::newRow("before the epoch") << qint64(-3'600'001) << qint64(-1) << QList<qint64>{6};
+        QTest::newRow("an erased one is gone") << qint64(7'200'000) << qint64(7'200'000) << QList<qint64>{};
+        QTest::newRow("nothing there") << qint64(10'000'000) << qint64(20'000'000) << QList<qint64>{};
+        QTest::newRow("everything") << std::numeric_limits<qint64>::min() << std::numeric_limits<qint64>::max()
+                                    << QList<qint64>{1, 2, 3, 5, 6};
+    }
+    void reportTimesFindWhatLiesBetween() {
+        QFETCH(qint64, from);
+        QFETCH(qint64, to);
+        QFETCH(QList<qint64>, rows);
+        ReportTimes times;
+        const qint64 at[] = {0, 3'599'999, 3'600'000, 7'200'000, 7'300'000, -3'600'001};
+        for (qint64 row = 1; row <= 6; ++row)
+            times.insert({at[row - 1], row, 0, 0, Source::Usgs});
+        times.erase(7'200'000, 4);
+        QList<qint64> found;
+        times.forEachBetween(from, to, [&found](const ReportTimes::Entry& entry) { found << entry.row; });
+        std::sort(found.begin(), found.end());
+        QCOMPARE(found, rows);
     }
 
     void aCorruptDatabaseIsMovedAsideAndANewOneStarted() {

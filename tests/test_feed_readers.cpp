@@ -1,8 +1,13 @@
 // The readers of today's sources: pure functions from an answer's bytes to events, checked with tables of
 // answers shaped as the services send them.
 #include "feeds/FeedReaders.h"
+#include "feeds/JsonTape.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
+#include <cstring>
 
 using namespace velmora;
 
@@ -90,6 +95,12 @@ void readerRows() {
         << usgs << usgsFeed({usgsFeature("us7000lmn3", ",us7000lmn3,", 1704064123456, 1704069000000, "deleted", "2.9", "10,20,5")})
         << QStringList{QStringLiteral("USGS us7000lmn3 [us7000lmn3] 2023-12-31T23:08:43.456Z 20,10 5km 2.9mb "
                                       "52 km SSW of Sola, Vanuatu deleted upd 2024-01-01T00:30:00.000Z")}
+        << QString();
+    // An escaped surrogate pair in a field the reader skips: the tape declines the body, QJsonDocument reads it.
+    QTest::newRow("usgs: a body the tape declines, read all the same")
+        << usgs << usgsFeed({vanuatu}).replace("\"title\":\"M 4.6", "\"title\":\"\\ud83c\\udf0b M 4.6")
+        << QStringList{QStringLiteral("USGS us7000lmn1 [us7000lmn1] 2023-12-31T23:08:43.456Z -14.3,167.3 187.2km "
+                                      "4.6mb 52 km SSW of Sola, Vanuatu reviewed upd 2023-12-31T23:23:20.000Z")}
         << QString();
     QTest::newRow("usgs: empty day") << usgs << usgsFeed({}) << QStringList{} << QString();
     QTest::newRow("usgs: truncated") << usgs << usgsFeed({vanuatu, vanuatu}).left(900) << QStringList{}
@@ -184,6 +195,69 @@ void spaceWeatherRows() {
     QTest::newRow("truncated") << int(SpaceWeatherSeries::Dst) << QByteArray(R"([{"time_tag":"2024-01-01T0)")
                                << QStringLiteral("error:not JSON");
 }
+// Documents the tape reads (each must read as QJsonDocument reads it) and those it leaves to QJsonDocument.
+void tapeRows() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("every kind") << QByteArray(R"({"a":1,"b":-2.5e3,"c":"x","d":[true,false,null,[]],"e":{},"f":0.1})") << true;
+    QTest::newRow("a repeated key keeps its last value") << QByteArray(R"({"a":1,"b":2,"a":"two"})") << true;
+    QTest::newRow("escapes") << QByteArray(R"({"s":"a\"b\\c\/d\n\t\u00e9\u4e2d\u0000"})") << true;
+    QTest::newRow("an escaped key") << QByteArray(R"({"m\u0061g":4.5})") << true;
+    QTest::newRow("UTF-8") << QByteArray("{\"p\":\"Regi\xC3\xB3n de \xC3\x91uble \xE4\xB8\xAD\xF0\x9F\x8C\x8B\"}") << true;
+    QTest::newRow("numbers at the edges of qint64")
+        << QByteArray(R"([9223372036854775807,9223372036854775808,-9223372036854775808,-0,1e3,1.5,12345678901234567890,1E-5])") << true;
+    QTest::newRow("white space") << QByteArray(" \n\t{ \"a\" : [ 1 , 2 ] } \r\n") << true;
+    QTest::newRow("escaped surrogates") << QByteArray(R"({"s":"\ud83c\udf0b"})") << false;
+    QTest::newRow("a control character") << QByteArray("{\"a\":\"\x01\"}") << false;
+    QTest::newRow("beyond the double range") << QByteArray(R"({"a":1e400})") << false;
+    QTest::newRow("a byte order mark") << QByteArray("\xEF\xBB\xBF{}") << false;
+    QTest::newRow("a scalar") << QByteArray(R"("x")") << false;
+    QTest::newRow("deeper than 64") << QByteArray(65, '[') + QByteArray(65, ']') << false;
+    // Not JSON at all.
+    for (const char* bad : {"{\"a\":1} x", "[1,]", "{\"a\":01}", "{\"a\":.5}", "{\"a\":1.}", "{\"a\":\"\xC3\x28\"}",
+                            "{\"a\":\"\xC0\xAF\"}", "{\"a\":\"\xED\xA0\x80\"}", "{\"a\":[1,2", "{\"a\":tru}", "{\"a\" 1}",
+                            "{\"a\":\"\\x\"}", "{a:1}", ""})
+        QTest::newRow(bad) << QByteArray(bad) << false;
+}
+
+// Whether the tape's value is the document's, through the interface the readers use.
+bool sameValue(const JsonTape::Value& tape, const QJsonValue& json) {
+    switch (json.type()) {
+    case QJsonValue::Object: {
+        const QJsonObject object = json.toObject();
+        const QStringList keys = object.keys();
+        return tape.isObject() && std::all_of(keys.begin(), keys.end(), [&](const QString& key) {
+            const QByteArray latin1 = key.toLatin1();
+            return sameValue(tape.toObject().value(QLatin1StringView(latin1)), object.value(key));
+        });
+    }
+    case QJsonValue::Array: {
+        const QJsonArray array = json.toArray();
+        if (!tape.isArray() || tape.toArray().size() != array.size())
+            return false;
+        qsizetype i = 0;
+        for (const JsonTape::Value item : tape.toArray()) {
+            if (!sameValue(item, array[i]) || !sameValue(tape.toArray()[i], array[i]))
+                return false;
+            ++i;
+        }
+        return true;
+    }
+    case QJsonValue::Double: {
+        const double a = tape.toDouble(), b = json.toDouble();
+        return tape.isDouble() && std::memcmp(&a, &b, sizeof a) == 0 && tape.toInteger(-7) == json.toInteger(-7);
+    }
+    case QJsonValue::String:
+        return tape.isString() && tape.toString() == json.toString();
+    case QJsonValue::Bool:
+        return tape.isBool() && tape.toBool() == json.toBool();
+    case QJsonValue::Null:
+        return tape.isNull();
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 class TestFeedReaders : public QObject {
@@ -222,6 +296,20 @@ private Q_SLOTS:
         else
             QVERIFY2(result.error.contains(error), qPrintable(result.error));
         QCOMPARE(described(result.events), expected); // an error comes with no events at all
+    }
+
+    void theTapeReadsAsQJsonDocumentOrDeclines_data() { tapeRows(); }
+    void theTapeReadsAsQJsonDocumentOrDeclines() {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, taken);
+        const std::optional<JsonTape> tape = JsonTape::read(body);
+        QCOMPARE(tape.has_value(), taken);
+        if (!taken)
+            return;
+        const QJsonDocument document = QJsonDocument::fromJson(body);
+        QVERIFY(!document.isNull());
+        QVERIFY(sameValue(tape->root(), document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array())));
+        QVERIFY(!tape->root().toObject().value(QLatin1StringView("missing")).isDouble());
     }
 
     void entriesWithoutTimeOrEpicentreAreCountedNotTaken() {

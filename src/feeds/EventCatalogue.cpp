@@ -1,9 +1,10 @@
 #include "feeds/EventCatalogue.h"
 
+#include "feeds/ReportTimes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <sqlite3.h>
 
 namespace velmora {
@@ -23,16 +25,17 @@ namespace {
 
 constexpr qint64 mergeWindowMs = 120'000;
 constexpr double mergeDistanceKm = 150;
-constexpr int schemaVersion = 1;
+constexpr int schemaVersion = 2;
 
 // One row per agency event with its current values; the row of an event's preferred report also carries
 // the event's Chinese place name and whether the event is deleted, so that storing a report is one statement
-// and the query by time reads one index. Earlier versions of a report go to history.
+// and the query by time reads one index. A report of another source joining an event writes its own row
+// only. Earlier versions of a report go to history.
 const char* const schema[] = {
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)",
     "CREATE TABLE IF NOT EXISTS reports(row INTEGER PRIMARY KEY, event INTEGER NOT NULL, source INTEGER NOT NULL,"
     " id TEXT NOT NULL, ids TEXT, time INTEGER, lat REAL, lon REAL, depth REAL, mag REAL, magtype TEXT, place TEXT,"
-    " status INTEGER, updated INTEGER, preferred INTEGER, place_zh TEXT, event_deleted INTEGER, sources TEXT)",
+    " status INTEGER, updated INTEGER, preferred INTEGER, place_zh TEXT, event_deleted INTEGER)",
     "CREATE INDEX IF NOT EXISTS reports_preferred_time ON reports(time) WHERE preferred = 1",
     "CREATE TABLE IF NOT EXISTS history(report INTEGER NOT NULL, source INTEGER, id TEXT, ids TEXT, time INTEGER,"
     " lat REAL, lon REAL, depth REAL, mag REAL, magtype TEXT, place TEXT, status INTEGER, updated INTEGER)",
@@ -81,28 +84,8 @@ QuakeEvent reportFrom(const QSqlQuery& q, int first) {
     return e;
 }
 
-// "0,1": the sources of an event as its preferred row keeps them. Made once for each set of sources, so
-// that storing an event builds no text.
-const QString& sourcesText(const QList<Source>& sources) {
-    static const auto table = [] {
-        std::array<QString, 1 << sourceCount> texts;
-        for (int set = 0; set < int(texts.size()); ++set)
-            for (int s = 0; s < sourceCount; ++s)
-                if (set & (1 << s))
-                    texts[set] += (texts[set].isEmpty() ? QString() : QStringLiteral(",")) + QString::number(s);
-        return texts;
-    }();
-    int set = 0;
-    for (Source s : sources)
-        set |= 1 << int(s);
-    return table[set];
-}
-
-QList<Source> sourcesFrom(const QString& text) {
-    QList<Source> sources;
-    for (const QString& s : text.split(u',', Qt::SkipEmptyParts))
-        sources << Source(s.toInt());
-    return sources;
+int sourceBit(Source source) {
+    return 1 << int(source);
 }
 
 // A statement of the C interface on Qt's own connection: the hot path binds without a QVariant a value,
@@ -167,16 +150,26 @@ private:
             buffer.resize(length * 3);
         char* out = buffer.data();
         if (!list) {
-            out = toUtf8.appendToBuffer(out, one);
+            out = utf8(out, one);
         } else {
             for (qsizetype i = 0; i < list->size(); ++i) {
                 if (i)
                     *out++ = ',';
-                out = toUtf8.appendToBuffer(out, list->at(i));
+                out = utf8(out, list->at(i));
             }
         }
         sqlite3_bind_text(statement, next, buffer.constData(), int(out - buffer.constData()), SQLITE_STATIC);
         return *this;
+    }
+
+    // Most texts of a feed are ASCII, copied byte by byte; the encoder takes the others.
+    char* utf8(char* out, const QString& text) {
+        for (const QChar c : text)
+            if (c.unicode() >= 0x80)
+                return toUtf8.appendToBuffer(out, text);
+        for (const QChar c : text)
+            *out++ = char(c.unicode());
+        return out;
     }
 
     sqlite3_stmt* statement = nullptr;
@@ -195,14 +188,28 @@ double distanceKm(double lat1, double lon1, double lat2, double lon2) {
     return 6371.0 * 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a));
 }
 
-QList<Source> sourcePreference(double latitude, double longitude) {
+namespace {
+
+using SourceOrder = std::array<Source, sourceCount>;
+
+const SourceOrder& preferenceOrder(double latitude, double longitude) {
+    static constexpr SourceOrder china{Source::Cenc, Source::Usgs, Source::Emsc, Source::Geofon};
+    static constexpr SourceOrder europe{Source::Emsc, Source::Usgs, Source::Geofon, Source::Cenc};
+    static constexpr SourceOrder elsewhere{Source::Usgs, Source::Emsc, Source::Geofon, Source::Cenc};
     // China and the seas and lands around it, where CENC locates best.
     if (latitude >= 15 && latitude <= 56 && longitude >= 70 && longitude <= 138)
-        return {Source::Cenc, Source::Usgs, Source::Emsc, Source::Geofon};
+        return china;
     // The Euro-Mediterranean region of EMSC.
     if (latitude >= 25 && latitude <= 72 && longitude >= -30 && longitude <= 50)
-        return {Source::Emsc, Source::Usgs, Source::Geofon, Source::Cenc};
-    return {Source::Usgs, Source::Emsc, Source::Geofon, Source::Cenc};
+        return europe;
+    return elsewhere;
+}
+
+} // namespace
+
+QList<Source> sourcePreference(double latitude, double longitude) {
+    const SourceOrder& order = preferenceOrder(latitude, longitude);
+    return QList<Source>(order.begin(), order.end());
 }
 
 struct EventCatalogue::Impl {
@@ -212,16 +219,20 @@ struct EventCatalogue::Impl {
         QuakeEvent e;
         // What the database holds of the row beyond the values: written again only when they change.
         bool stored = false;
-        qint64 storedEvent = 0;
-        bool storedPreferred = false;
-        QString storedPlaceZh;
-        bool storedDeleted = false;
-        QString storedSources;
         bool dirty = false; // its values changed in this batch
+        bool storedPreferred = false;
+        bool storedDeleted = false;
+        qint64 storedEvent = 0;
+        QString storedPlaceZh;
     };
     struct Event {
         QList<qint64> reports;
         CatalogueEvent view;
+        int sourceSet = 0; // the sources of its reports, kept as reports join and leave
+        // One batch's marks: touched in it (and whether it was deleted before), created in it.
+        bool touched = false;
+        bool wasDeleted = false;
+        bool created = false;
     };
 
     QString path;
@@ -237,20 +248,20 @@ struct EventCatalogue::Impl {
     QHash<QString, qint64> idIndex[sourceCount]; // id → report row, for every id a report was known by
     QHash<qint64, Event> events;
     QHash<QString, QString> notes;
-    std::multimap<qint64, qint64> reportTimes; // origin time (ms) → report row
+    ReportTimes times;
     qint64 nextReport = 1;
     qint64 nextEvent = 1;
 
-    // One batch's bookkeeping.
-    QHash<qint64, bool> touched; // event → whether it was deleted before the batch
-    QSet<qint64> created;
+    // One batch's bookkeeping, beside the marks each event carries.
+    QList<qint64> touched; // in the order first touched; may hold events merged away since
     CatalogueChanges changes;
 
-    std::unique_ptr<Statement> writeRow, writeState, writeHistory, dropRow, moveHistory;
+    std::unique_ptr<Statement> insertRow, writeRow, writeState, writeHistory, dropRow, moveHistory;
 
     ~Impl() { close(); }
 
     void close() {
+        insertRow.reset();
         writeRow.reset();
         writeState.reset();
         writeHistory.reset();
@@ -279,7 +290,7 @@ struct EventCatalogue::Impl {
             index.clear();
         events.clear();
         notes.clear();
-        reportTimes.clear();
+        times.clear();
         nextReport = nextEvent = 1;
     }
 
@@ -314,23 +325,34 @@ struct EventCatalogue::Impl {
         QSqlQuery version(db);
         runSql(version, QStringLiteral("SELECT value FROM meta WHERE key='schema'"));
         if (version.next() && version.value(0).toInt() != schemaVersion) {
-            error = QStringLiteral("schema %1, expected %2").arg(version.value(0).toInt()).arg(schemaVersion);
-            return false;
+            // The first schema kept each event's sources in its preferred row; they are read from memory now.
+            const int found = version.value(0).toInt();
+            version.finish();
+            if (found != 1) {
+                error = QStringLiteral("schema %1, expected %2").arg(found).arg(schemaVersion);
+                return false;
+            }
+            if (!exec(QStringLiteral("ALTER TABLE reports DROP COLUMN sources")))
+                return false;
         }
         version.finish();
         exec(QStringLiteral("INSERT OR REPLACE INTO meta VALUES('schema','%1')").arg(schemaVersion));
+        // A new report's row number was never given: nothing to replace.
+        insertRow = std::make_unique<Statement>(handle,
+            "INSERT INTO reports(row, event, source, id, ids, time, lat, lon, depth, mag, magtype, place, "
+            "status, updated, preferred, place_zh, event_deleted) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         writeRow = std::make_unique<Statement>(handle,
             "INSERT OR REPLACE INTO reports(row, event, source, id, ids, time, lat, lon, depth, mag, magtype, place, "
-            "status, updated, preferred, place_zh, event_deleted, sources) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        // A report whose values are stored already only changes its event's state (another source joined).
+            "status, updated, preferred, place_zh, event_deleted) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        // A report whose values are stored already only changes its event's state.
         writeState = std::make_unique<Statement>(handle,
-            "UPDATE reports SET event=?, preferred=?, place_zh=?, event_deleted=?, sources=? WHERE row=?");
+            "UPDATE reports SET event=?, preferred=?, place_zh=?, event_deleted=? WHERE row=?");
         writeHistory = std::make_unique<Statement>(handle,
             "INSERT INTO history(report, source, id, ids, time, lat, lon, depth, mag, magtype, place, status, updated) "
             "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)");
         dropRow = std::make_unique<Statement>(handle, "DELETE FROM reports WHERE row=?");
         moveHistory = std::make_unique<Statement>(handle, "UPDATE history SET report=? WHERE report=?");
-        if (!writeRow->valid() || !writeState->valid() || !writeHistory->valid() || !dropRow->valid() || !moveHistory->valid()) {
+        if (!insertRow->valid() || !writeRow->valid() || !writeState->valid() || !writeHistory->valid() || !dropRow->valid() || !moveHistory->valid()) {
             error = QString::fromUtf8(sqlite3_errmsg(handle));
             return false;
         }
@@ -340,22 +362,25 @@ struct EventCatalogue::Impl {
     bool load() {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!runSql(q, QStringLiteral("SELECT row, event, %1, preferred, place_zh, event_deleted, sources FROM reports")
+        if (!runSql(q, QStringLiteral("SELECT row, event, %1, preferred, place_zh, event_deleted FROM reports")
                         .arg(QLatin1StringView(reportColumns)))) {
             error = q.lastError().text();
             return false;
         }
         while (q.next()) {
-            Report r{q.value(0).toLongLong(), q.value(1).toLongLong(), reportFrom(q, 2), {}, {}, {}, {}, {}, {}};
+            Report r;
+            r.row = q.value(0).toLongLong();
+            r.event = q.value(1).toLongLong();
+            r.e = reportFrom(q, 2);
             r.stored = true;
             r.storedEvent = r.event;
             r.storedPreferred = q.value(14).toInt() == 1;
             r.storedPlaceZh = q.value(15).toString();
             r.storedDeleted = q.value(16).toInt() == 1;
-            r.storedSources = q.value(17).toString();
             index(r);
             Event& ev = events[r.event];
             ev.reports << r.row;
+            ev.sourceSet |= sourceBit(r.e.source);
             if (r.storedPreferred)
                 ev.view.placeZh = r.storedPlaceZh;
             nextReport = std::max(nextReport, r.row + 1);
@@ -365,7 +390,7 @@ struct EventCatalogue::Impl {
         }
         for (auto it = events.begin(); it != events.end(); ++it) {
             it->view.id = it.key();
-            recompute(it.key(), /*keepPlace=*/true);
+            recompute(*it, refsOf(*it), /*keepPlace=*/true);
         }
         QSqlQuery note(db);
         runSql(note, QStringLiteral("SELECT key, value FROM notes"));
@@ -387,58 +412,52 @@ struct EventCatalogue::Impl {
         QHash<QString, qint64>& ids = idIndex[int(r.e.source)];
         for (const QString& id : r.e.ids)
             ids.insert(id, r.row);
-        ids.insert(r.e.id, r.row);
-        reportTimes.emplace(r.e.time.toMSecsSinceEpoch(), r.row);
+        if (!r.e.ids.contains(r.e.id))
+            ids.insert(r.e.id, r.row);
+        times.insert({r.e.time.toMSecsSinceEpoch(), r.row, r.e.latitude, r.e.longitude, r.e.source});
     }
 
-    void unindexTime(const Report& r) {
-        const qint64 t = r.e.time.toMSecsSinceEpoch();
-        for (auto [it, end] = reportTimes.equal_range(t); it != end; ++it)
-            if (it->second == r.row) {
-                reportTimes.erase(it);
-                return;
-            }
-    }
+    void unindexTime(const Report& r) { times.erase(r.e.time.toMSecsSinceEpoch(), r.row); }
 
     void touch(qint64 eventId) {
-        if (!touched.contains(eventId))
-            touched.insert(eventId, events.contains(eventId) && events.constFind(eventId)->view.deleted);
+        if (const auto it = events.find(eventId); it != events.end())
+            touch(*it, eventId);
+    }
+    void touch(Event& ev, qint64 eventId) {
+        if (ev.touched)
+            return;
+        ev.touched = true;
+        ev.wasDeleted = ev.view.deleted;
+        touched << eventId;
     }
 
-    bool hasSource(const Event& ev, Source source) const {
+    int sourceSetOf(const Event& ev) const {
+        int set = 0;
         for (qint64 row : ev.reports)
-            if (reports.constFind(row)->e.source == source)
-                return true;
-        return false;
-    }
-
-    bool shareSource(const Event& a, const Event& b) const {
-        for (qint64 row : a.reports)
-            if (hasSource(b, reports.constFind(row)->e.source))
-                return true;
-        return false;
+            set |= sourceBit(reports.constFind(row)->e.source);
+        return set;
     }
 
     // Events with a report of another source close enough to be the same quake, nearest first.
     QList<qint64> nearbyEvents(const QuakeEvent& e, qint64 ownEvent) const {
         const qint64 t = e.time.toMSecsSinceEpoch();
         QVarLengthArray<std::pair<double, qint64>, 8> found;
-        for (auto it = reportTimes.lower_bound(t - mergeWindowMs); it != reportTimes.end() && it->first <= t + mergeWindowMs; ++it) {
-            const Report& other = reports.find(it->second).value();
-            if (other.event == ownEvent || other.e.source == e.source)
-                continue;
-            const double km = distanceKm(e.latitude, e.longitude, other.e.latitude, other.e.longitude);
+        times.forEachBetween(t - mergeWindowMs, t + mergeWindowMs, [&](const ReportTimes::Entry& other) {
+            if (other.source == e.source)
+                return;
+            const double km = distanceKm(e.latitude, e.longitude, other.latitude, other.longitude);
             if (km > mergeDistanceKm)
-                continue;
-            bool seen = false;
+                return;
+            const qint64 otherEvent = reports.constFind(other.row)->event;
+            if (otherEvent == ownEvent)
+                return;
             for (auto& [distance, event] : found)
-                if (event == other.event) {
+                if (event == otherEvent) {
                     distance = std::min(distance, km);
-                    seen = true;
+                    return;
                 }
-            if (!seen)
-                found.append({km, other.event});
-        }
+            found.append({km, otherEvent});
+        });
         std::sort(found.begin(), found.end());
         QList<qint64> nearest;
         nearest.reserve(found.size());
@@ -451,24 +470,26 @@ struct EventCatalogue::Impl {
     void mergeEvents(qint64 into, qint64 from) {
         if (into == from)
             return;
-        touch(from);
-        Event gone = events.take(from);
+        const Event gone = events.take(from);
         for (qint64 row : gone.reports)
             reports.find(row)->event = into;
         touch(into);
-        events[into].reports << gone.reports;
-        touched.remove(from);
-        if (created.remove(from))
-            created.insert(into);
+        Event& target = *events.find(into);
+        target.reports << gone.reports;
+        target.sourceSet |= gone.sourceSet;
+        if (gone.created)
+            target.created = true;
         else
             changes.mergedAway << from;
     }
 
     // Joins every nearby event that has no source in common with the report's event.
     void joinNearby(const QuakeEvent& e, qint64 eventId) {
-        for (qint64 other : nearbyEvents(e, eventId))
-            if (events.contains(other) && !shareSource(events[eventId], events[other]))
+        for (qint64 other : nearbyEvents(e, eventId)) {
+            const auto it = events.constFind(other);
+            if (it != events.cend() && !(events.constFind(eventId)->sourceSet & it->sourceSet))
                 mergeEvents(eventId, other);
+        }
     }
 
     // An id merge: the report `from` is the same agency event as `into`; its versions join `into`'s history.
@@ -482,19 +503,20 @@ struct EventCatalogue::Impl {
             ids.insert(id, into);
         ids.insert(gone.e.id, into);
         touch(gone.event);
-        events[gone.event].reports.removeOne(from);
+        Event& left = *events.find(gone.event);
+        left.reports.removeOne(from);
+        left.sourceSet = sourceSetOf(left);
         if (gone.stored) {
             if (!moveHistory->bind(into).bind(from).run(error) || !dropRow->bind(from).run(error))
                 return false;
         }
         if (!writeHistory->bind(into).bind(gone.e).run(error))
             return false;
-        const qint64 target = reports[into].event;
-        if (events[gone.event].reports.isEmpty()) {
-            events.remove(gone.event);
-            touched.remove(gone.event);
-            if (!created.remove(gone.event))
+        const qint64 target = reports.constFind(into)->event;
+        if (left.reports.isEmpty()) {
+            if (!left.created)
                 changes.mergedAway << gone.event;
+            events.remove(gone.event);
         } else if (gone.event != target) {
             mergeEvents(target, gone.event);
         }
@@ -528,41 +550,59 @@ struct EventCatalogue::Impl {
             joinNearby(e, r.event);
             return true;
         }
-        Report r{nextReport++, 0, e, {}, {}, {}, {}, {}, {}};
+        Report r;
+        r.row = nextReport++;
+        r.e = e;
+        r.dirty = true;
         qint64 eventId = 0;
         const QList<qint64> nearby = nearbyEvents(e, 0);
+        auto ev = events.end();
         for (qint64 candidate : nearby)
-            if (!hasSource(events[candidate], e.source)) {
+            if (const auto it = events.find(candidate); !(it->sourceSet & sourceBit(e.source))) {
                 eventId = candidate;
+                ev = it;
                 break;
             }
         if (eventId == 0) {
             eventId = nextEvent++;
-            events[eventId].view.id = eventId;
-            created.insert(eventId);
+            ev = events.emplace(eventId);
+            ev->view.id = eventId;
+            ev->created = true;
         }
-        touch(eventId);
+        touch(*ev, eventId);
         r.event = eventId;
-        events[eventId].reports << r.row;
+        ev->reports << r.row;
+        ev->sourceSet |= sourceBit(e.source);
         index(r);
-        r.dirty = true;
         const qint64 row = r.row;
         reports.emplace(row, std::move(r));
-        for (qint64 other : nearby)
-            if (other != eventId && events.contains(other) && !shareSource(events[eventId], events[other]))
+        for (qint64 other : nearby) {
+            if (other == eventId)
+                continue;
+            // Looked up again each time: a merge moves the hash's entries.
+            const auto it = events.constFind(other);
+            if (it != events.cend() && !(events.constFind(eventId)->sourceSet & it->sourceSet))
                 mergeEvents(eventId, other);
+        }
         return true;
     }
 
+    using ReportRefs = QVarLengthArray<Report*, 8>;
+    ReportRefs refsOf(const Event& ev) {
+        ReportRefs refs;
+        for (qint64 row : ev.reports)
+            refs << &*reports.find(row);
+        return refs;
+    }
+
     // Chooses the preferred report, the event's state and its place name.
-    void recompute(qint64 eventId, bool keepPlace) {
-        Event& ev = events[eventId];
+    void recompute(Event& ev, const ReportRefs& refs, bool keepPlace) {
         const QuakeEvent* live[sourceCount] = {};
         const QuakeEvent* any[sourceCount] = {};
         const QuakeEvent* first = nullptr;
         bool anyLive = false;
-        for (qint64 row : std::as_const(ev.reports)) {
-            const QuakeEvent& e = reports.find(row)->e;
+        for (const Report* r : refs) {
+            const QuakeEvent& e = r->e;
             any[int(e.source)] = &e;
             if (e.status != QuakeStatus::Deleted) {
                 live[int(e.source)] = &e;
@@ -577,7 +617,7 @@ struct EventCatalogue::Impl {
         if (!first)
             return;
         const QuakeEvent* preferred = first;
-        for (Source s : sourcePreference(first->latitude, first->longitude))
+        for (Source s : preferenceOrder(first->latitude, first->longitude))
             if (from[int(s)]) {
                 preferred = from[int(s)];
                 break;
@@ -586,43 +626,45 @@ struct EventCatalogue::Impl {
         const bool moved = view.preferred.latitude != preferred->latitude || view.preferred.longitude != preferred->longitude;
         view.preferred = *preferred;
         view.deleted = !anyLive;
-        view.sources.clear();
-        for (Source s : {Source::Usgs, Source::Emsc, Source::Cenc, Source::Geofon})
-            if (any[int(s)])
-                view.sources << s;
+        int shown = 0;
+        for (Source s : std::as_const(view.sources))
+            shown |= sourceBit(s);
+        if (shown != ev.sourceSet) {
+            view.sources.clear();
+            for (Source s : {Source::Usgs, Source::Emsc, Source::Cenc, Source::Geofon})
+                if (ev.sourceSet & sourceBit(s))
+                    view.sources << s;
+        }
         if (from[int(Source::Cenc)] && !from[int(Source::Cenc)]->place.isEmpty())
             view.placeZh = from[int(Source::Cenc)]->place;
         else if (placeNamer && (view.placeZh.isEmpty() || (!keepPlace && moved)))
             view.placeZh = placeNamer(preferred->latitude, preferred->longitude);
     }
 
-    // Writes the event's report rows whose values or event state changed.
-    bool store(qint64 eventId) {
-        const Event& ev = events[eventId];
-        const QString& sources = sourcesText(ev.view.sources);
-        static const QString noSources;
-        for (qint64 row : ev.reports) {
-            Report& r = *reports.find(row);
+    // Writes the event's report rows whose values or event state changed. Only the preferred row carries the
+    // event's place name and deletion, so that a report joining the event leaves the others' rows alone.
+    bool store(const Event& ev, const ReportRefs& refs) {
+        static const QString none;
+        for (Report* ref : refs) {
+            Report& r = *ref;
             const bool preferred = ev.view.preferred.source == r.e.source && ev.view.preferred.id == r.e.id;
-            const QString placeZh = preferred ? ev.view.placeZh : QString();
-            const QString& rowSources = preferred ? sources : noSources;
+            const QString& placeZh = preferred ? ev.view.placeZh : none;
+            const bool deleted = preferred && ev.view.deleted;
             if (r.stored && !r.dirty && r.storedEvent == r.event && r.storedPreferred == preferred
-                && r.storedPlaceZh == placeZh && r.storedDeleted == ev.view.deleted && r.storedSources == rowSources)
+                && r.storedPlaceZh == placeZh && r.storedDeleted == deleted)
                 continue;
             const bool written = r.stored && !r.dirty
-                ? writeState->bind(r.event).bind(int(preferred)).bind(placeZh).bind(int(ev.view.deleted)).bind(rowSources)
-                      .bind(r.row).run(error)
-                : writeRow->bind(r.row).bind(r.event).bind(r.e).bind(int(preferred)).bind(placeZh).bind(int(ev.view.deleted))
-                      .bind(rowSources).run(error);
+                ? writeState->bind(r.event).bind(int(preferred)).bind(placeZh).bind(int(deleted)).bind(r.row).run(error)
+                : (r.stored ? *writeRow : *insertRow).bind(r.row).bind(r.event).bind(r.e).bind(int(preferred)).bind(placeZh)
+                      .bind(int(deleted)).run(error);
             if (!written)
                 return false;
             r.stored = true;
+            r.dirty = false;
             r.storedEvent = r.event;
             r.storedPreferred = preferred;
             r.storedPlaceZh = placeZh;
-            r.storedDeleted = ev.view.deleted;
-            r.storedSources = rowSources;
-            r.dirty = false;
+            r.storedDeleted = deleted;
         }
         return true;
     }
@@ -673,7 +715,6 @@ QString EventCatalogue::lastError() const {
 
 CatalogueChanges EventCatalogue::ingest(const QList<QuakeEvent>& batch) {
     d->touched.clear();
-    d->created.clear();
     d->changes = {};
     if (!d->open || batch.isEmpty())
         return {};
@@ -684,19 +725,20 @@ CatalogueChanges EventCatalogue::ingest(const QList<QuakeEvent>& batch) {
         if (!(ok = ok && d->add(e)))
             break;
     CatalogueChanges changes = d->changes;
-    for (auto it = d->touched.cbegin(); ok && it != d->touched.cend(); ++it) {
-        const qint64 id = it.key();
-        if (!d->events.contains(id))
+    for (qint64 id : std::as_const(d->touched)) {
+        const auto ev = d->events.find(id);
+        if (!ok || ev == d->events.end() || !ev->touched)
             continue;
-        d->recompute(id, false);
-        ok = d->store(id);
-        const bool deletedNow = d->events[id].view.deleted;
-        if (d->created.contains(id))
+        const Impl::ReportRefs refs = d->refsOf(*ev);
+        d->recompute(*ev, refs, false);
+        ok = d->store(*ev, refs);
+        if (ev->created)
             changes.added << id;
-        else if (deletedNow && !it.value())
+        else if (ev->view.deleted && !ev->wasDeleted)
             changes.deleted << id;
         else
             changes.updated << id;
+        ev->touched = ev->created = false;
     }
     if (ok) {
         const QByteArray next = QStringLiteral("INSERT OR REPLACE INTO meta VALUES('next_event','%1'),('next_report','%2')")
@@ -761,7 +803,7 @@ QList<CatalogueEvent> EventCatalogue::eventsSince(const QDateTime& since, double
     QList<CatalogueEvent> list;
     QSqlQuery q(d->db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT event, %1, place_zh, sources FROM reports WHERE preferred = 1 AND time >= ? "
+    q.prepare(QStringLiteral("SELECT event, %1, place_zh FROM reports WHERE preferred = 1 AND time >= ? "
                              "AND mag >= ? AND event_deleted = 0 ORDER BY time DESC")
                   .arg(QLatin1StringView(reportColumns)));
     q.addBindValue(since.toMSecsSinceEpoch());
@@ -775,7 +817,8 @@ QList<CatalogueEvent> EventCatalogue::eventsSince(const QDateTime& since, double
         e.id = q.value(0).toLongLong();
         e.preferred = reportFrom(q, 1);
         e.placeZh = q.value(13).toString();
-        e.sources = sourcesFrom(q.value(14).toString());
+        if (const auto ev = d->events.constFind(e.id); ev != d->events.cend())
+            e.sources = ev->view.sources;
         list << e;
     }
     return list;
@@ -791,8 +834,8 @@ QList<CatalogueEvent> EventCatalogue::allEvents() const {
 
 int EventCatalogue::reportsSince(Source source, const QDateTime& since) const {
     int count = 0;
-    for (auto it = d->reportTimes.lower_bound(since.toMSecsSinceEpoch()); it != d->reportTimes.end(); ++it)
-        count += d->reports.find(it->second)->e.source == source ? 1 : 0;
+    d->times.forEachBetween(since.toMSecsSinceEpoch(), std::numeric_limits<qint64>::max(),
+                            [&](const ReportTimes::Entry& entry) { count += entry.source == source ? 1 : 0; });
     return count;
 }
 

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -62,7 +61,7 @@ public:
     // Every version of every report of the event, oldest first.
     QList<QuakeEvent> historyOf(qint64 eventId) const;
     // Events (deleted ones left out) whose origin time is at or after `since`, at or above the magnitude,
-    // newest first; read from the database by its time index.
+    // newest first; read from the database by its time index, their sources from the memory mirror.
     QList<CatalogueEvent> eventsSince(const QDateTime& since, double minMagnitude) const;
     // Every event (deleted ones too), from the memory mirror: no query.
     QList<CatalogueEvent> allEvents() const;

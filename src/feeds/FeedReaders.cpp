@@ -1,9 +1,12 @@
 #include "feeds/FeedReaders.h"
 
+#include "feeds/JsonTape.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QStringTokenizer>
 #include <QTimeZone>
 #include <algorithm>
 
@@ -91,7 +94,8 @@ std::optional<QDateTime> parseIsoIn(QStringView text, int offsetSeconds, bool zo
     return explicitUtc ? when : when.addSecs(-offsetSeconds);
 }
 
-double number(const QJsonValue& value, bool* ok) {
+// The readers below take a QJsonValue or a JsonTape::Value alike.
+template <typename Value> double number(const Value& value, bool* ok) {
     if (value.isDouble()) {
         *ok = true;
         return value.toDouble();
@@ -106,7 +110,7 @@ bool plausibleEpicentre(double latitude, double longitude) {
     return latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180;
 }
 
-QString text(const QJsonValue& value) {
+template <typename Value> QString text(const Value& value) {
     if (value.isString())
         return value.toString();
     if (value.isDouble())
@@ -131,15 +135,15 @@ std::optional<QJsonDocument> parseJson(const QByteArray& body, QString& error) {
 
 // The features of a GeoJSON FeatureCollection; its metadata.count, when given, must match, so that a list
 // the server cut short in valid JSON is refused too.
-std::optional<QJsonArray> featuresOf(const QJsonDocument& document, QString& error) {
-    const QJsonObject root = document.object();
-    const QJsonValue features = root.value(QLatin1StringView("features"));
+template <typename Value> auto featuresOf(const Value& document, QString& error) -> std::optional<decltype(document.toArray())> {
+    const auto root = document.toObject();
+    const auto features = root.value(QLatin1StringView("features"));
     if (!document.isObject() || !features.isArray()) {
         error = QStringLiteral("no GeoJSON feature collection");
         return std::nullopt;
     }
-    const QJsonArray list = features.toArray();
-    const QJsonValue count = root.value(QLatin1StringView("metadata")).toObject().value(QLatin1StringView("count"));
+    const auto list = features.toArray();
+    const auto count = root.value(QLatin1StringView("metadata")).toObject().value(QLatin1StringView("count"));
     if (count.isDouble() && count.toInteger() != list.size()) {
         error = QStringLiteral("%1 of %2 announced features").arg(list.size()).arg(count.toInteger());
         return std::nullopt;
@@ -157,10 +161,10 @@ QuakeStatus statusFromText(const QString& status) {
     return QuakeStatus::Automatic;
 }
 
-std::optional<QuakeEvent> usgsFeature(const QJsonObject& feature) {
-    const QJsonObject p = feature.value(QLatin1StringView("properties")).toObject();
-    const QJsonArray c = feature.value(QLatin1StringView("geometry")).toObject().value(QLatin1StringView("coordinates")).toArray();
-    const QJsonValue time = p.value(QLatin1StringView("time"));
+template <typename Object> std::optional<QuakeEvent> usgsFeature(const Object& feature) {
+    const auto p = feature.value(QLatin1StringView("properties")).toObject();
+    const auto c = feature.value(QLatin1StringView("geometry")).toObject().value(QLatin1StringView("coordinates")).toArray();
+    const auto time = p.value(QLatin1StringView("time"));
     QuakeEvent e;
     e.source = Source::Usgs;
     e.id = feature.value(QLatin1StringView("id")).toString();
@@ -172,27 +176,28 @@ std::optional<QuakeEvent> usgsFeature(const QJsonObject& feature) {
     if (!plausibleEpicentre(e.latitude, e.longitude))
         return std::nullopt;
     e.time = utcFromMilliseconds(time.toInteger());
-    const QJsonValue updated = p.value(QLatin1StringView("updated"));
+    const auto updated = p.value(QLatin1StringView("updated"));
     if (updated.isDouble())
         e.updated = utcFromMilliseconds(updated.toInteger());
-    const QJsonValue mag = p.value(QLatin1StringView("mag"));
+    const auto mag = p.value(QLatin1StringView("mag"));
     if (mag.isDouble())
         e.magnitude = mag.toDouble();
     e.magnitudeType = p.value(QLatin1StringView("magType")).toString();
     e.place = p.value(QLatin1StringView("place")).toString();
     e.status = statusFromText(p.value(QLatin1StringView("status")).toString());
     // ",us7000abcd,ak0241x,": every id merged into this event; the preferred one is always among them.
-    for (const QString& id : p.value(QLatin1StringView("ids")).toString().split(u',', Qt::SkipEmptyParts))
+    const QString ids = p.value(QLatin1StringView("ids")).toString();
+    for (const QStringView id : QStringTokenizer(ids, u',', Qt::SkipEmptyParts))
         if (!e.ids.contains(id))
-            e.ids << id;
+            e.ids << (id == e.id ? e.id : id.toString()); // the preferred id's text shared, not copied
     if (!e.ids.contains(e.id))
         e.ids.prepend(e.id);
     return e;
 }
 
-std::optional<QuakeEvent> emscFeature(const QJsonObject& feature) {
-    const QJsonObject p = feature.value(QLatin1StringView("properties")).toObject();
-    const QJsonArray c = feature.value(QLatin1StringView("geometry")).toObject().value(QLatin1StringView("coordinates")).toArray();
+template <typename Object> std::optional<QuakeEvent> emscFeature(const Object& feature) {
+    const auto p = feature.value(QLatin1StringView("properties")).toObject();
+    const auto c = feature.value(QLatin1StringView("geometry")).toObject().value(QLatin1StringView("coordinates")).toArray();
     QuakeEvent e;
     e.source = Source::Emsc;
     e.id = text(p.value(QLatin1StringView("unid")));
@@ -229,22 +234,30 @@ std::optional<QuakeEvent> emscFeature(const QJsonObject& feature) {
     return e;
 }
 
-template <typename Reader> ReadResult readFeatures(const QByteArray& body, Reader reader) {
+template <typename Value, typename Reader> ReadResult readFeatures(const Value& document, Reader reader) {
     ReadResult result;
-    const auto document = parseJson(body, result.error);
-    if (!document)
-        return result;
-    const auto features = featuresOf(*document, result.error);
+    const auto features = featuresOf(document, result.error);
     if (!features)
         return result;
     result.events.reserve(features->size());
-    for (const QJsonValue& feature : *features) {
+    for (const auto& feature : *features) {
         if (auto event = reader(feature.toObject()))
             result.events.append(std::move(*event));
         else
             ++result.skipped;
     }
     return result;
+}
+
+// A feed's body read from its tape; one the tape declines from QJsonDocument.
+template <typename Reader> ReadResult readFeatures(const QByteArray& body, Reader reader) {
+    if (const auto tape = JsonTape::read(body))
+        return readFeatures(tape->root(), reader);
+    ReadResult result;
+    const auto document = parseJson(body, result.error);
+    if (!document)
+        return result;
+    return readFeatures(document->isObject() ? QJsonValue(document->object()) : QJsonValue(), reader);
 }
 
 } // namespace
@@ -259,11 +272,11 @@ std::optional<QDateTime> parseBeijingText(QStringView text) {
 }
 
 ReadResult readUsgsGeoJson(const QByteArray& body) {
-    return readFeatures(body, usgsFeature);
+    return readFeatures(body, [](const auto& feature) { return usgsFeature(feature); });
 }
 
 ReadResult readEmscJson(const QByteArray& body) {
-    return readFeatures(body, emscFeature);
+    return readFeatures(body, [](const auto& feature) { return emscFeature(feature); });
 }
 
 ReadResult readCencJson(const QByteArray& body) {
