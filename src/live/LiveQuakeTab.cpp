@@ -51,7 +51,8 @@ QString localText(const QDateTime& time) {
     return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("—");
 }
 
-const char* const stateColours[] = {"#1a7f37", "#b26b00", "#c0392b", "#8e1b1b"}; // ok, late, stale, down
+// waiting, ok, late, stale, down
+const char* const stateColours[] = {"#808080", "#1a7f37", "#b26b00", "#c0392b", "#8e1b1b"};
 
 } // namespace
 
