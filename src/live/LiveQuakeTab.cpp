@@ -31,22 +31,6 @@ namespace velmora {
 
 namespace {
 
-// Each agency's page of one of its events.
-QString eventPage(const QuakeEvent& report) {
-    const QString id = QString::fromLatin1(QUrl::toPercentEncoding(report.id));
-    switch (report.source) {
-    case Source::Usgs:
-        return QStringLiteral("https://earthquake.usgs.gov/earthquakes/eventpage/") + id;
-    case Source::Emsc:
-        return QStringLiteral("https://www.seismicportal.eu/eventdetails.html?unid=") + id;
-    case Source::Cenc:
-        return QStringLiteral("https://news.ceic.ac.cn/") + id + QStringLiteral(".html");
-    case Source::Geofon:
-        return QStringLiteral("https://geofon.gfz.de/eqinfo/event.php?id=") + id;
-    }
-    return {};
-}
-
 QString localText(const QDateTime& time) {
     return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("—");
 }
@@ -279,7 +263,7 @@ void LiveQuakeTab::showDetails() {
                                "<td><a href='%8'>事件页面</a></td></tr>")
                     .arg(sourceName(r.source), status, localText(r.time), magnitude.toHtmlEscaped(),
                          QString::number(r.depthKm, 'f', 0), r.place.toHtmlEscaped(), localText(r.updated),
-                         eventPage(r).toHtmlEscaped());
+                         eventPageUrl(r).toHtmlEscaped());
     }
     details->setHtml(html + QStringLiteral("</table>"));
 }
