@@ -277,7 +277,7 @@ void LiveQuakeTab::showHealth() {
         auto shortTime = [&](const QDateTime& t) {
             return t.isValid() ? t.toLocalTime().toString(t.daysTo(now) > 0 ? QStringLiteral("MM-dd HH:mm")
                                                                                : QStringLiteral("HH:mm"))
-                               : QStringLiteral("—");
+                               : QStringLiteral("无"); // a dash here reads as 一 in the Chinese face
         };
         sourceLabels[i]->setText(QStringLiteral("%1 <span style='color:%2'>● %3</span> 成功 %4 · 最新 %5")
                                      .arg(name, QLatin1StringView(stateColours[int(h.state)]),

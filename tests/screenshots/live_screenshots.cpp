@@ -1,7 +1,7 @@
 // The live quake tab with quakes around the world, a home, a selected quake, one source stale and one still
-// waiting for its first answer, for a look
-// by eye: saves the window (maximised on the screen it is given) to <folder>/live_<width>x<height>.png, and
-// a second picture zoomed to China. Run under Xvfb with a window manager.
+// waiting for its first answer, for a look by eye: saves the window (maximised on the screen it is given) to
+// <folder>/live_<width>x<height>.png, a second picture zoomed to China, and a third (the whole screen) with
+// the home city picker's list open. Run under Xvfb with a window manager.
 #include "LocalHttpServer.h"
 #include "app/MainWindow.h"
 #include "base/Clock.h"
@@ -11,8 +11,10 @@
 #include "support/GuiFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -172,6 +174,15 @@ int main(int argc, char** argv) {
     form.findChild<QPushButton*>(QStringLiteral("LiveMapZoom"))->click();
     wait(300);
     form.grab().save(out + QStringLiteral("/live_china_") + size + QStringLiteral(".png"));
+    // The home city picker, filtered by a province as it is typed (its list is a pop-up: the screen is taken).
+    auto* city = form.findChild<QComboBox*>(QStringLiteral("LiveHomeCity"));
+    city->lineEdit()->setFocus();
+    for (const QChar c : QStringLiteral("四川")) { // as an input method types it: QTest's keys are ASCII only
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(city->lineEdit(), &press);
+    }
+    wait(500);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/live_cities_") + size + QStringLiteral(".png"));
     std::printf("saved %s\n", qPrintable(out));
     return 0;
 }
