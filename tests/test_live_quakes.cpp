@@ -192,7 +192,7 @@ private Q_SLOTS:
         LiveFixture f;
         Response slow;
         slow.body = cencFeed({});
-        slow.delayMs = 3000;
+        slow.delayMs = 6000; // long enough for USGS to answer first on a busy machine
         f.server.setRoute(QStringLiteral("/data/data.json"), slow);
         f.gui.start();
         auto* tabs = f.gui.find<QTabWidget>(QStringLiteral("PageControl3"));

@@ -44,7 +44,6 @@ for country in locations.iter("country"):
                        "lat": round(lat, 4), "lon": round(lon, 4)})
 
 
-
 def km(a, b):
     la1, lo1, la2, lo2 = map(math.radians, (a["lat"], a["lon"], b["lat"], b["lon"]))
     h = math.sin((la2 - la1) / 2) ** 2 + math.cos(la1) * math.cos(la2) * math.sin((lo2 - lo1) / 2) ** 2
