@@ -1,5 +1,6 @@
 // Today's sources at work: the health of a source, Chinese place names, and the controller polling our own
-// servers on 127.0.0.1 (conditional requests, 304, 429 with Retry-After, errors, the EMSC WebSocket).
+// servers on 127.0.0.1 (conditional requests, 304, 429 with Retry-After, errors, the EMSC WebSocket, a source
+// without events under the program's clock).
 #include "LocalHttpServer.h"
 #include "base/Clock.h"
 #include "base/HostSettings.h"
@@ -44,32 +45,44 @@ private Q_SLOTS:
     void healthStates_data() {
         QTest::addColumn<int>("failures");
         QTest::addColumn<int>("minutesSinceSuccess"); // -1: never
-        QTest::addColumn<int>("hoursSinceAdvance");   // -1: never
+        QTest::addColumn<int>("hoursAnswering");      // since its first success; -1: never
+        QTest::addColumn<int>("hoursSinceAdvance");   // its newest event moved on; -1: never had one
         QTest::addColumn<bool>("othersAdvanced");
         QTest::addColumn<int>("expected");
-        QTest::newRow("fresh") << 0 << 1 << 1 << true << int(HealthState::Ok);
-        QTest::newRow("two failures") << 2 << 1 << 1 << true << int(HealthState::Ok);
-        QTest::newRow("three failures") << 3 << 1 << 1 << true << int(HealthState::Down);
-        QTest::newRow("no success for three periods") << 1 << 4 << 1 << true << int(HealthState::Late);
-        QTest::newRow("newest event stuck, others moving") << 0 << 1 << 7 << true << int(HealthState::Stale);
-        QTest::newRow("newest event stuck, all quiet") << 0 << 1 << 7 << false << int(HealthState::Ok);
-        QTest::newRow("never an event, others moving") << 0 << 1 << -1 << true << int(HealthState::Stale);
-        QTest::newRow("never answered") << 0 << -1 << -1 << true << int(HealthState::Ok);
+        QTest::newRow("never answered") << 0 << -1 << -1 << -1 << true << int(HealthState::Waiting);
+        QTest::newRow("first answer a failure") << 1 << -1 << -1 << -1 << true << int(HealthState::Ok);
+        QTest::newRow("fresh") << 0 << 1 << 1 << 1 << true << int(HealthState::Ok);
+        QTest::newRow("two failures") << 2 << 1 << 24 << 1 << true << int(HealthState::Ok);
+        QTest::newRow("three failures") << 3 << 1 << 24 << 1 << true << int(HealthState::Down);
+        QTest::newRow("no success for three periods") << 1 << 4 << 24 << 1 << true << int(HealthState::Late);
+        QTest::newRow("newest event 5 h, others moving") << 0 << 1 << 24 << 5 << true << int(HealthState::Ok);
+        QTest::newRow("newest event 7 h, others moving") << 0 << 1 << 24 << 7 << true << int(HealthState::Stale);
+        QTest::newRow("newest event 7 h, all quiet") << 0 << 1 << 24 << 7 << false << int(HealthState::Ok);
+        QTest::newRow("no event, answering a minute, others moving") << 0 << 1 << 0 << -1 << true << int(HealthState::Ok);
+        QTest::newRow("no event, answering 5 h, others moving") << 0 << 1 << 5 << -1 << true << int(HealthState::Ok);
+        QTest::newRow("no event, answering 7 h, others moving") << 0 << 1 << 7 << -1 << true << int(HealthState::Stale);
+        QTest::newRow("no event, answering 7 h, all quiet") << 0 << 1 << 7 << -1 << false << int(HealthState::Ok);
     }
     void healthStates() {
         QFETCH(int, failures);
         QFETCH(int, minutesSinceSuccess);
+        QFETCH(int, hoursAnswering);
         QFETCH(int, hoursSinceAdvance);
         QFETCH(bool, othersAdvanced);
         QFETCH(int, expected);
         const QDateTime now(QDate(2024, 1, 1), QTime(12, 0), Qt::UTC);
         SourceHealth h;
         h.failuresInARow = failures;
+        if (failures > 0)
+            h.lastError = now.addSecs(-60);
         if (minutesSinceSuccess >= 0)
             h.lastSuccess = now.addSecs(-60 * minutesSinceSuccess);
+        if (hoursAnswering >= 0)
+            h.firstSuccess = std::min(h.lastSuccess, now.addSecs(-3600 * hoursAnswering - 60));
         if (hoursSinceAdvance >= 0)
             h.newestAdvance = now.addSecs(-3600 * hoursSinceAdvance);
-        QCOMPARE(int(evaluateHealth(h, now, 60'000, othersAdvanced, true)), expected);
+        QCOMPARE(healthStateName(evaluateHealth(h, now, 60'000, othersAdvanced, true)),
+                 healthStateName(HealthState(expected)));
         QCOMPARE(evaluateHealth(h, now, 60'000, othersAdvanced, false) == HealthState::Stale, false);
     }
 
@@ -198,6 +211,67 @@ private Q_SLOTS:
         first->close();
         QTRY_VERIFY_WITH_TIMEOUT(client != nullptr, 60'000);
         QTRY_VERIFY_WITH_TIMEOUT(server.requestCount(query) > queriesBefore, 60'000);
+        Clock::resetForTests();
+        HostSettings::resetToDefaults();
+    }
+
+    // CENC answers with an empty list while USGS has news: waiting before its first answer, then ok for six
+    // hours of the program's clock, stale after that.
+    void sourceWithoutEventsTurnsStaleAfterSixHours() {
+        static qint64 offsetMs = 0;
+        offsetMs = 0;
+        Clock::setNowForTests([] { return QDateTime::currentDateTimeUtc().addMSecs(offsetMs); });
+        Clock::setTimeScaleForTests(0.001);
+        LocalHttpServer server, nothing;
+        const QString origin = QStringLiteral("http://") + server.hostPort();
+        HostSettings::setFeed(Feed::Usgs, origin);
+        HostSettings::setFeed(Feed::Cenc, origin);
+        for (Feed f : {Feed::Emsc, Feed::Geofon, Feed::SpaceWeather})
+            HostSettings::setFeed(f, QStringLiteral("http://") + nothing.hostPort());
+        const QString day = QStringLiteral("/earthquakes/feed/v1.0/summary/2.5_day.geojson");
+        const QString cencPath = QStringLiteral("/data/data.json");
+        Response usgs;
+        usgs.body = usgsDay;
+        server.setRoute(day, usgs);
+        server.setRoute(QStringLiteral("/earthquakes/feed/v1.0/summary/4.5_week.geojson"), usgs);
+        Response cenc;
+        cenc.body = "[]";
+        server.setRoute(cencPath, cenc);
+
+        FeedsController::Options options;
+        options.inMemoryCatalogue = true;
+        options.startDelayMs = 0;
+        options.placeNamer = [](double, double) { return QString(); };
+        FeedsController feeds(options);
+        QSignalSpy changes(&feeds, &FeedsController::sourceHealthChanged);
+        for (Feed f : {Feed::Usgs, Feed::Emsc, Feed::Cenc, Feed::Geofon})
+            QCOMPARE(healthStateName(feeds.health(f).state), QStringLiteral("waiting"));
+        feeds.start();
+        const auto answered = [&](int more) {
+            const int before = server.requestCount(cencPath);
+            QTRY_VERIFY_WITH_TIMEOUT(server.requestCount(cencPath) >= before + more, 60'000);
+            QTRY_VERIFY_WITH_TIMEOUT(feeds.health(Feed::Cenc).lastSuccess.secsTo(Clock::now()) < 60, 60'000);
+        };
+        answered(3);
+        QVERIFY(feeds.health(Feed::Usgs).newestAdvance.isValid());
+        QCOMPARE(healthStateName(feeds.health(Feed::Cenc).state), QStringLiteral("ok"));
+
+        // Five hours on, USGS brings a new quake; CENC still has none and is not stale yet.
+        offsetMs = 5 * 3600'000LL;
+        usgs.body.replace("1704067200000", "1704085200000").replace("\"us1\"", "\"us2\"").replace(",us1,", ",us2,");
+        server.setRoute(day, usgs);
+        QTRY_VERIFY_WITH_TIMEOUT(feeds.health(Feed::Usgs).newestAdvance.msecsTo(Clock::now()) < 3600'000, 60'000);
+        answered(2);
+        QCOMPARE(healthStateName(feeds.health(Feed::Cenc).state), QStringLiteral("ok"));
+
+        // Seven hours after its first answer without an event, while USGS moved on within six: stale.
+        offsetMs = 7 * 3600'000LL;
+        QTRY_COMPARE_WITH_TIMEOUT(healthStateName(feeds.health(Feed::Cenc).state), QStringLiteral("stale"), 60'000);
+        int staleNotices = 0;
+        for (const QList<QVariant>& change : std::as_const(changes))
+            staleNotices += change[0].value<Feed>() == Feed::Cenc && change[1].value<HealthState>() == HealthState::Stale;
+        QCOMPARE(staleNotices, 1);
+        QCOMPARE(healthStateName(feeds.health(Feed::Usgs).state), QStringLiteral("ok"));
         Clock::resetForTests();
         HostSettings::resetToDefaults();
     }

@@ -1,4 +1,5 @@
-// The live tab's alarm decision as a table: which news about a quake alarms, and with what words.
+// The live tab's alarm decision as a table: which news about a quake alarms, and with what words; the list's
+// filters and each agency's event page.
 #include "live/LiveAlarms.h"
 #include "live/LiveQuakeModel.h"
 
@@ -115,6 +116,31 @@ private Q_SLOTS:
         QFETCH(QuakeFilter, filter);
         QFETCH(bool, passes);
         QCOMPARE(velmora::passes(filter, quakeAt(4.2, 29.98, 103.0, 0), chengdu, 200), passes);
+    }
+
+    void eventPages_data() {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("USGS") << int(Source::Usgs) << QStringLiteral("us7000tbwb")
+                              << QStringLiteral("https://earthquake.usgs.gov/earthquakes/eventpage/us7000tbwb");
+        QTest::newRow("EMSC") << int(Source::Emsc) << QStringLiteral("20261012_0000363")
+                              << QStringLiteral("https://www.seismicportal.eu/eventdetails.html?unid=20261012_0000363");
+        QTest::newRow("GEOFON") << int(Source::Geofon) << QStringLiteral("gfz2026qrfy")
+                                << QStringLiteral("https://geofon.gfz.de/eqinfo/event.php?id=gfz2026qrfy");
+        QTest::newRow("CENC") << int(Source::Cenc) << QStringLiteral("CC20191212100824")
+                              << QStringLiteral("https://news.ceic.ac.cn/CC20191212100824.html");
+        QTest::newRow("CENC, another id") << int(Source::Cenc) << QStringLiteral("CD20191212084919.00")
+                                          << QStringLiteral("https://news.ceic.ac.cn/");
+    }
+    void eventPages() {
+        QFETCH(int, source);
+        QFETCH(QString, id);
+        QFETCH(QString, page);
+        QuakeEvent report;
+        report.source = Source(source);
+        report.id = id;
+        QCOMPARE(eventPageUrl(report), page);
     }
 };
 

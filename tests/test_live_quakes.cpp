@@ -1,7 +1,7 @@
 // The live quake tab through the window, its feeds pointed at our own server on 127.0.0.1: one alarm per
 // quake whichever agencies report it and across a restart, "更新：" when an update crosses a threshold, the
-// home's distance, one notice per change of a source's state, the map and the list selecting together, and
-// the spoken announcement's check box without a speech engine.
+// home's distance and the home city picker, a source waiting for its first answer, one notice per change of a
+// source's state, the map and the list selecting together, and the spoken announcement's check box without a speech engine.
 #include "LocalHttpServer.h"
 #include "app/MainWindow.h"
 #include "base/Clock.h"
@@ -11,7 +11,10 @@
 #include "support/GuiFixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -177,6 +180,69 @@ private Q_SLOTS:
         QCOMPARE(f.alarms().size(), 1);
         QVERIFY2(f.alarms().first().contains(QStringLiteral(" 距我150公里")), qPrintable(f.alarms().first()));
         QCOMPARE(list->model()->columnCount(), 6); // 距我(km)
+    }
+
+    // Until a source first answers, the strip says it waits (in grey); its first answer is no recovery.
+    void sourcesWaitForTheirFirstAnswer() {
+        LiveFixture f;
+        Response slow;
+        slow.body = cencFeed({});
+        slow.delayMs = 6000; // long enough for USGS to answer first on a busy machine
+        f.server.setRoute(QStringLiteral("/data/data.json"), slow);
+        f.gui.start();
+        auto* tabs = f.gui.find<QTabWidget>(QStringLiteral("PageControl3"));
+        tabs->setCurrentWidget(f.gui.find<QWidget>(QStringLiteral("TabSheetLive")));
+        const auto strip = [&f](const char* key) {
+            return f.gui.find<QLabel>(QStringLiteral("LiveHealth_") + QLatin1StringView(key))->text();
+        };
+        for (const char* key : {"UsgsFeed", "EmscFeed", "CencFeed", "GeofonFeed"})
+            QVERIFY2(strip(key).contains(QStringLiteral("<span style='color:#808080'>● 等待首次连接</span>")),
+                     qPrintable(strip(key)));
+        f.feeds = f.gui.window().findChild<FeedsController*>();
+        f.feeds->start();
+        QTRY_VERIFY_WITH_TIMEOUT(strip("UsgsFeed").contains(QStringLiteral("● 正常")), 20'000);
+        QVERIFY2(strip("CencFeed").contains(QStringLiteral("● 等待首次连接")), qPrintable(strip("CencFeed")));
+        QTRY_VERIFY_WITH_TIMEOUT(strip("CencFeed").contains(QStringLiteral("● 正常")), 20'000);
+        QCOMPARE(f.balloonsSaying(QStringLiteral("已恢复")), 0);
+        for (const QString& e : std::as_const(f.gui.events))
+            QVERIFY2(!e.contains(QStringLiteral("已恢复")), qPrintable(e));
+    }
+
+    // Typing filters the home cities by any part of a name or province; a chosen city fills its coordinates.
+    void homeCityPickerFiltersAndFills() {
+        LiveFixture f;
+        f.gui.start();
+        auto* tabs = f.gui.find<QTabWidget>(QStringLiteral("PageControl3"));
+        tabs->setCurrentWidget(f.gui.find<QWidget>(QStringLiteral("TabSheetLive")));
+        auto* city = f.gui.find<QComboBox>(QStringLiteral("LiveHomeCity"));
+        QVERIFY(city->count() > 300);
+        const struct {
+            const char* typed;
+            const char* label;
+            const char* latitude;
+            const char* longitude;
+        } cases[] = {
+            {"成都", "成都（四川）", "30.67", "104.07"},  // from libgweather
+            {"绵阳", "绵阳（四川）", "31.47", "104.68"},  // from GeoNames
+            {"四川", "攀枝花（四川）", "26.59", "101.71"}, // by its province
+            {"喀什", "喀什（新疆）", "39.45", "75.98"},
+            {"香港", "香港", "22.32", "114.18"},
+        };
+        for (const auto& c : cases) {
+            const QString label = QString::fromUtf8(c.label);
+            city->completer()->setCompletionPrefix(QString::fromUtf8(c.typed));
+            QStringList offered;
+            for (int row = 0; row < city->completer()->completionModel()->rowCount(); ++row)
+                offered << city->completer()->completionModel()->index(row, 0).data().toString();
+            QVERIFY2(offered.contains(label), qPrintable(offered.join(u' ')));
+            for (const QString& o : std::as_const(offered))
+                QVERIFY2(o.contains(QString::fromUtf8(c.typed)), qPrintable(o));
+            const int index = city->findText(label);
+            city->setCurrentIndex(index);
+            Q_EMIT city->activated(index);
+            QCOMPARE(f.gui.find<QLineEdit>(QStringLiteral("LiveHomeLatitude"))->text(), QString::fromUtf8(c.latitude));
+            QCOMPARE(f.gui.find<QLineEdit>(QStringLiteral("LiveHomeLongitude"))->text(), QString::fromUtf8(c.longitude));
+        }
     }
 
     void sourceNoticesOncePerChange() {

@@ -185,10 +185,8 @@ struct FeedsController::Impl {
                 if (--*remaining == 0) {
                     p.busy = false;
                     p.nextDelay = p.roundDelay;
-                    if (!*failed) {
-                        health[index(p.feed)].failuresInARow = 0;
-                        health[index(p.feed)].lastSuccess = Clock::now().toUTC();
-                    }
+                    if (!*failed)
+                        noteSuccess(health[index(p.feed)], Clock::now().toUTC());
                     evaluate(p.feed);
                     schedule(p);
                     if (first && --firstRoundsUnanswered == 0)
@@ -322,9 +320,7 @@ struct FeedsController::Impl {
     }
 
     void socketAnswered() {
-        SourceHealth& h = health[index(Feed::Emsc)];
-        h.lastSuccess = Clock::now().toUTC();
-        h.failuresInARow = 0;
+        noteSuccess(health[index(Feed::Emsc)], Clock::now().toUTC());
         evaluate(Feed::Emsc);
     }
 };

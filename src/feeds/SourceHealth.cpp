@@ -4,6 +4,8 @@ namespace velmora {
 
 QString healthStateName(HealthState state) {
     switch (state) {
+    case HealthState::Waiting:
+        return QStringLiteral("waiting");
     case HealthState::Ok:
         return QStringLiteral("ok");
     case HealthState::Late:
@@ -16,14 +18,25 @@ QString healthStateName(HealthState state) {
     return {};
 }
 
+void noteSuccess(SourceHealth& h, const QDateTime& now) {
+    if (!h.firstSuccess.isValid())
+        h.firstSuccess = now;
+    h.lastSuccess = now;
+    h.failuresInARow = 0;
+}
+
 HealthState evaluateHealth(const SourceHealth& h, const QDateTime& now, qint64 periodMs, bool othersAdvanced,
                            bool hasEvents) {
     if (h.failuresInARow >= 3)
         return HealthState::Down;
     if (h.lastSuccess.isValid() && h.lastSuccess.msecsTo(now) > 3 * periodMs)
         return HealthState::Late;
-    if (hasEvents && h.lastSuccess.isValid() && othersAdvanced
-        && (!h.newestAdvance.isValid() || h.newestAdvance.msecsTo(now) > staleAfterMs))
+    if (!h.lastSuccess.isValid() && !h.lastError.isValid())
+        return HealthState::Waiting;
+    // A source that has never had an event is stuck since it began to answer: an empty list at start is no
+    // sign of a stopped source (CENC may well have nothing for hours).
+    const QDateTime stuckSince = h.newestAdvance.isValid() ? h.newestAdvance : h.firstSuccess;
+    if (hasEvents && stuckSince.isValid() && othersAdvanced && stuckSince.msecsTo(now) > staleAfterMs)
         return HealthState::Stale;
     return HealthState::Ok;
 }

@@ -24,10 +24,16 @@ QList<HomeCity> loadHomeCities(const QString& path) {
     const QJsonArray list = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("cities")).toArray();
     for (const QJsonValue& v : list) {
         const QJsonObject o = v.toObject();
-        cities << HomeCity{o.value(QStringLiteral("name")).toString(), o.value(QStringLiteral("lat")).toDouble(),
-                           o.value(QStringLiteral("lon")).toDouble()};
+        cities << HomeCity{o.value(QStringLiteral("name")).toString(), o.value(QStringLiteral("province")).toString(),
+                           o.value(QStringLiteral("lat")).toDouble(), o.value(QStringLiteral("lon")).toDouble()};
     }
     return cities;
+}
+
+QString homeCityLabel(const HomeCity& city) {
+    if (city.province.isEmpty() || city.province == city.name)
+        return city.name;
+    return city.name + QStringLiteral("（") + city.province + QStringLiteral("）");
 }
 
 namespace {
@@ -82,9 +88,9 @@ AlarmRulesForm::AlarmRulesForm(const QList<HomeCity>& cities, QWidget* parent)
     city->setInsertPolicy(QComboBox::NoInsert);
     city->addItem(QString());
     for (const HomeCity& c : cities)
-        city->addItem(c.name);
+        city->addItem(homeCityLabel(c));
     city->lineEdit()->setPlaceholderText(QStringLiteral("城市"));
-    // Typing filters the list: any part of the name.
+    // Typing filters the list: any part of the name or the province.
     city->completer()->setFilterMode(Qt::MatchContains);
     city->completer()->setCompletionMode(QCompleter::PopupCompletion);
     latitude = new QLineEdit;
@@ -146,7 +152,8 @@ void AlarmRulesForm::chooseHome() {
     }
     QString name;
     for (const HomeCity& c : cities)
-        if (c.name == city->currentText() && std::abs(c.latitude - lat) < 0.01 && std::abs(c.longitude - lon) < 0.01)
+        if ((homeCityLabel(c) == city->currentText() || c.name == city->currentText())
+            && std::abs(c.latitude - lat) < 0.01 && std::abs(c.longitude - lon) < 0.01)
             name = c.name;
     Q_EMIT homeChosen(Home{name, lat, lon});
 }

@@ -13,11 +13,14 @@ namespace velmora {
 
 struct HomeCity {
     QString name;
+    QString province; // may be empty
     double latitude = 0;
     double longitude = 0;
 };
-// data/cities.json: Chinese cities with their coordinates (made by tools/cities/make_cities.py).
+// data/cities.json: Chinese cities with their province and coordinates (made by tools/cities/make_cities.py).
 QList<HomeCity> loadHomeCities(const QString& path);
+// As the list shows it: "绵阳（四川）", the province telling apart places of one name; "北京" alone.
+QString homeCityLabel(const HomeCity& city);
 
 // The alarm rules and the home, as a small form (LiveAlarmRules). It shows what it is given and says what
 // the user chose; it keeps nothing itself.

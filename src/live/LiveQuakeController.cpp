@@ -231,6 +231,8 @@ void LiveQuakeController::raiseAlarm(const QString& text) {
 
 QString LiveQuakeController::sourceStateText(HealthState state) {
     switch (state) {
+    case HealthState::Waiting:
+        return QStringLiteral("等待首次连接");
     case HealthState::Ok:
         return QStringLiteral("正常");
     case HealthState::Late:
@@ -251,15 +253,20 @@ void LiveQuakeController::noticeSource(Feed feed, HealthState state) {
     if (feed == Feed::SpaceWeather)
         return;
     Q_EMIT healthChanged();
-    const HealthState before = noticed.value(int(feed), HealthState::Ok);
+    const HealthState before = noticed.value(int(feed), HealthState::Waiting);
     if (state == before)
         return;
     noticed.insert(int(feed), state);
+    // A first answer is no recovery.
+    if (state == HealthState::Waiting || (state == HealthState::Ok && before == HealthState::Waiting))
+        return;
     const SourceHealth h = health(feed);
     const QDateTime now = Clock::now().toUTC();
     const QString name = sourceName(sourceOfFeed(feed));
     QString text;
     switch (state) {
+    case HealthState::Waiting:
+        break;
     case HealthState::Ok:
         text = QStringLiteral("数据源 %1 已恢复").arg(name);
         break;

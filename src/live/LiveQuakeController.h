@@ -45,7 +45,7 @@ public:
 
     static QString tag() { return QStringLiteral("[实时]"); }
     static QList<Feed> quakeFeeds() { return {Feed::Usgs, Feed::Emsc, Feed::Cenc, Feed::Geofon}; }
-    static QString sourceStateText(HealthState state); // "正常", "延迟", "停止更新", "无法连接"
+    static QString sourceStateText(HealthState state); // "等待首次连接", "正常", "延迟", "停止更新", "无法连接"
 
 Q_SIGNALS:
     void quakesChanged();     // the list changed

@@ -2,6 +2,8 @@
 
 #include "live/LiveQuakeController.h"
 
+#include <QRegularExpression>
+#include <QUrl>
 #include <algorithm>
 
 namespace velmora {
@@ -19,6 +21,25 @@ QString sourcesText(const QList<Source>& sources) {
     return names.join(QStringLiteral(", "));
 }
 } // namespace
+
+QString eventPageUrl(const QuakeEvent& report) {
+    const QString id = QString::fromLatin1(QUrl::toPercentEncoding(report.id));
+    switch (report.source) {
+    case Source::Usgs:
+        return QStringLiteral("https://earthquake.usgs.gov/earthquakes/eventpage/") + id;
+    case Source::Emsc:
+        return QStringLiteral("https://www.seismicportal.eu/eventdetails.html?unid=") + id;
+    case Source::Cenc: {
+        // Its pages are named by the report's "CC"/"CD" number and time; for another id, the list of reports.
+        static const QRegularExpression pageName(QStringLiteral("^C[CD]\\d{14}$"));
+        return pageName.match(report.id).hasMatch() ? QStringLiteral("https://news.ceic.ac.cn/") + id + QStringLiteral(".html")
+                                                    : QStringLiteral("https://news.ceic.ac.cn/");
+    }
+    case Source::Geofon:
+        return QStringLiteral("https://geofon.gfz.de/eqinfo/event.php?id=") + id;
+    }
+    return {};
+}
 
 bool passes(const QuakeFilter& filter, const LiveQuake& quake, const std::optional<Home>& home, double nearKm) {
     if (filter.minMagnitude > 0 && !(quake.magnitude >= filter.minMagnitude))

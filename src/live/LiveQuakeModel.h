@@ -20,6 +20,9 @@ struct QuakeFilter {
 };
 bool passes(const QuakeFilter& filter, const LiveQuake& quake, const std::optional<Home>& home, double nearKm);
 
+// The agency's web page of one of its reports (the details pane links it).
+QString eventPageUrl(const QuakeEvent& report);
+
 // The controller's quakes as a table: 时间 (local), 震级, 参考位置, 深度(km), 来源 and, with a home, 距我(km).
 // Newest first unless sorted otherwise; the first 500 rows at once, the rest as the view scrolls.
 class LiveQuakeModel : public QAbstractTableModel {

@@ -31,27 +31,12 @@ namespace velmora {
 
 namespace {
 
-// Each agency's page of one of its events.
-QString eventPage(const QuakeEvent& report) {
-    const QString id = QString::fromLatin1(QUrl::toPercentEncoding(report.id));
-    switch (report.source) {
-    case Source::Usgs:
-        return QStringLiteral("https://earthquake.usgs.gov/earthquakes/eventpage/") + id;
-    case Source::Emsc:
-        return QStringLiteral("https://www.seismicportal.eu/eventdetails.html?unid=") + id;
-    case Source::Cenc:
-        return QStringLiteral("https://news.ceic.ac.cn/") + id + QStringLiteral(".html");
-    case Source::Geofon:
-        return QStringLiteral("https://geofon.gfz.de/eqinfo/event.php?id=") + id;
-    }
-    return {};
-}
-
 QString localText(const QDateTime& time) {
     return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("—");
 }
 
-const char* const stateColours[] = {"#1a7f37", "#b26b00", "#c0392b", "#8e1b1b"}; // ok, late, stale, down
+// waiting, ok, late, stale, down
+const char* const stateColours[] = {"#808080", "#1a7f37", "#b26b00", "#c0392b", "#8e1b1b"};
 
 } // namespace
 
@@ -278,7 +263,7 @@ void LiveQuakeTab::showDetails() {
                                "<td><a href='%8'>事件页面</a></td></tr>")
                     .arg(sourceName(r.source), status, localText(r.time), magnitude.toHtmlEscaped(),
                          QString::number(r.depthKm, 'f', 0), r.place.toHtmlEscaped(), localText(r.updated),
-                         eventPage(r).toHtmlEscaped());
+                         eventPageUrl(r).toHtmlEscaped());
     }
     details->setHtml(html + QStringLiteral("</table>"));
 }
@@ -292,7 +277,7 @@ void LiveQuakeTab::showHealth() {
         auto shortTime = [&](const QDateTime& t) {
             return t.isValid() ? t.toLocalTime().toString(t.daysTo(now) > 0 ? QStringLiteral("MM-dd HH:mm")
                                                                                : QStringLiteral("HH:mm"))
-                               : QStringLiteral("—");
+                               : QStringLiteral("无"); // a dash here reads as 一 in the Chinese face
         };
         sourceLabels[i]->setText(QStringLiteral("%1 <span style='color:%2'>● %3</span> 成功 %4 · 最新 %5")
                                      .arg(name, QLatin1StringView(stateColours[int(h.state)]),

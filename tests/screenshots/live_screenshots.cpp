@@ -1,6 +1,7 @@
-// The live quake tab with quakes around the world, a home, a selected quake and one source stale, for a look
-// by eye: saves the window (maximised on the screen it is given) to <folder>/live_<width>x<height>.png, and
-// a second picture zoomed to China. Run under Xvfb with a window manager.
+// The live quake tab with quakes around the world, a home, a selected quake, one source stale and one still
+// waiting for its first answer, for a look by eye: saves the window (maximised on the screen it is given) to
+// <folder>/live_<width>x<height>.png, a second picture zoomed to China, and a third (the whole screen) with
+// the home city picker's list open. Run under Xvfb with a window manager.
 #include "LocalHttpServer.h"
 #include "app/MainWindow.h"
 #include "base/Clock.h"
@@ -10,8 +11,10 @@
 #include "support/GuiFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -115,9 +118,14 @@ int main(int argc, char** argv) {
     }
     Clock::setNowForTests([] { return now().toLocalTime(); });
     Clock::setTimeScaleForTests(0.002);
-    LocalHttpServer server;
-    for (Feed f : {Feed::Usgs, Feed::Emsc, Feed::Cenc, Feed::Geofon, Feed::SpaceWeather})
+    LocalHttpServer server, silent;
+    for (Feed f : {Feed::Usgs, Feed::Emsc, Feed::Cenc, Feed::SpaceWeather})
         HostSettings::setFeed(f, QStringLiteral("http://") + server.hostPort());
+    // GEOFON has not answered yet when the pictures are taken.
+    HostSettings::setFeed(Feed::Geofon, QStringLiteral("http://") + silent.hostPort());
+    Response never;
+    never.delayMs = 600'000;
+    silent.setRoute(QStringLiteral("/fdsnws/event/1/query"), never);
     const int count = 90;
     auto serve = [&](bool latest) {
         Response usgs;
@@ -151,7 +159,8 @@ int main(int argc, char** argv) {
     serve(true);
     for (int i = 0; i < 400 && feeds->health(Feed::Cenc).state != HealthState::Stale; ++i)
         wait(50);
-    std::printf("CENC state: %s\n", qPrintable(healthStateName(feeds->health(Feed::Cenc).state)));
+    std::printf("CENC state: %s, GEOFON state: %s\n", qPrintable(healthStateName(feeds->health(Feed::Cenc).state)),
+                qPrintable(healthStateName(feeds->health(Feed::Geofon).state)));
     // The quake in Sichuan selected in the list.
     for (int row = 0; row < list->model()->rowCount(); ++row)
         if (list->model()->index(row, 2).data().toString().contains(QStringLiteral("泸定"))) {
@@ -165,6 +174,15 @@ int main(int argc, char** argv) {
     form.findChild<QPushButton*>(QStringLiteral("LiveMapZoom"))->click();
     wait(300);
     form.grab().save(out + QStringLiteral("/live_china_") + size + QStringLiteral(".png"));
+    // The home city picker, filtered by a province as it is typed (its list is a pop-up: the screen is taken).
+    auto* city = form.findChild<QComboBox*>(QStringLiteral("LiveHomeCity"));
+    city->lineEdit()->setFocus();
+    for (const QChar c : QStringLiteral("四川")) { // as an input method types it: QTest's keys are ASCII only
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(city->lineEdit(), &press);
+    }
+    wait(500);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/live_cities_") + size + QStringLiteral(".png"));
     std::printf("saved %s\n", qPrintable(out));
     return 0;
 }
