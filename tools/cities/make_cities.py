@@ -59,7 +59,12 @@ for city in cities:
     nearest = min(every_city, key=lambda g: km(city, g))
     if not city["province"] and km(city, nearest) < 50:
         city["province"] = nearest["province"]
+# Chinese names in the GeoNames data that name another place than the point: a home chosen by them would be
+# in the wrong place (建水 written 碱水; 黄冈 of Hubei, whose name the data gives to a town of Guangdong).
+WRONG_NAMES = {("Jianshui", "碱水"), ("Huanggang", "黄冈")}
 for city in geonames:  # largest first: of two with one name, the larger stays
+    if (city["en"], city["name"]) in WRONG_NAMES:
+        continue
     if any(bare(c["name"]) == bare(city["name"]) or km(c, city) < 10 for c in cities):
         continue
     cities.append({k: city[k] for k in ("name", "province", "en", "lat", "lon")})
