@@ -131,6 +131,7 @@ void shootTodaysSources(const Camera& camera, test::GuiFixture& gui) {
         gui.station(station).monitor->setChecked(true);
     }
     gui.quickReports().monitor->setChecked(true);
+    gui.station(1).refresh->click(); // the IRIS tab stays on the map its site serves
     QTest::qWaitFor([&] { return archivedMaps(gui, 2) >= 1 && archivedMaps(gui, 3) >= 1; }, 60'000);
     services.advance();
     QTest::qWaitFor([&] { return archivedMaps(gui, 2) >= 2 && archivedMaps(gui, 3) >= 2; }, 60'000);
@@ -161,12 +162,14 @@ void shootTodaysSources(const Camera& camera, test::GuiFixture& gui) {
         gui.find<QPushButton>(QString::fromLatin1(button))->click();
         gui.settle();
     }
-    auto* chart = gui.find<QWidget>(QStringLiteral("Image_DiCi"));
-    for (QTabWidget* tabs : gui.find<QTabWidget>(QStringLiteral("PageControl1"))->findChildren<QTabWidget*>())
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->widget(i)->isAncestorOf(chart))
-                tabs->setCurrentIndex(i);
-    camera.shoot(QStringLiteral("sources_charts"));
+    for (const char* view : {"Image_DiCi", "Image_HeiZi", "Image_FuShe"}) {
+        auto* chart = gui.find<QWidget>(QString::fromLatin1(view));
+        for (QTabWidget* tabs : gui.find<QTabWidget>(QStringLiteral("PageControl1"))->findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(chart))
+                    tabs->setCurrentIndex(i);
+        camera.shoot(QStringLiteral("sources_chart_") + QString::fromLatin1(view));
+    }
     gui.closeWindow();
 }
 

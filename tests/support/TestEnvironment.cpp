@@ -100,6 +100,11 @@ void TestEnvironment::installProgramData() const {
             qFatal("cannot read %s", qPrintable(file.fileName()));
         writeFile(QStringLiteral("data/") + name, file.readAll());
     }
+    const QString chinaMapTemplate = QStringLiteral("Plugins/ChinaEarthquakeMap/MB.htm");
+    QFile page(QStringLiteral(VELMORA_SOURCE_DIR "/") + chinaMapTemplate);
+    if (!page.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(page.fileName()));
+    writeFile(chinaMapTemplate, page.readAll());
 }
 
 QByteArray loopbackFeedsIni() {

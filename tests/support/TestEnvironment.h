@@ -20,8 +20,8 @@ public:
     QString path(const QString& relative) const;
     void writeFile(const QString& relative, const QByteArray& bytes) const;
     QByteArray readFile(const QString& relative) const;
-    // The data files the program reads beside itself (world outlines, place names, cities), from the source
-    // tree into data/ of the program folder.
+    // The data files the program reads beside itself (world outlines, place names, cities, the China map
+    // page's template), from the source tree into the program folder.
     void installProgramData() const;
 
     static void resetSeams();
