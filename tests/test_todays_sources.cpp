@@ -180,6 +180,13 @@ private Q_SLOTS:
     // and alarms once, however the other agencies' reports of it come in.
     void aNewCencReportChangesBothPagesAndAlarmsOnce() {
         startOnDefaultSources();
+        // The China map tab, shown before the feeds have answered, waits for them instead of saying busy.
+        auto* pages = gui->find<QTabWidget>(QStringLiteral("PageControl3"));
+        pages->setCurrentWidget(gui->find(QStringLiteral("TabSheet3")));
+        const QString chinaMapPage = QStringLiteral("Plugins/ChinaEarthquakeMap/ChinaEarthquakeMap.htm");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(gui->env.path(chinaMapPage)), hang);
+        QCOMPARE(gui->balloons.size(), 0);
+
         const test::MonitorTab info = gui->quickReports();
         info.period->setCurrentIndex(0);
         info.monitor->setChecked(true);
@@ -207,13 +214,11 @@ private Q_SLOTS:
         QCOMPARE(logCount(changed), 1); // nothing new, no alarm: not for another agency, not for time
 
         // The China map page marks the report where the centre puts it.
-        gui->find<QTabWidget>(QStringLiteral("PageControl3"))->setCurrentWidget(gui->find(QStringLiteral("TabSheet26")));
         auto* refresh = gui->find<QPushButton>(QStringLiteral("Button_CEM_Refresh"));
         QTRY_VERIFY_WITH_TIMEOUT(refresh->isEnabled(), hang);
         refresh->click();
         QTRY_VERIFY_WITH_TIMEOUT(refresh->isEnabled(), hang);
-        const QString page = QString::fromUtf8(
-            gui->env.readFile(QStringLiteral("Plugins/ChinaEarthquakeMap/ChinaEarthquakeMap.htm")));
+        const QString page = QString::fromUtf8(gui->env.readFile(chinaMapPage));
         QVERIFY2(page.contains(QStringLiteral("addQuake(%1,").arg(quake->longitude, 0, 'f', 3)), qPrintable(page));
     }
 

@@ -154,7 +154,11 @@ void MainWindow::startTodaysSources() {
     connect(feeds, &FeedsController::logLine, this, &MainWindow::appendLog);
     // The start's refreshes come before the feeds' first answers and find nothing to draw: once every feed
     // has answered, the tabs on today's sources refresh.
-    connect(feeds, &FeedsController::firstReadsFinished, this, [this] { refreshTabsOnTodaysSources(sourced); });
+    connect(feeds, &FeedsController::firstReadsFinished, this, [this] {
+        refreshTabsOnTodaysSources(sourced);
+        if (chinaMapTab->isVisible() && contentSource(SourcedTab::Ceic) == ContentSource::Feed)
+            chinaMapTab->channel()->refresh(); // shown before there was anything to mark
+    });
     // Each feed's last state, so that only a source that was unwell is said to be well again.
     auto states = std::make_shared<std::array<HealthState, 5>>();
     states->fill(HealthState::Ok);

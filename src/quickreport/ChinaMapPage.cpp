@@ -57,8 +57,8 @@ void ChinaMapPage::startRefresh(RunHandle run) {
         // The feed's request stands for the probe; the markers come from the catalogue.
         openRefresh(run, feedUrl(Feed::Cenc, u"/data/data.json"), [this, run] {
             const std::optional<QList<QuakeEvent>> list = reports ? reports() : std::nullopt;
-            if (!list)
-                return sayBusy();
+            if (!list) // the feeds' first answers are still on their way: the page comes with them
+                return setStatus(QStringLiteral("正在加载数据..."));
             showPage(run, plantChinaMapScript(chinaMapScript(*list), pageTemplate, clockText()));
         });
         return;
