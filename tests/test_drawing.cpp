@@ -261,6 +261,18 @@ private Q_SLOTS:
         QVERIFY(!drawSpaceWeatherChart(series, {}, now).isEmpty()); // axes and "暂无数据"
     }
 
+    // Daily sunspot numbers become the means of their calendar months (UTC), dated the first of the month.
+    void monthlyMeans() {
+        QList<SpaceWeatherPoint> daily;
+        const QDateTime first(QDate(2026, 1, 30), QTime(23, 0), Qt::UTC);
+        for (int day = 0; day < 4; ++day) // 30 and 31 January, 1 and 2 February
+            daily << SpaceWeatherPoint{first.addDays(day), 10.0 * (day + 1)};
+        const QList<SpaceWeatherPoint> means = velmora::monthlyMeans(daily);
+        QCOMPARE(means.size(), 2);
+        QCOMPARE(means[0], (SpaceWeatherPoint{QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC), 15.0}));
+        QCOMPARE(means[1], (SpaceWeatherPoint{QDateTime(QDate(2026, 2, 1), QTime(0, 0), Qt::UTC), 35.0}));
+    }
+
     void smoothedSunspots_data() {
         QTest::addColumn<QList<double>>("monthly");
         QTest::addColumn<QList<double>>("smoothed");

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 
 namespace velmora {
 
@@ -147,9 +148,25 @@ QList<SpaceWeatherPoint> smoothedSunspots(const QList<SpaceWeatherPoint>& monthl
     return smoothed;
 }
 
-QImage drawSpaceWeatherChartImage(SpaceWeatherSeries series, const QList<SpaceWeatherPoint>& allPoints,
+QList<SpaceWeatherPoint> monthlyMeans(const QList<SpaceWeatherPoint>& points) {
+    std::map<QDate, std::pair<double, int>> months; // first day of the month: sum, count
+    for (const SpaceWeatherPoint& p : points) {
+        const QDate day = p.time.toUTC().date();
+        auto& [sum, count] = months[QDate(day.year(), day.month(), 1)];
+        sum += p.value;
+        ++count;
+    }
+    QList<SpaceWeatherPoint> means;
+    for (const auto& [month, total] : months)
+        means << SpaceWeatherPoint{QDateTime(month, QTime(0, 0), Qt::UTC), total.first / total.second};
+    return means;
+}
+
+QImage drawSpaceWeatherChartImage(SpaceWeatherSeries series, const QList<SpaceWeatherPoint>& given,
                                   const QDateTime& dataTime) {
     const Chart& c = charts[size_t(series)];
+    // The sunspot number comes as daily values: its chart shows monthly means and their smoothed curve.
+    const QList<SpaceWeatherPoint> allPoints = c.smoothed ? monthlyMeans(given) : given;
     const QDateTime to = dataTime.toUTC();
     const QDateTime from = to.addDays(-c.spanDays);
     QList<SpaceWeatherPoint> points;

@@ -21,6 +21,9 @@ QByteArray drawSpaceWeatherChart(SpaceWeatherSeries series, const QList<SpaceWea
 QImage drawSpaceWeatherChartImage(SpaceWeatherSeries series, const QList<SpaceWeatherPoint>& points,
                                   const QDateTime& dataTime);
 
+// The mean of each calendar month's values (UTC), dated the month's first day.
+QList<SpaceWeatherPoint> monthlyMeans(const QList<SpaceWeatherPoint>& points);
+
 // The 13-month smoothed sunspot number (half weight on the first and last month), for every month with six
 // months of values on either side.
 QList<SpaceWeatherPoint> smoothedSunspots(const QList<SpaceWeatherPoint>& monthly);

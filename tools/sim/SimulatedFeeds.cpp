@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace velmora::sim {
 
@@ -274,12 +275,18 @@ QByteArray SimulatedFeeds::dstJson() const {
 
 QByteArray SimulatedFeeds::sunspotJson() const {
     QJsonArray list;
+    // Daily values of the last 26 years, as the chart's 25 years of monthly means need: an 11-year cycle
+    // with the days' ups and downs on it.
     const qint64 today = lastChange.toSecsSinceEpoch() / 86400;
-    for (qint64 d = today - 89; d <= today; ++d)
+    constexpr double cycleDays = 11 * 365.25;
+    for (qint64 d = today - 26 * 365; d <= today; ++d) {
+        const double cycle = 75 - 70 * std::cos(2 * std::numbers::pi * double(d - 10'200) / cycleDays);
         list.append(QJsonObject{
             {QStringLiteral("Obsdate"),
              QDateTime::fromSecsSinceEpoch(d * 86400, Qt::UTC).toString(Qt::ISODate).chopped(1)},
-            {QStringLiteral("swpc_ssn"), int(std::round(120 + 35 * std::sin(d / 13.0) + 12 * std::sin(d / 3.7)))}});
+            {QStringLiteral("swpc_ssn"),
+             int(std::max(0.0, std::round(cycle + 25 * std::sin(d / 13.0) + 12 * std::sin(d / 3.7))))}});
+    }
     return compact(list);
 }
 
