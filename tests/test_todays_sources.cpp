@@ -180,9 +180,11 @@ private Q_SLOTS:
     // and alarms once, however the other agencies' reports of it come in.
     void aNewCencReportChangesBothPagesAndAlarmsOnce() {
         startOnDefaultSources();
-        // The China map tab, shown before the feeds have answered, waits for them instead of saying busy.
+        // The China map page, asked for before the feeds have answered, waits for them instead of saying busy.
         auto* pages = gui->find<QTabWidget>(QStringLiteral("PageControl3"));
         pages->setCurrentWidget(gui->find(QStringLiteral("TabSheet3")));
+        auto* refresh = gui->find<QPushButton>(QStringLiteral("Button_CEM_Refresh"));
+        refresh->click();
         const QString chinaMapPage = QStringLiteral("Plugins/ChinaEarthquakeMap/ChinaEarthquakeMap.htm");
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(gui->env.path(chinaMapPage)), hang);
         QCOMPARE(gui->balloons.size(), 0);
@@ -214,7 +216,6 @@ private Q_SLOTS:
         QCOMPARE(logCount(changed), 1); // nothing new, no alarm: not for another agency, not for time
 
         // The China map page marks the report where the centre puts it.
-        auto* refresh = gui->find<QPushButton>(QStringLiteral("Button_CEM_Refresh"));
         QTRY_VERIFY_WITH_TIMEOUT(refresh->isEnabled(), hang);
         refresh->click();
         QTRY_VERIFY_WITH_TIMEOUT(refresh->isEnabled(), hang);

@@ -156,8 +156,7 @@ void MainWindow::startTodaysSources() {
     // has answered, the tabs on today's sources refresh.
     connect(feeds, &FeedsController::firstReadsFinished, this, [this] {
         refreshTabsOnTodaysSources(sourced);
-        if (chinaMapTab->isVisible() && contentSource(SourcedTab::Ceic) == ContentSource::Feed)
-            chinaMapTab->channel()->refresh(); // shown before there was anything to mark
+        chinaMapTab->channel()->reportsReady();
     });
     // Each feed's last state, so that only a source that was unwell is said to be well again.
     auto states = std::make_shared<std::array<HealthState, 5>>();

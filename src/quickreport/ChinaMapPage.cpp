@@ -52,11 +52,17 @@ QString chinaMapScript(const QList<QuakeEvent>& reports) {
     return QStringLiteral("function showMap(){\n") + calls + QStringLiteral("}\n");
 }
 
+void ChinaMapPage::reportsReady() {
+    if (refreshWaiting)
+        refresh();
+}
+
 void ChinaMapPage::startRefresh(RunHandle run) {
     if (contentSource(SourcedTab::Ceic) == ContentSource::Feed) {
         // The feed's request stands for the probe; the markers come from the catalogue.
         openRefresh(run, feedUrl(Feed::Cenc, u"/data/data.json"), [this, run] {
             const std::optional<QList<QuakeEvent>> list = reports ? reports() : std::nullopt;
+            refreshWaiting = !list;
             if (!list) // the feeds' first answers are still on their way: the page comes with them
                 return setStatus(QStringLiteral("正在加载数据..."));
             showPage(run, plantChinaMapScript(chinaMapScript(*list), pageTemplate, clockText()));

@@ -21,6 +21,8 @@ public:
     // catalogue has none to give yet.
     using ReportList = std::function<std::optional<QList<QuakeEvent>>()>;
     void setReportList(ReportList list) { reports = std::move(list); }
+    // The reports can be had from now on: a refresh pressed before, which found none, runs again.
+    void reportsReady();
 
     void loadTemplate(); // the template beside the program, kept exactly as loaded
     void viewLoaded();   // the view finished loading the page
@@ -39,6 +41,7 @@ private:
     QString pageTemplate;
     RunHandle loading; // the refresh whose page the view is loading
     ReportList reports;
+    bool refreshWaiting = false; // pressed before the reports could be had
 
     void showPage(const RunHandle& run, const QString& page);
 };
