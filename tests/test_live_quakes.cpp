@@ -226,6 +226,7 @@ private Q_SLOTS:
             {"绵阳", "绵阳（四川）", "31.47", "104.68"},  // from GeoNames
             {"四川", "攀枝花（四川）", "26.59", "101.71"}, // by its province
             {"喀什", "喀什（新疆）", "39.45", "75.98"},
+            {"康定", "康定（四川）", "30.00", "101.96"}, // a prefecture seat GeoNames gives no Chinese name
             {"香港", "香港", "22.32", "114.18"},
         };
         for (const auto& c : cases) {

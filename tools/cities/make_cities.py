@@ -62,6 +62,20 @@ for city in cities:
 # Chinese names in the GeoNames data that name another place than the point: a home chosen by them would be
 # in the wrong place (建水 written 碱水; 黄冈 of Hubei, whose name the data gives to a town of Guangdong).
 WRONG_NAMES = {("Jianshui", "碱水"), ("Huanggang", "黄冈")}
+# Seats of prefectures, many of them where China's strongest quakes strike, whose GeoNames entry has no
+# Chinese name, a wrong one or too few people for the list above: the name the seat goes by, at the place
+# GeoNames gives.
+SEAT_NAMES = {
+    ("Chamdo", "西藏"): "昌都", ("Xigazê", "西藏"): "日喀则", ("Nagqu Prefecture", "西藏"): "那曲",
+    ("Kangding", "四川"): "康定", ("Kumul", "新疆"): "哈密", ("Yining", "新疆"): "伊宁", ("Changji", "新疆"): "昌吉",
+    ("Lincang", "云南"): "临沧", ("Shangri-La", "云南"): "香格里拉", ("Mangshi", "云南"): "芒市",
+    ("Liuku", "云南"): "泸水", ("Hezuo", "甘肃"): "合作", ("Tongren", "贵州"): "铜仁",
+}
+for city in every_city:
+    name = SEAT_NAMES.get((city["en"], city["province"]))
+    if name and not any(bare(c["name"]) == name or km(c, city) < 10 for c in cities):
+        cities.append({"name": name, "province": city["province"], "en": city["en"], "lat": city["lat"],
+                       "lon": city["lon"]})
 for city in geonames:  # largest first: of two with one name, the larger stays
     if (city["en"], city["name"]) in WRONG_NAMES:
         continue
