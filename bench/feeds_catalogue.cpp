@@ -2,6 +2,7 @@
 // of the same size into it, each beside a plain JSON parse of the same bytes measured in the same run;
 // then "events of the last 24 h above M" on a 90-day catalogue. Exits non-zero when a target is missed or
 // a figure cannot be measured.
+#include "MedianTime.h"
 #include "feeds/EventCatalogue.h"
 #include "feeds/FeedReaders.h"
 
@@ -54,19 +55,6 @@ QByteArray emscMonth(int count, int days) {
                + R"(,"time":")" + time + R"(","flynn_region":"SOMEWHERE"}})";
     }
     return out + "]}";
-}
-
-double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& work) {
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times << timer.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 bool failed = false;

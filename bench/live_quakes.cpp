@@ -1,6 +1,7 @@
 // The live quake tab on a 90-day catalogue of 30,000 quakes: filling the list's model and drawing the map,
 // and a filter change, beside a plain QTableView over a QStandardItemModel of the same rows measured in the
 // same run. Exits non-zero when a target is missed or a figure cannot be measured.
+#include "MedianTime.h"
 #include "base/HostSettings.h"
 #include "base/Paths.h"
 #include "feeds/EventCatalogue.h"
@@ -44,18 +45,6 @@ QList<QuakeEvent> ninetyDays(const QDateTime& now) {
         list << e;
     }
     return list;
-}
-
-double medianMs(int runs, const std::function<void()>& work) {
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times << timer.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 } // namespace

@@ -254,9 +254,9 @@ private Q_SLOTS:
             return int(std::count_if(f.gui.events.begin(), f.gui.events.end(),
                                      [&](const QString& e) { return e.startsWith(QStringLiteral("log [实时]")) && e.contains(text); }));
         };
-        Q_EMIT feeds->sourceHealthChanged(Feed::Usgs, HealthState::Stale);
-        Q_EMIT feeds->sourceHealthChanged(Feed::Usgs, HealthState::Stale);
-        Q_EMIT feeds->sourceHealthChanged(Feed::Usgs, HealthState::Ok);
+        Q_EMIT feeds->sourceHealthChanged(Feed::Usgs, HealthState::Stale, HealthState::Ok);
+        Q_EMIT feeds->sourceHealthChanged(Feed::Usgs, HealthState::Stale, HealthState::Ok);
+        Q_EMIT feeds->sourceHealthChanged(Feed::Usgs, HealthState::Ok, HealthState::Stale);
         QCOMPARE(lines(QStringLiteral("数据源 USGS 已停止更新，最新地震在 ")), 1);
         QCOMPARE(f.balloonsSaying(QStringLiteral("数据源 USGS 已停止更新")), 1);
         QCOMPARE(lines(QStringLiteral("数据源 USGS 已恢复")), 1);

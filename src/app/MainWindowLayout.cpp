@@ -21,8 +21,6 @@
 #include "ui/Widgets.h"
 
 #include <QAbstractButton>
-#include <array>
-#include <memory>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -158,13 +156,8 @@ void MainWindow::startTodaysSources() {
         refreshTabsOnTodaysSources(sourced);
         chinaMapTab->channel()->reportsReady();
     });
-    // Each feed's last state, so that only a source that was unwell is said to be well again.
-    auto states = std::make_shared<std::array<HealthState, 5>>();
-    states->fill(HealthState::Ok);
-    connect(feeds, &FeedsController::sourceHealthChanged, this, [this, states](Feed feed, HealthState state) {
-        HealthState& before = states->at(size_t(feed));
+    connect(feeds, &FeedsController::sourceHealthChanged, this, [this](Feed feed, HealthState state, HealthState before) {
         const QString notice = sourceStateNotice(feed, before, state);
-        before = state;
         if (!notice.isEmpty())
             setStatusText(notice);
     });

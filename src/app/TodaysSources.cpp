@@ -37,6 +37,12 @@ const SpaceWeatherSeries chartSeries[3] = {SpaceWeatherSeries::Dst, SpaceWeather
 
 constexpr double anyMagnitude = -std::numeric_limits<double>::infinity();
 
+// The catalogue once every feed has answered its first requests; before, none: a map drawn from a catalogue
+// half filled would change, and alarm, as it fills.
+const EventCatalogue* readyCatalogue(const FeedsController& feeds) {
+    return feeds.firstReadsDone() ? feeds.catalogue() : nullptr;
+}
+
 QDateTime nowUtc() {
     return Clock::now().toUTC();
 }
@@ -149,8 +155,8 @@ void feedChannelsFrom(const FeedsController& feeds, const SourcedChannels& chann
     for (int i = 0; i < channels.stations.size() && i < 3; ++i) {
         const MapSource map = mapSources[i];
         channels.stations[i]->setMapDrawer([source, map]() -> std::optional<QByteArray> {
-            const EventCatalogue* catalogue = source->catalogue();
-            if (!catalogue || !source->firstReadsDone())
+            const EventCatalogue* catalogue = readyCatalogue(*source);
+            if (!catalogue)
                 return std::nullopt;
             const QList<QuakeEvent> events = mapEvents(*catalogue, map);
             return drawQuakeMap(map.manner, events, dataTime(events));
@@ -158,15 +164,15 @@ void feedChannelsFrom(const FeedsController& feeds, const SourcedChannels& chann
     }
     if (channels.reports)
         channels.reports->setPageBuilder([source]() -> std::optional<QString> {
-            const EventCatalogue* catalogue = source->catalogue();
-            if (!catalogue || !source->firstReadsDone())
+            const EventCatalogue* catalogue = readyCatalogue(*source);
+            if (!catalogue)
                 return std::nullopt;
             return fromGbk(buildQuickReportPage(cencQuakes(*catalogue), nowUtc()));
         });
     if (channels.chinaMap)
         channels.chinaMap->setReportList([source]() -> std::optional<QList<QuakeEvent>> {
-            const EventCatalogue* catalogue = source->catalogue();
-            if (!catalogue || !source->firstReadsDone())
+            const EventCatalogue* catalogue = readyCatalogue(*source);
+            if (!catalogue)
                 return std::nullopt;
             QList<QuakeEvent> reports;
             for (const QuickReportQuake& quake : cencQuakes(*catalogue))

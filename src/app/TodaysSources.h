@@ -27,7 +27,7 @@ struct SourcedChannels {
 // nothing to give: a map drawn from a catalogue half filled would change, and alarm, as it fills.
 void feedChannelsFrom(const FeedsController& feeds, const SourcedChannels& channels);
 // A refresh of each station and of the quick reports whose tab is on today's source (the China map page
-// refreshes when its tab is shown).
+// refreshes by its button alone).
 void refreshTabsOnTodaysSources(const SourcedChannels& channels);
 
 // What the status line says when a feed that a tab on today's sources reads changes its state (late, stale,

@@ -270,8 +270,9 @@ struct FeedsController::Impl {
             period = 15'000; // its pings are its answers
         const HealthState state = evaluateHealth(h, now, period, othersAdvanced, hasEvents);
         if (state != h.state) {
+            const HealthState before = h.state;
             h.state = state;
-            Q_EMIT q->sourceHealthChanged(feed, state);
+            Q_EMIT q->sourceHealthChanged(feed, state, before);
         }
     }
 

@@ -55,7 +55,7 @@ Q_SIGNALS:
     void eventsAdded(const QList<qint64>& ids);
     void eventsUpdated(const QList<qint64>& ids);
     void eventsDeleted(const QList<qint64>& ids); // deleted or merged into another event
-    void sourceHealthChanged(velmora::Feed feed, velmora::HealthState state);
+    void sourceHealthChanged(velmora::Feed feed, velmora::HealthState state, velmora::HealthState before);
     void spaceWeatherUpdated(velmora::SpaceWeatherSeries series);
     void logLine(const QString& text);
 
