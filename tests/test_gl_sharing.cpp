@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QOpenGLContext>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 using namespace velmora;
@@ -30,8 +33,21 @@ private Q_SLOTS:
         QCOMPARE(mappedGlDrivers(), QStringList()); // shown without the GL driver
         QVERIFY(!QOpenGLContext::globalShareContext());
 
+        const WId nativeWindow = window.winId();
         auto* view = new LazyWebView(QStringLiteral("View"), {}, nullptr, &window);
         view->setGeometry(window.rect());
+        auto* cornerButton = new QPushButton(QStringLiteral("查看"));
+        view->putInCorner(cornerButton);
+        const auto middleColour = [view] {
+            const QPoint middle = view->mapToGlobal(view->rect().center());
+            return QGuiApplication::primaryScreen()->grabWindow(0, middle.x(), middle.y(), 1, 1).toImage().pixelColor(0, 0);
+        };
+        // From the placeholder to the page the view's place is never black, as it is while a window is
+        // remade on X.
+        int blackPictures = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] { blackPictures += middleColour() == QColor(Qt::black); });
+        watch.start(5);
         view->show(); // the placeholder first, the engine after its paint
         QVERIFY(view->isPlaceholderShown());
         QVERIFY(!view->isCreated());
@@ -50,11 +66,18 @@ private Q_SLOTS:
         QSignalSpy loaded(view, &LazyWebView::loadFinished);
         view->navigate(QUrl::fromLocalFile(page.fileName()));
         QVERIFY(loaded.wait(30'000));
-        const QPoint middle = view->mapToGlobal(view->rect().center());
-        const auto middleColour = [&middle] {
-            return QGuiApplication::primaryScreen()->grabWindow(0, middle.x(), middle.y(), 1, 1).toImage().pixelColor(0, 0);
-        };
         QTRY_COMPARE_WITH_TIMEOUT(middleColour(), QColor(0x14, 0xa0, 0x3c), 10'000);
+        watch.stop();
+        QCOMPARE(blackPictures, 0);
+        // The engine's view drew with OpenGL in a window of its own: the main window stayed as it was.
+        QCOMPARE(window.winId(), nativeWindow);
+        QCOMPARE(window.windowHandle()->surfaceType(), QSurface::RasterSurface);
+        // What lies over the view went into its window with it, above the engine's render surface: seen and
+        // clicked there.
+        QWidget* engineView = view->view();
+        const QPoint onButton = cornerButton->mapTo(engineView, cornerButton->rect().center());
+        QCOMPARE(engineView->childAt(onButton), cornerButton);
+        QVERIFY(cornerButton->isVisible());
     }
 };
 

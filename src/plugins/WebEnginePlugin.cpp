@@ -88,8 +88,13 @@ private:
 
 class EngineView : public QWebEngineView, public BrowserEngineView {
 public:
-    EngineView(BrowserRules* rules, const BrowserSettings& settings, QWidget* parent)
-        : QWebEngineView(parent), rules(rules), settings(settings) {
+    EngineView(BrowserRules* rules, const BrowserSettings& settings) : rules(rules), settings(settings) {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        // The page's render surface comes with the first page. A hidden one of Qt Quick's widgets now has
+        // the view's native window made as an OpenGL window at once, not remade when the first page comes.
+        auto* openGlWindow = new QQuickWidget;
+        openGlWindow->setParent(this); // after it is made: only then does it mark its window as OpenGL
+        openGlWindow->hide();
         setPage(makePage());
         if (settings.blockRightClick)
             setContextMenuPolicy(Qt::NoContextMenu);
@@ -149,6 +154,6 @@ private:
 } // namespace velmora
 
 extern "C" Q_DECL_EXPORT velmora::BrowserEngineView*
-velmora_create_browser_view(velmora::BrowserRules* rules, const velmora::BrowserSettings& settings, QWidget* parent) {
-    return new velmora::EngineView(rules, settings, parent);
+velmora_create_browser_view(velmora::BrowserRules* rules, const velmora::BrowserSettings& settings) {
+    return new velmora::EngineView(rules, settings);
 }

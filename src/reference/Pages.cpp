@@ -12,7 +12,6 @@
 #include "ui/Widgets.h"
 
 #include <QFile>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
@@ -40,19 +39,16 @@ QString compiledText(const QString& name) {
     return text;
 }
 
-// Puts the buttons in a column at the top right corner over the widget, in one grid cell.
-QWidget* withButtonsOver(QWidget* under, std::initializer_list<QPushButton*> buttons) {
-    auto* holder = new QWidget;
-    auto* grid = new QGridLayout(holder);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(under, 0, 0);
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(0, 4, 22, 0); // clear of the page's scroll bar
-    column->setSpacing(2);
+// Puts the buttons in a column at the top right corner over the browser view.
+QWidget* withButtonsOver(LazyWebView* under, std::initializer_list<QPushButton*> buttons) {
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 4, 22, 0); // clear of the page's scroll bar
+    layout->setSpacing(2);
     for (QPushButton* button : buttons)
-        column->addWidget(button);
-    grid->addLayout(column, 0, 0, Qt::AlignTop | Qt::AlignRight);
-    return holder;
+        layout->addWidget(button);
+    under->putInCorner(column);
+    return under;
 }
 
 // A learning text, from its UTF-8 file under resources/texts/.

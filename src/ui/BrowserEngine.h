@@ -44,8 +44,8 @@ struct BrowserSettings {
     int fontPixelSize = 0;
 };
 
-// The engine's part of a view; its widget (a QWebEngineView) is a child of the parent it was made with and
-// goes with it.
+// The engine's part of a view; its widget (a QWebEngineView) is a window of its own, made as an OpenGL window
+// from the start, for its host to hold in its place; deleting the widget deletes it.
 class BrowserEngineView {
 public:
     virtual QWidget* widget() = 0;
@@ -58,8 +58,7 @@ protected:
     ~BrowserEngineView() = default;
 };
 
-using BrowserEngineFactory = BrowserEngineView* (*)(BrowserRules* rules, const BrowserSettings& settings,
-                                                    QWidget* parent);
+using BrowserEngineFactory = BrowserEngineView* (*)(BrowserRules* rules, const BrowserSettings& settings);
 inline constexpr char browserEnginePlugin[] = "velmora_webengine";
 inline constexpr char browserEngineEntry[] = "velmora_create_browser_view";
 

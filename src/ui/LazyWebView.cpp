@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -43,6 +44,11 @@ int& createdViews() {
 int& loadTimeLimitOverride() {
     static int ms = 0;
     return ms;
+}
+
+bool hasChildWindows() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != u"offscreen" && platform != u"minimal";
 }
 
 bool samePage(const QUrl& a, const QUrl& b) {
@@ -104,18 +110,70 @@ QWidget* LazyWebView::view() {
     const QFontInfo face(QApplication::font());
     engine = factory(this,
                      {options.blockRightClick, options.remoteContent, options.defaultEncoding, face.family(),
-                      face.pixelSize()},
-                     this);
-    engine->widget()->setObjectName(objectName() + QStringLiteral("_View"));
-    layout()->addWidget(engine->widget());
+                      face.pixelSize()});
+    QWidget* page = engine->widget();
+    page->setObjectName(objectName() + QStringLiteral("_View"));
+    page->installEventFilter(this);
+    // The engine's view is a window of its own, held in this one's place: it draws with OpenGL, and among
+    // the main window's own widgets it would turn the whole window into an OpenGL one, which on X is a new
+    // native window, black until drawn. Platforms without child windows (offscreen) take it as a widget.
+    if (hasChildWindows()) {
+        page->winId();
+        holder = QWidget::createWindowContainer(page->windowHandle(), this);
+        holder->setObjectName(objectName() + QStringLiteral("_Window"));
+        holder->installEventFilter(this);
+    } else {
+        page->setParent(this);
+    }
+    layout()->addWidget(holder ? holder : page);
     ++createdViews();
+    if (corner) {
+        corner->setParent(page);
+        placeCorner();
+        corner->show();
+    }
     if (placeholder) {
-        placeholder->raise();
+        coverView();
         // A view with no page on its way shows as soon as it has drawn itself.
         if (!pageAwaited)
             engine->reportNextFrame();
     }
-    return engine->widget();
+    return page;
+}
+
+LazyWebView::~LazyWebView() {
+    if (engine)
+        delete engine->widget(); // a window of its own, not among this widget's children, where it has one
+}
+
+// The view's window lies above this widget's painting, so the placeholder goes into the view itself: its
+// first frames show the placeholder, never an empty or black window.
+void LazyWebView::coverView() {
+    QWidget* page = engine->widget();
+    placeholder->setParent(page);
+    placeholder->setGeometry(page->rect());
+    placeholder->show();
+    raiseOverView();
+}
+
+void LazyWebView::raiseOverView() {
+    if (placeholder)
+        placeholder->raise();
+    if (corner)
+        corner->raise();
+}
+
+void LazyWebView::putInCorner(QWidget* widget) {
+    corner = widget;
+    corner->setParent(engine ? engine->widget() : this);
+    placeCorner();
+}
+
+void LazyWebView::placeCorner() {
+    const QWidget* under = corner->parentWidget();
+    const QSize size = corner->sizeHint();
+    corner->setGeometry(under->width() - size.width(), 0, size.width(), size.height());
+    corner->raise();
 }
 
 void LazyWebView::pageLoaded(bool ok) {
@@ -222,9 +280,24 @@ bool LazyWebView::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(placeholderShowMs, this, [this] { view(); });
         return false;
     }
+    // The holder sizes the view's native window; the view itself follows that only while it is shown, and
+    // a window whose widget has no size is never shown.
+    if (type == QEvent::Resize && watched == holder)
+        engine->widget()->resize(holder->size());
+    // The engine adds its render surface with its first page, above what lies over the view.
+    if (type == QEvent::ChildAdded && engine && watched == engine->widget())
+        QMetaObject::invokeMethod(this, &LazyWebView::raiseOverView, Qt::QueuedConnection);
+    if (type == QEvent::Resize && engine && watched == engine->widget()) {
+        if (placeholder && placeholder->parentWidget() == watched)
+            placeholder->setGeometry(engine->widget()->rect());
+        if (corner)
+            placeCorner();
+    }
     if (type == QEvent::MouseButtonRelease || type == QEvent::KeyPress) {
+        // The engine's view is a window of its own: isAncestorOf() stops at it.
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && (widget == this || isAncestorOf(widget)))
+        QWidget* page = engine ? engine->widget() : nullptr;
+        if (widget && (widget == this || isAncestorOf(widget) || (page && (widget == page || page->isAncestorOf(widget)))))
             lastUserAction.start();
     }
     return false;
@@ -243,19 +316,26 @@ void LazyWebView::showEvent(QShowEvent* event) {
     placeholder->setAlignment(Qt::AlignCenter);
     placeholder->setAutoFillBackground(true);
     placeholder->setBackgroundRole(QPalette::Base);
-    placeholder->setGeometry(rect());
     placeholder->installEventFilter(this);
-    placeholder->show();
-    if (!engine)
+    if (!engine) {
+        placeholder->setGeometry(rect());
+        placeholder->show();
+        if (corner)
+            corner->raise();
         createAfterPaint = true;
-    else if (!pageAwaited) // made while hidden: its first frames in the window are not yet drawn
+        return;
+    }
+    coverView();
+    if (!pageAwaited) // made while hidden: its first frames in the window are not yet drawn
         engine->reportNextFrame();
 }
 
 void LazyWebView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (placeholder)
+    if (placeholder && placeholder->parentWidget() == this)
         placeholder->setGeometry(rect());
+    if (corner && corner->parentWidget() == this)
+        placeCorner();
 }
 
 } // namespace velmora

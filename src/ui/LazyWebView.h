@@ -38,11 +38,16 @@ public:
     };
 
     LazyWebView(const QString& objectName, Options options, RightClickFilter* rightClicks, QWidget* parent = nullptr);
+    ~LazyWebView() override;
 
     // The engine's view (a QWebEngineView), made on first use; nullptr when the engine's library is missing.
     QWidget* view();
     bool isCreated() const { return engine != nullptr; }
     void navigate(const QUrl& url);
+
+    // A widget kept over the view's top right corner (a column of buttons). Once the engine's view is made it
+    // lives in the view's own window, since that window lies above anything drawn in this one.
+    void putInCorner(QWidget* widget);
 
     // True while the placeholder covers the view: from the first show until the view has drawn its page.
     bool isPlaceholderShown() const;
@@ -65,6 +70,9 @@ protected:
 
 private:
     void giveUpLoad();
+    void coverView();
+    void placeCorner();
+    void raiseOverView(); // the placeholder and the corner over the engine's own widgets
     bool acceptsNavigation(const QUrl& url, bool linkClicked, bool isMainFrame) override;
     void windowRequested(const QUrl& url, bool userInitiated) override;
     bool mayShowDialog() override;
@@ -75,9 +83,11 @@ private:
     bool userActedJustNow() const;
 
     Options options;
-    BrowserEngineView* engine = nullptr; // owned by its widget, a child of this view
+    BrowserEngineView* engine = nullptr; // owned by its widget, a window of its own deleted with this view
+    QWidget* holder = nullptr;      // holds the view's own window in this widget's place
     QTimer* loadLimit = nullptr;
     QLabel* placeholder = nullptr;  // over the view until it has drawn its page
+    QWidget* corner = nullptr;      // over the view's top right corner
     bool createAfterPaint = false;  // the engine is made once the placeholder is on the screen
     bool pageAwaited = false;       // a page the program loaded has not finished loading
     QUrl programPage;               // the page the program loaded last
