@@ -14,6 +14,7 @@
 #include "feeds/FeedsController.h"
 #include "reference/SpaceWeatherChart.h"
 #include "stations/StationTab.h"
+#include "ui/BuiltWhenShown.h"
 #include "ui/Handlers.h"
 #include "ui/Links.h"
 #include "ui/OverlayPlacer.h"
@@ -74,11 +75,14 @@ void MainWindow::buildLayout() {
 QWidget* MainWindow::buildQuakePage() {
     QWidget* sheet = page("TabSheet2");
     QTabWidget* PageControl3 = tabs("PageControl3");
+    // Each tab owns its channel from now on; only the one on view is built now, the others when first shown.
     for (int number = 1; number <= 3; ++number) {
         auto* tab = new StationTab(number);
         showChannel(tab->channel());
         sourced.stations << tab->channel();
         PageControl3->addTab(tab, tab->caption());
+        if (number == 1)
+            tab->ensureBuilt();
     }
     auto* liveTab = new LiveQuakeTab(feeds);
     connect(liveTab->controller(), &LiveQuakeController::logLine, this, &MainWindow::appendLog);
@@ -126,12 +130,7 @@ void MainWindow::buildPageOf(int index) {
     if (!build)
         return;
     (this->*build)(sheet);
-    sheet->layout()->activate(); // the content shows at its final size, pictures decode at it
-    // Added to a sheet already shown, the content would otherwise show only on a later turn of the event
-    // loop, after the empty sheet was painted.
-    for (QWidget* child : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!(child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide)))
-            child->show();
+    showNewContent(sheet);
     nameControlsForScreenReaders(sheet);
 }
 
