@@ -183,7 +183,7 @@ QWidget* MainWindow::buildBanner() {
     auto* grid = new QGridLayout(banner);
     grid->setContentsMargins(0, 0, 0, 0);
     auto* Image1 = new PictureView(QStringLiteral("Image1"));
-    Image1->setPictureFile(QStringLiteral(":/velmora/banner.jpg"));
+    Image1->setPictureFile(QStringLiteral(":/velmora/banner.png"));
     Image1->setPictureAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Image1->setAccessibleName(QStringLiteral("Velmora 横幅"));
     grid->addWidget(Image1, 0, 0);
