@@ -18,7 +18,7 @@ public:
     // with interval 0.
     void setMonitoring(bool on, int periodMinutes);
     bool isMonitoring() const { return monitoring; }
-    int monitoringPeriod() const { return periodMinutes; } // of the latest switch on
+    int monitoringPeriod() const { return period; } // in minutes, of the latest switch on
     void setAlarmSound(bool on) { alarmSound = on; }
     bool alarmSoundOn() const { return alarmSound; }
 
@@ -34,7 +34,7 @@ private:
 
     QTimer* timer;
     bool monitoring = false;
-    int periodMinutes = 0;
+    int period = 0;
     bool alarmSound = true;
 };
 

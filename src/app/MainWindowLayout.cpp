@@ -99,6 +99,8 @@ QWidget* MainWindow::buildQuakePage() {
     PageControl3->addTab(chinaMapTab, QStringLiteral("中国地震动态图"));
     PageControl3->addTab(new ReplayTab, QStringLiteral("地震动态[回放]"));
     PageControl3->addTab(buildLogTab(), QStringLiteral("监控日志"));
+    for (auto* tab : PageControl3->findChildren<BuiltWhenShown*>())
+        connect(tab, &BuiltWhenShown::contentBuilt, this, [this, tab] { nameControlsForScreenReaders(tab); });
     fill(sheet, PageControl3);
     feedChannelsFrom(*feeds, sourced);
     return sheet;

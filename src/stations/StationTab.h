@@ -60,7 +60,7 @@ private:
         QCheckBox* showChanges = nullptr;   // CheckBox_1_ShowChanges "标出变化": ring what changed on the map
         QPushButton* bigMap = nullptr;      // Button_Button_1_BigMap "全屏放大" (station 1)
         QMenu* pictureMenu = nullptr;       // PopupMenu_JieTu with N3 "图片另存为" (station 1)
-        QList<QWidget*> overlays;           // shown together with the map, made with the first
+        QList<QWidget*> overlays;           // made with the first map, shown together with it
         bool overlaysMade = false;
     } c;
     BigMapWindow* bigMapWindow = nullptr;   // made when first asked for

@@ -11,6 +11,7 @@ void BuiltWhenShown::ensureBuilt() {
     buildContent();
     if (isVisible())
         showNewContent(this);
+    Q_EMIT contentBuilt();
 }
 
 void BuiltWhenShown::showEvent(QShowEvent* event) {

@@ -15,6 +15,9 @@ public:
     void ensureBuilt(); // the controls exist from now on
     bool isBuilt() const { return built; }
 
+Q_SIGNALS:
+    void contentBuilt();
+
 protected:
     virtual void buildContent() = 0;
     void showEvent(QShowEvent* event) override;
