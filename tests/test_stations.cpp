@@ -315,6 +315,20 @@ private Q_SLOTS:
         QCOMPARE(ringPixels(c.map, c.map->rect()), 0);
     }
 
+    // The overlays are made with the first map, over it: on the tab on view, as on a tab shown later.
+    void theOverlaysComeWithTheFirstMapOverIt() {
+        QVERIFY(!gui->window().findChild<QWidget*>(QStringLiteral("Label_1_1")));
+        gui->find<QPushButton>(QStringLiteral("Button_1_Refresh"))->click();
+        gui->settle();
+        auto* map = gui->find<PictureView>(QStringLiteral("Image_1_Map"));
+        QVERIFY(map->hasPicture());
+        for (const char* name : {"Label_1_1", "Label_1_5", "Image_T_1"}) {
+            QWidget* overlay = gui->find(QString::fromLatin1(name));
+            QVERIFY2(overlay->isVisible(), name);
+            QVERIFY2(map->pictureRect().translated(map->pos()).contains(overlay->geometry().center()), name);
+        }
+    }
+
     // A channel monitors, archives and alarms while its tab has never been shown; built later, the tab shows
     // what the channel did: the switch, the period, the signatures, the map and its overlays.
     void aChannelMonitorsBeforeItsTabIsEverShown() {

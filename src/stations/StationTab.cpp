@@ -121,8 +121,9 @@ QList<QWidget*> StationTab::mapOverlays() {
 }
 
 void StationTab::showMap(const QImage& map, const QList<QRect>& changes) {
+    const QList<QWidget*> overlays = mapOverlays(); // before the picture, whose change places them over it
     c.map->setPicture(map, changes);
-    for (QWidget* overlay : mapOverlays())
+    for (QWidget* overlay : overlays)
         overlay->setVisible(true);
 }
 
