@@ -12,6 +12,7 @@
 #include "base/Paths.h"
 #include "base/PluginLibraries.h"
 #include "ui/BrowserEngine.h"
+#include "ui/BuiltWhenShown.h"
 #include "ui/MessageBoxes.h"
 
 #include <QCheckBox>
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
     setNetConnectedForTests(true); // the test server is on the loopback, which does not count as a network
     StartOptions options;
     options.whenShown = [](MainWindow& form) {
+        // The China map's tab reads the template when it is built.
+        find<BuiltWhenShown>(form, "TabSheet3")->ensureBuilt();
         check(!find<QPlainTextEdit>(form, "Memo_WebPageMb")->toPlainText().isEmpty(),
               "the China map template was not loaded");
         check(QFile::exists(inDataDir(FileNames::AlarmTone)), "the alarm tone is not found in the data folder");

@@ -70,10 +70,22 @@ class TestQuickReports : public QObject {
     QDateTime now;
 
     MonitorTab info() const { return gui->quickReports(); }
-    QPushButton* chinaMapRefresh() const { return gui->find<QPushButton>(QStringLiteral("Button_CEM_Refresh")); }
-    QLineEdit* mapSize() const { return gui->find<QLineEdit>(QStringLiteral("Edit_Info_MapSize")); }
-    QCheckBox* flag() const { return gui->find<QCheckBox>(QStringLiteral("CheckBox_Info")); }
-    LazyWebView* browser(const char* name) const { return gui->find<LazyWebView>(QString::fromLatin1(name)); }
+    // The controls of the two tabs, built when first shown: asked for, their tab is built.
+    template <typename T> T* onTab(const char* sheet, const char* name) const {
+        gui->build(QString::fromLatin1(sheet));
+        return gui->find<T>(QString::fromLatin1(name));
+    }
+    QPushButton* chinaMapRefresh() const { return onTab<QPushButton>("TabSheet3", "Button_CEM_Refresh"); }
+    QPlainTextEdit* templateMemo() const { return onTab<QPlainTextEdit>("TabSheet3", "Memo_WebPageMb"); }
+    QLineEdit* mapSize() const { return onTab<QLineEdit>("TabSheet26", "Edit_Info_MapSize"); }
+    QCheckBox* flag() const { return onTab<QCheckBox>("TabSheet26", "CheckBox_Info"); }
+    LazyWebView* browser(const char* name) const {
+        if (qstrcmp(name, "WebBrowser2") == 0)
+            return onTab<LazyWebView>("TabSheet3", name);
+        if (qstrcmp(name, "WebBrowser_Info") == 0)
+            return onTab<LazyWebView>("TabSheet26", name);
+        return gui->find<LazyWebView>(QString::fromLatin1(name));
+    }
     QString clock() const { return Clock::clockText(now); }
     QStringList log() const { return gui->log(); }
     QString pagePath() const { return env->path(QStringLiteral("temp/temp.htm")); }
@@ -282,7 +294,7 @@ private Q_SLOTS:
                        "\xE2\x80\xA9</p></body></html>");
         gui->start();
         gui->tickClock();
-        QVERIFY(gui->find<QPlainTextEdit>(QStringLiteral("Memo_WebPageMb"))
+        QVERIFY(templateMemo()
                     ->toPlainText()
                     .contains(QStringLiteral("<|--ABC--|>")));
 
@@ -395,7 +407,7 @@ private Q_SLOTS:
         gui->tickClock();
         const QString user = home.folder();
         QCOMPARE(baseDir(), user);
-        QVERIFY(gui->find<QPlainTextEdit>(QStringLiteral("Memo_WebPageMb"))
+        QVERIFY(templateMemo()
                     ->toPlainText()
                     .contains(QStringLiteral("<title>installed</title>")));
 

@@ -75,7 +75,7 @@ private Q_SLOTS:
         Clock::setTimeScaleForTests(0.01);
         Clock::setRunningClockForTests(QDateTime(today, QTime(12, 0)));
         gui->start();
-        gui->find<QTabWidget>(QStringLiteral("PageControl3"))->setCurrentIndex(5);
+        gui->showPage(QStringLiteral("TabSheet14")); // the replay tab, built when first shown
         const auto button = [this](const char* name) { return gui->find<QPushButton>(QString::fromLatin1(name)); };
         replay = {gui->find<QComboBox>(QStringLiteral("ComboBoxClass")),
                   gui->find<QLineEdit>(QStringLiteral("Edit_ID")),

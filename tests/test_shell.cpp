@@ -148,6 +148,7 @@ private Q_SLOTS:
         form = start();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         gui->showPage(QStringLiteral("TabSheet13")); // the update notes' links
+        gui->build(QStringLiteral("TabSheet26"));    // the quick reports' links
         if (control == u"Aboutme") {
             menuItem("Aboutme")->trigger();
         } else if (auto* button = qobject_cast<QPushButton*>(gui->find(control))) {

@@ -56,8 +56,18 @@ class TestStartup : public QObject {
         const char* names[3] = {"Image_DiCi", "Image_HeiZi", "Image_FuShe"};
         return gui->find<PictureView>(QString::fromLatin1(names[chart]));
     }
-    QString pageTemplate() const { return gui->find<QPlainTextEdit>(QStringLiteral("Memo_WebPageMb"))->toPlainText(); }
-    LazyWebView* browser(const char* name) const { return gui->find<LazyWebView>(QString::fromLatin1(name)); }
+    // The memo shows the template once its tab is built, which reads the template.
+    QString pageTemplate() const {
+        gui->build(QStringLiteral("TabSheet3"));
+        return gui->find<QPlainTextEdit>(QStringLiteral("Memo_WebPageMb"))->toPlainText();
+    }
+    // The start page's two views are on tabs built when first shown: asked for, the tab is built.
+    LazyWebView* browser(const char* name) const {
+        for (const auto& [view, sheet] : {std::pair{"WebBrowser_Info", "TabSheet26"}, std::pair{"WebBrowser2", "TabSheet3"}})
+            if (qstrcmp(name, view) == 0)
+                gui->build(QString::fromLatin1(sheet));
+        return gui->find<LazyWebView>(QString::fromLatin1(name));
+    }
 
 private Q_SLOTS:
     void init() {
@@ -78,6 +88,8 @@ private Q_SLOTS:
         QVERIFY(!gui->find<QSystemTrayIcon>(QStringLiteral("CoolTrayIcon1"))->icon().isNull());
         QCOMPARE(baseDir(), env->programFolder());
         QVERIFY(QDir(env->path(QStringLiteral("temp"))).exists());
+        QVERIFY(!form->findChild<QWidget*>(QStringLiteral("Image_T_2"))); // the overlays come with the first map
+        gui->build(QStringLiteral("TabSheet14"));
         QCOMPARE(gui->find<QDateEdit>(QStringLiteral("DateTimePicker1"))->date(), QDate(2011, 3, 20));
         QCOMPARE(status(0), QStringLiteral("Velmora不是预测软件仅供参考和学习."));
         QCOMPARE(status(1), QStringLiteral("所有数据均来自网络,仅供参考,不可为权威信息发表"));
@@ -165,7 +177,8 @@ private Q_SLOTS:
         QCOMPARE(pageTemplate(), QStringLiteral("<html><|--ABC--|><|--Time--|>中</html>"));
     }
 
-    // The pages other than the start page are built when their tab is first shown, and only once.
+    // The pages other than the start page, and the start page's tabs but the one on view, are built when their
+    // tab is first shown, and only once.
     void otherPagesAreBuiltWhenFirstShown_data() {
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QString>("control");
@@ -173,6 +186,11 @@ private Q_SLOTS:
         QTest::newRow("reference") << QStringLiteral("TabSheet8") << QStringLiteral("Image_DiCi");
         QTest::newRow("learning") << QStringLiteral("TabSheet4") << QStringLiteral("Memo6");
         QTest::newRow("update notes") << QStringLiteral("TabSheet13") << QStringLiteral("Label14");
+        QTest::newRow("station 2") << QStringLiteral("TabSheet25") << QStringLiteral("Image_2_Map");
+        QTest::newRow("station 3") << QStringLiteral("TabSheet16") << QStringLiteral("CheckBox_3_Monitor");
+        QTest::newRow("quick reports") << QStringLiteral("TabSheet26") << QStringLiteral("Button_Info_Refresh");
+        QTest::newRow("China map") << QStringLiteral("TabSheet3") << QStringLiteral("Button_CEM_Refresh");
+        QTest::newRow("replay") << QStringLiteral("TabSheet14") << QStringLiteral("DateTimePicker1");
     }
     void otherPagesAreBuiltWhenFirstShown() {
         QFETCH(QString, sheet);
@@ -184,7 +202,7 @@ private Q_SLOTS:
         gui->showPage(sheet);
         QVERIFY(gui->find(control)->isVisible()); // at once, not after the empty sheet was painted
         const qsizetype built = gui->find(sheet)->findChildren<QObject*>().size();
-        gui->showPage(QStringLiteral("TabSheet2"));
+        gui->showPage(QStringLiteral("TabSheet12")); // the tab on view at start
         gui->showPage(sheet);
         QCOMPARE(gui->find(sheet)->findChildren<QObject*>().size(), built);
     }

@@ -11,6 +11,8 @@
 #include "base/HostSettings.h"
 #include "base/Network.h"
 #include "base/Paths.h"
+#include "stations/StationChannel.h"
+#include "stations/StationTab.h"
 #include "support/GuiFixture.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PictureView.h"
@@ -311,6 +313,59 @@ private Q_SLOTS:
         QVERIFY(c.map->hasPicture());
         QVERIFY(c.map->changes().isEmpty());
         QCOMPARE(ringPixels(c.map, c.map->rect()), 0);
+    }
+
+    // The overlays are made with the first map, over it: on the tab on view, as on a tab shown later.
+    void theOverlaysComeWithTheFirstMapOverIt() {
+        QVERIFY(!gui->window().findChild<QWidget*>(QStringLiteral("Label_1_1")));
+        gui->find<QPushButton>(QStringLiteral("Button_1_Refresh"))->click();
+        gui->settle();
+        auto* map = gui->find<PictureView>(QStringLiteral("Image_1_Map"));
+        QVERIFY(map->hasPicture());
+        for (const char* name : {"Label_1_1", "Label_1_5", "Image_T_1"}) {
+            QWidget* overlay = gui->find(QString::fromLatin1(name));
+            QVERIFY2(overlay->isVisible(), name);
+            QVERIFY2(map->pictureRect().translated(map->pos()).contains(overlay->geometry().center()), name);
+        }
+    }
+
+    // A channel monitors, archives and alarms while its tab has never been shown; built later, the tab shows
+    // what the channel did: the switch, the period, the signatures, the map and its overlays.
+    void aChannelMonitorsBeforeItsTabIsEverShown() {
+        auto* tab = gui->find<StationTab>(QStringLiteral("TabSheet25"));
+        StationChannel* channel = tab->channel();
+        channel->setMonitoring(true, 10); // as the tab's switch does with the period it shows
+        gui->settle();
+        gui->find<QTimer>(QStringLiteral("Timer_2_Refresh"))->stop(); // no tick comes in between
+        gui->events.clear();
+        serveMap(2, map(2, 100));
+        channel->refresh();
+        gui->settle();
+        QVERIFY(QFile::exists(dayFolder(2) + QStringLiteral("2.gif")));
+        QVERIFY2(gui->events.contains(QStringLiteral("sound BaoJing.WAV")), qPrintable(gui->events.join(u'\n')));
+        QVERIFY(log().join(u'\n').contains(QStringLiteral("[2]国际地震[美国台]数据发生变化 时间:")));
+        QVERIFY(!GuiFixture::popupNotes().isEmpty());
+        QVERIFY(!tab->isBuilt());
+        QVERIFY(!tab->findChild<QWidget*>(QStringLiteral("Label_2_1")));
+
+        gui->showPage(QStringLiteral("TabSheet25"));
+        QVERIFY(tab->isBuilt());
+        const MonitorTab c = station(2);
+        QVERIFY(c.monitor->isChecked());
+        QCOMPARE(c.period->currentText(), QStringLiteral("10"));
+        QVERIFY(c.playSound->isChecked());
+        QVERIFY(c.refresh->isEnabled());
+        QCOMPARE(c.mapSize1->text(), QString::number(map(2, 100).size()));
+        QCOMPARE(c.mapSize2->text(), QString::number(map(2, 100).size()));
+        QVERIFY(c.flag->isChecked());
+        QVERIFY(c.map->hasPicture());
+        QCOMPARE(c.overlays.size(), 7);
+        for (QWidget* overlay : c.overlays)
+            QVERIFY2(overlay->isVisible(), qPrintable(overlay->objectName()));
+
+        // From now on the tab's switch drives the channel, as ever.
+        c.monitor->setChecked(false);
+        QVERIFY(!channel->isMonitoring());
     }
 
     void alarmSwitchOffArchivesQuietly() {

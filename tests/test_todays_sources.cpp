@@ -162,8 +162,7 @@ private Q_SLOTS:
         }
 
         // The replay tab lists the day's two USGS maps and shows the new one.
-        gui->showPage(QStringLiteral("TabSheet1"));
-        gui->find<QTabWidget>(QStringLiteral("PageControl3"))->setCurrentIndex(5);
+        gui->showPage(QStringLiteral("TabSheet14"));
         gui->find<QComboBox>(QStringLiteral("ComboBoxClass"))->setCurrentIndex(1);
         gui->find<QDateEdit>(QStringLiteral("DateTimePicker1"))->setDate(Clock::today());
         gui->find<QPushButton>(QStringLiteral("Button12"))->click();

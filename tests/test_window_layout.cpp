@@ -95,6 +95,9 @@ private Q_SLOTS:
         for (const char* sheet : {"TabSheet27", "TabSheet8", "TabSheet4", "TabSheet13"})
             gui->showPage(QString::fromLatin1(sheet));
         gui->showPage(QStringLiteral("TabSheet2"));
+        // And the start page's tabs built (not shown: their browser views start no engine).
+        for (const char* sheet : {"TabSheet25", "TabSheet16", "TabSheet26", "TabSheet3", "TabSheet14"})
+            gui->build(QString::fromLatin1(sheet));
     }
     void cleanupTestCase() {
         form = nullptr;

@@ -20,6 +20,7 @@ void MonitoredChannel::setMonitoring(bool on, int periodMinutes) {
         return;
     }
     monitoring = true;
+    period = periodMinutes;
     refresh([this, periodMinutes] {
         if (!monitoring) // the refresh stopped it: the service did not answer
             return;

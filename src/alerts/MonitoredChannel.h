@@ -18,7 +18,9 @@ public:
     // with interval 0.
     void setMonitoring(bool on, int periodMinutes);
     bool isMonitoring() const { return monitoring; }
+    int monitoringPeriod() const { return period; } // in minutes, of the latest switch on
     void setAlarmSound(bool on) { alarmSound = on; }
+    bool alarmSoundOn() const { return alarmSound; }
 
 Q_SIGNALS:
     // The channel stopped its own monitoring (its service did not answer), as the user's untick would.
@@ -26,13 +28,13 @@ Q_SIGNALS:
 
 protected:
     void serviceUnreachable() override;
-    bool alarmSoundOn() const { return alarmSound; }
 
 private:
     void stopTimer();
 
     QTimer* timer;
     bool monitoring = false;
+    int period = 0;
     bool alarmSound = true;
 };
 

@@ -15,6 +15,7 @@
 #include "quickreport/QuickReportTab.h"
 #include "ui/Handlers.h"
 #include "ui/Links.h"
+#include "ui/Pictures.h"
 #include "ui/Taskbar.h"
 #include "ui/WindowLook.h"
 #include "ui/Widgets.h"
@@ -64,7 +65,7 @@ MainWindow::MainWindow(RightClickFilter* rightClicks, QWidget* parent)
     : QMainWindow(withWindowLook(parent)), rightClicks(rightClicks) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmora"));
-    setWindowIcon(QIcon(QStringLiteral(":/velmora/icon.png")));
+    setWindowIcon(programIcon());
     resize(843, 732);
     setMinimumSize(843, 718);
     setErrorBoxWindow(this);
@@ -98,7 +99,6 @@ void MainWindow::start() {
     CoolTrayIcon1->show();
 
     QDir().mkpath(tempDir());
-    chinaMapTab->channel()->loadTemplate();
     setStatusText(QStringLiteral("Velmora不是预测软件仅供参考和学习."));
 }
 

@@ -14,6 +14,7 @@
 #include "feeds/FeedsController.h"
 #include "reference/SpaceWeatherChart.h"
 #include "stations/StationTab.h"
+#include "ui/BuiltWhenShown.h"
 #include "ui/Handlers.h"
 #include "ui/Links.h"
 #include "ui/OverlayPlacer.h"
@@ -74,11 +75,14 @@ void MainWindow::buildLayout() {
 QWidget* MainWindow::buildQuakePage() {
     QWidget* sheet = page("TabSheet2");
     QTabWidget* PageControl3 = tabs("PageControl3");
+    // Each tab owns its channel from now on; only the one on view is built now, the others when first shown.
     for (int number = 1; number <= 3; ++number) {
         auto* tab = new StationTab(number);
         showChannel(tab->channel());
         sourced.stations << tab->channel();
         PageControl3->addTab(tab, tab->caption());
+        if (number == 1)
+            tab->ensureBuilt();
     }
     auto* liveTab = new LiveQuakeTab(feeds);
     connect(liveTab->controller(), &LiveQuakeController::logLine, this, &MainWindow::appendLog);
@@ -95,6 +99,8 @@ QWidget* MainWindow::buildQuakePage() {
     PageControl3->addTab(chinaMapTab, QStringLiteral("中国地震动态图"));
     PageControl3->addTab(new ReplayTab, QStringLiteral("地震动态[回放]"));
     PageControl3->addTab(buildLogTab(), QStringLiteral("监控日志"));
+    for (auto* tab : PageControl3->findChildren<BuiltWhenShown*>())
+        connect(tab, &BuiltWhenShown::contentBuilt, this, [this, tab] { nameControlsForScreenReaders(tab); });
     fill(sheet, PageControl3);
     feedChannelsFrom(*feeds, sourced);
     return sheet;
@@ -126,12 +132,7 @@ void MainWindow::buildPageOf(int index) {
     if (!build)
         return;
     (this->*build)(sheet);
-    sheet->layout()->activate(); // the content shows at its final size, pictures decode at it
-    // Added to a sheet already shown, the content would otherwise show only on a later turn of the event
-    // loop, after the empty sheet was painted.
-    for (QWidget* child : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!(child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide)))
-            child->show();
+    showNewContent(sheet);
     nameControlsForScreenReaders(sheet);
 }
 
@@ -184,7 +185,7 @@ QWidget* MainWindow::buildBanner() {
     auto* grid = new QGridLayout(banner);
     grid->setContentsMargins(0, 0, 0, 0);
     auto* Image1 = new PictureView(QStringLiteral("Image1"));
-    Image1->setPictureFile(QStringLiteral(":/velmora/banner.jpg"));
+    Image1->setPictureFile(QStringLiteral(":/velmora/banner.png"));
     Image1->setPictureAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Image1->setAccessibleName(QStringLiteral("Velmora 横幅"));
     grid->addWidget(Image1, 0, 0);

@@ -24,6 +24,7 @@ ChinaMapPage::ChinaMapPage(QObject* parent) : Channel(chinaMapSteps, parent) {
 }
 
 void ChinaMapPage::loadTemplate() {
+    templateRead = true;
     const QString path = inDataDir(FileNames::ChinaMapTemplate);
     if (!QFile::exists(path))
         return;
@@ -31,6 +32,12 @@ void ChinaMapPage::loadTemplate() {
     readUtf8Text(path, text);
     pageTemplate = text;
     Q_EMIT templateLoaded(text);
+}
+
+const QString& ChinaMapPage::templateText() {
+    if (!templateRead)
+        loadTemplate();
+    return pageTemplate;
 }
 
 QString chinaMapScript(const QList<QuakeEvent>& reports) {
@@ -65,7 +72,7 @@ void ChinaMapPage::startRefresh(RunHandle run) {
             refreshWaiting = !list;
             if (!list) // the feeds' first answers are still on their way: the page comes with them
                 return setStatus(QStringLiteral("正在加载数据..."));
-            showPage(run, plantChinaMapScript(chinaMapScript(*list), pageTemplate, clockText()));
+            showPage(run, plantChinaMapScript(chinaMapScript(*list), templateText(), clockText()));
         });
         return;
     }
@@ -78,7 +85,7 @@ void ChinaMapPage::startRefresh(RunHandle run) {
                      const QString text = strictUtf8(body.value_or(QByteArray()));
                      if (!text.contains(QStringLiteral("<head>")))
                          return sayBusy();
-                     showPage(run, fillChinaMapTemplate(text, pageTemplate, clockText()));
+                     showPage(run, fillChinaMapTemplate(text, templateText(), clockText()));
                  }),
             ceicPageMaxBytes);
     });

@@ -25,6 +25,8 @@ public:
     void reportsReady();
 
     void loadTemplate(); // the template beside the program, kept exactly as loaded
+    // The template, read the first time it is needed: start-up reads no file for a tab not on view.
+    const QString& templateText();
     void viewLoaded();   // the view finished loading the page
     void viewTimedOut(); // the page's load was given up
 
@@ -39,6 +41,7 @@ private:
     // A plain-text edit would turn no-break spaces into spaces and line and paragraph separators into line
     // feeds: the template is kept here as loaded.
     QString pageTemplate;
+    bool templateRead = false;
     RunHandle loading; // the refresh whose page the view is loading
     ReportList reports;
     bool refreshWaiting = false; // pressed before the reports could be had

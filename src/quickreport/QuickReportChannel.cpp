@@ -71,6 +71,7 @@ void QuickReportChannel::pageMade(const RunHandle& run, const std::optional<QStr
     const QString pagePath = inTempDir(FileNames::QuickReportPage);
     std::optional<qint64> written;
     if (page) {
+        reduced = *page;
         Q_EMIT pageReduced(*page);
         written = writePage(*page, pagePath); // from the text itself: a memo would turn CR LF into LF
     }

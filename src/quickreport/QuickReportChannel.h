@@ -21,6 +21,10 @@ public:
     using PageBuilder = std::function<std::optional<QString>()>;
     void setPageBuilder(PageBuilder builder) { buildPage = std::move(builder); }
 
+    // What the tab shows, for a tab built after they came.
+    const QuickReportState& currentState() const { return state; }
+    const QString& latestPage() const { return reduced; } // the latest reduced page's text
+
     void viewLoaded();   // the view finished loading the page
     void viewTimedOut(); // the page's load was given up
 
@@ -41,6 +45,7 @@ private:
     std::optional<qint64> writePage(const QString& page, const QString& path);
 
     QuickReportState state;
+    QString reduced;
     PageBuilder buildPage;
 };
 

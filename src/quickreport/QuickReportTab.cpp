@@ -3,6 +3,7 @@
 #include "alerts/ChannelBinding.h"
 #include "quickreport/ChinaMapPage.h"
 #include "quickreport/QuickReportChannel.h"
+#include "ui/Handlers.h"
 #include "ui/LazyWebView.h"
 #include "ui/Links.h"
 #include "ui/MonitorBar.h"
@@ -49,9 +50,18 @@ const MonitorBarNames barNames{"GroupBox6",      "Button_Info_Refresh",   "Label
                                "CheckBox_Info_Monitor",     "CheckBox_Info_PlaySound", "GroupBox1"};
 }
 
-QuickReportTab::QuickReportTab(RightClickFilter* rightClicks, QWidget* parent) : QWidget(parent) {
+QuickReportTab::QuickReportTab(RightClickFilter* rightClicks, QWidget* parent)
+    : BuiltWhenShown(parent), rightClicks(rightClicks) {
     setObjectName(QStringLiteral("TabSheet26"));
     reports = new QuickReportChannel(this);
+    // The view is wanted at once: a refresh goes on until the view has loaded its page.
+    connect(reports, &QuickReportChannel::pageReady, this, [this](const QUrl& page) {
+        ensureBuilt();
+        browser->navigate(page);
+    });
+}
+
+void QuickReportTab::buildContent() {
     QPushButton* chinaSite = button("Button4", QStringLiteral("中国地震网"));
     const MonitorBar bar = buildMonitorBar(this, barNames, chinaSite);
     bar.content->setTitle(QStringLiteral("显示震级 国内3级以上 国外6级以上"));
@@ -74,19 +84,30 @@ QuickReportTab::QuickReportTab(RightClickFilter* rightClicks, QWidget* parent) :
 
     bindMonitorBar(bar, *reports);
     wireLinks(this); // Button4 and Label16
-    connect(reports, &QuickReportChannel::pageReduced, tempHtml, &QPlainTextEdit::setPlainText);
-    connect(reports, &QuickReportChannel::stateChanged, this, [this](const QuickReportState& state) {
+    // What the channel did before the tab was built shows now, and what it does from now on.
+    const auto showState = [this](const QuickReportState& state) {
         mapSize->setText(state.signature);
         flag->setChecked(state.armed);
-    });
-    connect(reports, &QuickReportChannel::pageReady, browser, &LazyWebView::navigate);
+    };
+    showState(reports->currentState());
+    tempHtml->setPlainText(reports->latestPage());
+    connect(reports, &QuickReportChannel::pageReduced, tempHtml, &QPlainTextEdit::setPlainText);
+    connect(reports, &QuickReportChannel::stateChanged, this, showState);
     connect(browser, &LazyWebView::loadFinished, reports, &QuickReportChannel::viewLoaded);
     connect(browser, &LazyWebView::loadTimedOut, reports, &QuickReportChannel::viewTimedOut);
 }
 
-ChinaMapTab::ChinaMapTab(RightClickFilter* rightClicks, QWidget* parent) : QWidget(parent) {
+ChinaMapTab::ChinaMapTab(RightClickFilter* rightClicks, QWidget* parent)
+    : BuiltWhenShown(parent), rightClicks(rightClicks) {
     setObjectName(QStringLiteral("TabSheet3"));
     page = new ChinaMapPage(this);
+    connect(page, &ChinaMapPage::pageReady, this, [this](const QUrl& url) {
+        ensureBuilt();
+        browser->navigate(url);
+    });
+}
+
+void ChinaMapTab::buildContent() {
     QGroupBox* topBar = group("GroupBox20");
     topBar->setFixedHeight(39);
     QPushButton* refresh = button("Button_CEM_Refresh", QStringLiteral("刷新"));
@@ -108,11 +129,13 @@ ChinaMapTab::ChinaMapTab(RightClickFilter* rightClicks, QWidget* parent) : QWidg
     layout->addWidget(content, 1);
 
     ChinaMapPage* channel = page;
+    refresh->setEnabled(!channel->isBusy());
     connect(refresh, &QPushButton::clicked, channel, [channel] { channel->refresh(); });
     connect(channel, &Channel::busyChanged, refresh, [refresh](bool busy) { refresh->setEnabled(!busy); });
     onSignal(loadTemplate, &QPushButton::clicked, channel, [channel] { channel->loadTemplate(); }, channel->errors());
+    // The template is read now, the first time it is needed: the memo shows it.
+    runHandler([this, channel] { pageTemplate->setPlainText(channel->templateText()); }, channel->errors());
     connect(channel, &ChinaMapPage::templateLoaded, pageTemplate, &QPlainTextEdit::setPlainText);
-    connect(channel, &ChinaMapPage::pageReady, browser, &LazyWebView::navigate);
     connect(browser, &LazyWebView::loadFinished, channel, &ChinaMapPage::viewLoaded);
     connect(browser, &LazyWebView::loadTimedOut, channel, &ChinaMapPage::viewTimedOut);
 }

@@ -21,9 +21,12 @@ namespace velmora {
 
 using namespace widgets;
 
-ReplayTab::ReplayTab(QWidget* parent) : QWidget(parent) {
+ReplayTab::ReplayTab(QWidget* parent) : BuiltWhenShown(parent) {
     setObjectName(QStringLiteral("TabSheet14"));
     replay = new ReplayPlayer(this);
+}
+
+void ReplayTab::buildContent() {
     buildControls();
     bindPlayer();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/BuiltWhenShown.h"
 
 class QAction;
 class QComboBox;
@@ -15,12 +15,16 @@ class PictureView;
 class ReplayPlayer;
 
 // The replay tab: the archived maps of one station and day, listed by number, shown one by one, and played
-// as a slide show. It builds and owns its controls and its player, and shows what the player signals.
-class ReplayTab : public QWidget {
+// as a slide show. It owns its player from the start, builds its controls when first shown, and shows what
+// the player signals.
+class ReplayTab : public BuiltWhenShown {
     Q_OBJECT
 public:
     explicit ReplayTab(QWidget* parent = nullptr);
     ReplayPlayer* player() const { return replay; }
+
+protected:
+    void buildContent() override;
 
 private:
     void buildControls();

@@ -49,7 +49,7 @@ void BigMapChannel::startRefresh(RunHandle run) {
 BigMapWindow::BigMapWindow() : QWidget(nullptr) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("全球地震实况放大图"));
-    setWindowIcon(QIcon(QStringLiteral(":/velmora/icon.png")));
+    setWindowIcon(programIcon());
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setFamilies(
         {QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});

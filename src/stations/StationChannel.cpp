@@ -137,6 +137,8 @@ void StationChannel::showMap(const QString& path) {
             changes = changedRegions(lastArchivedMap, map).value_or(QList<QRect>());
         lastArchivedMap = map;
     }
+    shownMap = map;
+    shownChanges = changes;
     Q_EMIT mapReady(map, changes);
 }
 

@@ -51,6 +51,9 @@ public:
     // Archives the downloaded map and raises the alarm when it is due; `then` goes on after the alarm.
     void verify(std::function<void()> then = {});
     const StationState& state() const { return current; }
+    // The latest map and its rings, for a tab built after they came; null before the first map.
+    const QImage& latestMap() const { return shownMap; }
+    const QList<QRect>& latestChanges() const { return shownChanges; }
 
     // The map drawn from the catalogue when the tab is on today's source; nothing when the catalogue has
     // nothing to draw from yet (the refresh then ends as a failed download does).
@@ -77,6 +80,8 @@ private:
     StationState current;
     bool archivedThisRefresh = false;
     QImage lastArchivedMap; // what the rings of the next archived map are measured against
+    QImage shownMap;
+    QList<QRect> shownChanges;
     MapDrawer drawMap;
     int notServedInARow = 0;
 };

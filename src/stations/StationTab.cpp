@@ -64,9 +64,12 @@ const StationTabNames names[3] = {
 
 } // namespace
 
-StationTab::StationTab(int number, QWidget* parent) : QWidget(parent), number(number) {
+StationTab::StationTab(int number, QWidget* parent) : BuiltWhenShown(parent), number(number) {
     setObjectName(QString::fromLatin1(names[number - 1].sheet));
     stationChannel = new StationChannel(stationConstants(number), this);
+}
+
+void StationTab::buildContent() {
     buildControls();
     bindChannel();
     if (number == 1)
@@ -95,9 +98,6 @@ void StationTab::buildControls() {
     auto* content = new QVBoxLayout(bar.content);
     content->setContentsMargins(2, 14, 2, 2); // the map starts at (2, 14) of its group
     content->addWidget(c.map);
-    if (number < 3)
-        c.overlays = buildMapOverlays(number, bar.content, c.map);
-    c.map->keepRingsOffOf(c.overlays);
     // At the bar's right end, where it moves none of the bar's other controls.
     c.showChanges = checkBox(n.showChanges, QStringLiteral("标出变化"), true);
     bar.topBar->layout()->addWidget(c.showChanges);
@@ -109,19 +109,38 @@ void StationTab::buildControls() {
     c.check = hiddenButton(n.check, QStringLiteral("验证更新"), bar.topBar);
 }
 
+QList<QWidget*> StationTab::mapOverlays() {
+    ensureBuilt();
+    if (!c.overlaysMade) {
+        c.overlaysMade = true;
+        if (number < 3)
+            c.overlays = buildMapOverlays(number, c.map->parentWidget(), c.map);
+        c.map->keepRingsOffOf(c.overlays);
+    }
+    return c.overlays;
+}
+
+void StationTab::showMap(const QImage& map, const QList<QRect>& changes) {
+    const QList<QWidget*> overlays = mapOverlays(); // before the picture, whose change places them over it
+    c.map->setPicture(map, changes);
+    for (QWidget* overlay : overlays)
+        overlay->setVisible(true);
+}
+
+// The controls show the channel's state as it is now, and follow it from then on.
 void StationTab::bindChannel() {
     StationChannel* channel = stationChannel;
     onSignal(c.check, &QPushButton::clicked, channel, [channel] { channel->verify(); }, channel->errors());
-    connect(channel, &StationChannel::stateChanged, this, [this](const StationState& state) {
+    const auto showState = [this](const StationState& state) {
         c.mapSize1->setText(state.current);
         c.mapSize2->setText(state.archived);
         c.flag->setChecked(state.armed);
-    });
-    connect(channel, &StationChannel::mapReady, this, [this](const QImage& map, const QList<QRect>& changes) {
-        c.map->setPicture(map, changes);
-        for (QWidget* overlay : std::as_const(c.overlays))
-            overlay->setVisible(true);
-    });
+    };
+    showState(channel->state());
+    connect(channel, &StationChannel::stateChanged, this, showState);
+    if (!channel->latestMap().isNull())
+        showMap(channel->latestMap(), channel->latestChanges());
+    connect(channel, &StationChannel::mapReady, this, &StationTab::showMap);
     PictureView* map = c.map;
     connect(c.showChanges, &QCheckBox::toggled, map, [map](bool shown) { map->setChangesShown(shown); });
     if (c.bigMap)

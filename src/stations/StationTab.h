@@ -1,6 +1,10 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/BuiltWhenShown.h"
+
+#include <QImage>
+#include <QList>
+#include <QRect>
 
 class QCheckBox;
 class QFileDialog;
@@ -18,9 +22,10 @@ class RightClickFilter;
 class StationChannel;
 
 // A station's tab: the monitor bar, the map with its legends, and the hidden controls that show the
-// channel's state. It builds and owns its controls and its channel, and binds the one to the other. Station
-// 1's tab also opens the enlarged map and saves the map's picture from its right-click menu.
-class StationTab : public QWidget {
+// channel's state. It owns its channel from the start and builds its controls when first shown, then binds
+// them to the channel. Station 1's tab also opens the enlarged map and saves the map's picture from its
+// right-click menu.
+class StationTab : public BuiltWhenShown {
     Q_OBJECT
 public:
     StationTab(int number, QWidget* parent = nullptr); // 1, 2 or 3
@@ -28,9 +33,15 @@ public:
 
     QString caption() const;
     StationChannel* channel() const { return stationChannel; }
+    // The labels and legends over the map, hidden until the first map; made then, or now when asked for.
+    QList<QWidget*> mapOverlays();
+
+protected:
+    void buildContent() override;
 
 private:
     void buildControls();
+    void showMap(const QImage& map, const QList<QRect>& changes);
     void bindChannel();
     void buildPictureMenu();
     void showBigMap();
@@ -49,7 +60,8 @@ private:
         QCheckBox* showChanges = nullptr;   // CheckBox_1_ShowChanges "标出变化": ring what changed on the map
         QPushButton* bigMap = nullptr;      // Button_Button_1_BigMap "全屏放大" (station 1)
         QMenu* pictureMenu = nullptr;       // PopupMenu_JieTu with N3 "图片另存为" (station 1)
-        QList<QWidget*> overlays;           // shown together with the map
+        QList<QWidget*> overlays;           // made with the first map, shown together with it
+        bool overlaysMade = false;
     } c;
     BigMapWindow* bigMapWindow = nullptr;   // made when first asked for
     QFileDialog* savePictureDialog = nullptr; // SavePictureDialog1, made when first needed

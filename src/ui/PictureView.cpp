@@ -2,6 +2,7 @@
 
 #include "ui/ChangeRegions.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
@@ -32,7 +33,10 @@ void PictureView::showDecoded(const QImage& picture, const QList<QRect>& changes
 
 void PictureView::setPictureFile(const QString& path) {
     pictureFile = path;
-    madeSize = QImageReader(path).size();
+    pictureFormat = QFileInfo(path).suffix().toLower().toLatin1();
+    QImageReader reader(path, pictureFormat);
+    reader.setAutoDetectImageFormat(false);
+    madeSize = reader.size();
     if (isVisible())
         decodePictureFile();
 }
@@ -52,7 +56,8 @@ QRect PictureView::pictureRect() const {
 }
 
 void PictureView::decodePictureFile() {
-    QImageReader reader(pictureFile);
+    QImageReader reader(pictureFile, pictureFormat);
+    reader.setAutoDetectImageFormat(false);
     if (hasScaledContents() && madeSize.isValid()) {
         if (contentsRect().isEmpty())
             return; // not laid out yet

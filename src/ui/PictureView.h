@@ -18,7 +18,7 @@ public:
     void setPicture(const QImage& picture, const QList<QRect>& changes = {}); // changes in picture pixels
     bool hasPicture() const;
     // The picture in that file, decoded when the view is first shown and at the size it is shown at; a
-    // scaled view decodes it again when it grows past that size.
+    // scaled view decodes it again when it grows past that size. The file's suffix names its format.
     void setPictureFile(const QString& path);
     QString pictureFilePath() const { return pictureFile; }
     // Where a scaled picture sits in a view of other proportions: centred unless told otherwise.
@@ -52,6 +52,7 @@ private:
     void showDecoded(const QImage& picture, const QList<QRect>& changes, QSize made);
 
     QString pictureFile; // decoded when shown
+    QByteArray pictureFormat; // its suffix: read without trying every image plug-in
     QList<QRect> changeRegions;
     QSize pictureSize; // of the decoded picture, which the change regions refer to
     QSize madeSize;

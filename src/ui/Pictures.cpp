@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QPixmap>
 
 namespace velmora {
 
@@ -50,6 +51,13 @@ QImage decodePicture(const QString& path, const char* format) {
 
 QImage decodeArchivedMap(const QString& path, bool jpeg) {
     return decodePicture(path, jpeg ? "jpg" : "gif");
+}
+
+QIcon programIcon() {
+    // Told the format and not to guess it, the reader takes Qt's own PNG decoder without loading a plug-in.
+    QImageReader reader(QStringLiteral(":/velmora/icon.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
 }
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QString>
 
@@ -13,5 +14,9 @@ QImage decodePicture(const QString& path, const char* format);
 // Decodes an archived map: JPEG for station 3 (by its extension), GIF for the others. A file that is
 // missing or does not decode throws VelmoraError with the decoder's text.
 QImage decodeArchivedMap(const QString& path, bool jpeg);
+
+// The program's icon, read as the PNG it is: an icon made from the file's name would load every image
+// plug-in to learn its format.
+QIcon programIcon();
 
 } // namespace velmora

@@ -99,6 +99,7 @@ void showRingedMaps(test::GuiFixture& gui) {
         for (QWidget* overlay : station.overlays)
             overlay->show();
     }
+    gui.build(QStringLiteral("TabSheet14"));
     ringed(gui.find<PictureView>(QStringLiteral("Image3")), 1, 3, 6); // the replay, three quakes on
 }
 
@@ -142,6 +143,7 @@ void shootTodaysSources(const Camera& camera, test::GuiFixture& gui) {
 
     auto* pages = gui.find<QTabWidget>(QStringLiteral("PageControl3"));
     gui.showPage(QStringLiteral("TabSheet2"));
+    gui.build(QStringLiteral("TabSheet3"));
     auto* chinaMap = gui.find<QPushButton>(QStringLiteral("Button_CEM_Refresh"));
     for (int i = 0; i < pages->count(); ++i) {
         pages->setCurrentIndex(i);

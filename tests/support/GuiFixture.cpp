@@ -5,6 +5,8 @@
 #include "alerts/Channel.h"
 #include "app/MainWindow.h"
 #include "replay/ReplayPlayer.h"
+#include "stations/StationTab.h"
+#include "ui/BuiltWhenShown.h"
 #include "ui/PictureView.h"
 
 #include <QCheckBox>
@@ -27,15 +29,16 @@ namespace {
 // The names that differ between the monitor tabs; the others follow the tab's id.
 struct MonitorTabNames {
     const char* id;
+    const char* sheet;
     const char* topBar;
     const char* periodLabel;
     const char* content;
 };
 const MonitorTabNames monitorTabs[4] = {
-    {"1", "GroupBox5", "Label1", "GroupBox17"},
-    {"2", "GroupBox2", "Label19", "GroupBox15"},
-    {"3", "GroupBox28", "Label2", "GroupBox27"},
-    {"Info", "GroupBox6", "Label4", "GroupBox1"},
+    {"1", "TabSheet12", "GroupBox5", "Label1", "GroupBox17"},
+    {"2", "TabSheet25", "GroupBox2", "Label19", "GroupBox15"},
+    {"3", "TabSheet16", "GroupBox28", "Label2", "GroupBox27"},
+    {"Info", "TabSheet26", "GroupBox6", "Label4", "GroupBox1"},
 };
 
 // The last line of the memo that is not empty, as the log's split view gives it.
@@ -105,6 +108,7 @@ MonitorTab GuiFixture::monitorTab(int tab) const {
     const MonitorTabNames& names = monitorTabs[tab];
     const QString id = QString::fromLatin1(names.id);
     const auto named = [&id](const char* pattern) { return QString::fromLatin1(pattern).arg(id); };
+    build(QString::fromLatin1(names.sheet));
     MonitorTab c;
     c.topBar = find<QGroupBox>(QString::fromLatin1(names.topBar));
     c.refresh = find<QPushButton>(named("Button_%1_Refresh"));
@@ -127,9 +131,7 @@ MonitorTab GuiFixture::station(int channel) const {
     c.imagesCount = find<QListWidget>(named("ListBox_%1_ImagesCount"));
     c.check = find<QPushButton>(named("Button_%1_Check"));
     c.showChanges = find<QCheckBox>(named("CheckBox_%1_ShowChanges"));
-    for (QWidget* widget : c.content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (widget != c.map)
-            c.overlays.append(widget);
+    c.overlays = find<StationTab>(QString::fromLatin1(monitorTabs[channel - 1].sheet))->mapOverlays();
     return c;
 }
 
@@ -154,8 +156,19 @@ MonitorTab GuiFixture::quickReports() const {
 }
 
 void GuiFixture::showPage(const QString& sheet) const {
-    auto* tabs = find<QTabWidget>(QStringLiteral("PageControl1"));
-    tabs->setCurrentWidget(findIn<QWidget>(*tabs, sheet));
+    // The outer tabs first: a sheet is shown only once the sheets holding it are.
+    QList<QPair<QTabWidget*, QWidget*>> holders;
+    for (QWidget* page = find(sheet); page && page != windowWidget(); page = page->parentWidget()) {
+        QWidget* stack = page->parentWidget();
+        if (auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr)
+            holders.prepend({tabs, page});
+    }
+    for (const auto& [tabs, page] : holders)
+        tabs->setCurrentWidget(page);
+}
+
+void GuiFixture::build(const QString& sheet) const {
+    find<BuiltWhenShown>(sheet)->ensureBuilt();
 }
 
 void GuiFixture::visitPages(QTabWidget* tabs, const std::function<void()>& onShown) {

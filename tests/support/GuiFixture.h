@@ -101,9 +101,12 @@ public:
         missingObject(T::staticMetaObject.className(), name, QStringLiteral("the top-level windows"));
     }
 
-    // Selects the main tab holding that sheet ("TabSheet8"), as a user does: a page other than the start
-    // page is built, and its controls exist, from then on.
+    // Selects the tab holding that sheet ("TabSheet8", or a tab of the start page as "TabSheet14"), and the
+    // tabs holding that one, as a user does: a page or tab built when first shown has its controls from then
+    // on.
     void showPage(const QString& sheet) const;
+    // A tab of the start page built when first shown ("TabSheet26") builds its controls now, unshown.
+    void build(const QString& sheet) const;
     // Shows every page of the tab control and of the tab controls on its pages, each once, and calls back
     // while each page that holds no further tabs is shown.
     static void visitPages(QTabWidget* tabs, const std::function<void()>& onShown);
@@ -112,6 +115,7 @@ public:
     // a click, a switch or a tick started has ended.
     static void settle();
 
+    // The tab's controls, built if they were not yet; a station's overlays are made too.
     MonitorTab station(int channel) const; // 1 to 3
     MonitorTab quickReports() const;
 

@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
         ok = ok && QDir(folder).mkpath(sized) &&
              save(icon(size), QDir(folder).filePath(sized), "velmora.png", "PNG", -1);
     }
-    ok = ok && save(icon(), folder, "icon.png", "PNG", -1) && save(banner(), folder, "banner.jpg", "JPG", 92) &&
+    ok = ok && save(icon(), folder, "icon.png", "PNG", -1) && save(banner(), folder, "banner.png", "PNG", -1) &&
          save(legendStation1("五年内"), folder, "legend_station1.jpg", "JPG", 95) &&
          save(legendStation1("一月内"), folder, "legend_station1_feed.jpg", "JPG", 95) &&
          save(legendStation2Age(), folder, "legend_station2_age.jpg", "JPG", 95) &&
