@@ -74,6 +74,10 @@ struct Sample {
     long mallocUsed = 0;  // kB, of that in use
     long treePss = 0;     // kB, this process and the browser engine's processes, shared pages split
     long treePrivate = 0; // kB, the same processes' pages of their own (PSS also moves with other programs)
+    // kB, the same processes' anonymous and shared-memory pages, each counted once within the tree: no file
+    // pages, nothing of other programs, and no swing when the renderer maps or unmaps a buffer it shares
+    // with this process (which moves that buffer between shared and private).
+    long treeOwn = 0;
     int processes = 0;
 };
 
@@ -86,14 +90,16 @@ Sample sample() {
     const QList<int> tree = processTree();
     for (int pid : tree) {
         const long pss = smapsRollupKilobytes(pid, "Pss"), clean = smapsRollupKilobytes(pid, "Private_Clean"),
-                   dirty = smapsRollupKilobytes(pid, "Private_Dirty");
+                   dirty = smapsRollupKilobytes(pid, "Private_Dirty"), anon = smapsRollupKilobytes(pid, "Pss_Anon"),
+                   shmem = smapsRollupKilobytes(pid, "Pss_Shmem");
         // A child that ended between the listing and the reading has no figures; this process always has.
-        if (pid == int(::getpid()) && (pss < 0 || clean < 0 || dirty < 0)) {
+        if (pid == int(::getpid()) && (pss < 0 || clean < 0 || dirty < 0 || anon < 0 || shmem < 0)) {
             std::fprintf(stderr, "FAILED: cannot read /proc/%d/smaps_rollup\n", pid);
             std::exit(2);
         }
         s.treePss += std::max(pss, 0L);
         s.treePrivate += std::max(clean, 0L) + std::max(dirty, 0L);
+        s.treeOwn += std::max(anon, 0L) + std::max(shmem, 0L);
     }
     s.processes = int(tree.size());
     return s;
@@ -174,14 +180,14 @@ int main(int argc, char** argv) {
     // rest: resident memory that glibc's malloc does not hold (the browser engine's own allocators, code,
     // graphics buffers); tree: this process and the browser engine's processes, the lowest of the hour.
     std::printf("hour  archived  pages  log lines  resident MB  malloc held MB  malloc used MB  rest MB  tree PSS MB  "
-                "tree private MB  processes\n");
+                "tree private MB  tree own MB  processes\n");
     QList<Sample> samples;
     QList<int> archived, loaded;
     int logFullAt = -1; // index of the first sample with the log at its cap
     for (int hour = 1; hour <= hours; ++hour) {
         // This process's figures as at the hour's end, the tree's the lowest of the hour's readings.
         Sample reading;
-        long lowestPss = LONG_MAX, lowestPrivate = LONG_MAX;
+        long lowestPss = LONG_MAX, lowestPrivate = LONG_MAX, lowestOwn = LONG_MAX;
         for (int i = 0; i < treeReadingsPerHour; ++i) {
             runFor(hourMs / treeReadingsPerHour);
             // What the fixture recorded is the bench's, not the program's: dropped before each reading.
@@ -191,18 +197,21 @@ int main(int argc, char** argv) {
             reading = sample();
             lowestPss = std::min(lowestPss, reading.treePss);
             lowestPrivate = std::min(lowestPrivate, reading.treePrivate);
+            lowestOwn = std::min(lowestOwn, reading.treeOwn);
         }
         reading.treePss = lowestPss;
         reading.treePrivate = lowestPrivate;
+        reading.treeOwn = lowestOwn;
         samples += reading;
         archived += archivedMaps(env);
         loaded += pagesLoaded;
         const Sample& s = samples.last();
         if (logFullAt < 0 && log->blockCount() >= log->maximumBlockCount())
             logFullAt = hour - 1;
-        std::printf("%4d  %8d  %5d  %9d  %11.1f  %14.1f  %14.1f  %7.1f  %11.1f  %15.1f  %9d\n", hour, archived.last(), loaded.last(),
-                    log->blockCount(), s.resident / 1024.0, s.mallocHeld / 1024.0, s.mallocUsed / 1024.0,
-                    (s.resident - s.mallocHeld) / 1024.0, s.treePss / 1024.0, s.treePrivate / 1024.0, s.processes);
+        std::printf("%4d  %8d  %5d  %9d  %11.1f  %14.1f  %14.1f  %7.1f  %11.1f  %15.1f  %11.1f  %9d\n", hour,
+                    archived.last(), loaded.last(), log->blockCount(), s.resident / 1024.0, s.mallocHeld / 1024.0,
+                    s.mallocUsed / 1024.0, (s.resident - s.mallocHeld) / 1024.0, s.treePss / 1024.0,
+                    s.treePrivate / 1024.0, s.treeOwn / 1024.0, s.processes);
         std::fflush(stdout);
     }
     for (const test::MonitorTab& station : stations)
@@ -247,13 +256,15 @@ int main(int argc, char** argv) {
             return covariance / variance;
         };
         std::printf("growth per hour over hours %d to %d%s: resident %.0f kB, malloc used %.0f kB, tree private "
-                    "%.0f kB, tree PSS %.0f kB\n",
+                    "%.0f kB, tree own %.0f kB, tree PSS %.0f kB\n",
                     from + 1, hours, logFullAt >= 0 ? " (log at its cap)" : "", slope(&Sample::resident),
-                    slope(&Sample::mallocUsed), slope(&Sample::treePrivate), slope(&Sample::treePss));
-        // The target: once the log is full, the tree's private memory flat within 50 kB an hour.
-        // The renderer also holds tens of MB more for hours at a time before it gives them back, which moves
-        // any slope by hundreds of kB an hour: the verdict is on the floor that a leak would raise, the lowest
-        // hour of the span's second half against the lowest of its first, per hour between the halves.
+                    slope(&Sample::mallocUsed), slope(&Sample::treePrivate), slope(&Sample::treeOwn),
+                    slope(&Sample::treePss));
+        // The target: once the log is full, the tree's own memory flat within 50 kB an hour. Its private pages
+        // swing by tens of MB as buffers shared between this process and the renderer are mapped and unmapped,
+        // and the renderer holds more for a while before it gives it back, which moves any slope by hundreds
+        // of kB an hour: the verdict is on the floor that a leak would raise, the lowest hour of the span's
+        // second half against the lowest of its first, per hour between the halves.
         const auto floorGrowth = [&](long Sample::*field) {
             const QList<Sample> span = samples.mid(from);
             const qsizetype half = span.size() / 2;
@@ -265,11 +276,12 @@ int main(int argc, char** argv) {
             };
             return double(lowest(half, span.size()) - lowest(0, half)) / (double(span.size()) / 2);
         };
-        std::printf("growth per hour of the floor (lowest hour of each half): resident %.0f kB, tree private %.0f kB\n",
-                    floorGrowth(&Sample::resident), floorGrowth(&Sample::treePrivate));
+        std::printf("growth per hour of the floor (lowest hour of each half): resident %.0f kB, tree private %.0f kB, "
+                    "tree own %.0f kB\n",
+                    floorGrowth(&Sample::resident), floorGrowth(&Sample::treePrivate), floorGrowth(&Sample::treeOwn));
         if (logFullAt >= 0) {
-            flat = floorGrowth(&Sample::treePrivate) <= flatKilobytesPerHour;
-            std::printf("tree private %s within %d kB an hour once the log is at its cap\n", flat ? "flat" : "NOT flat",
+            flat = floorGrowth(&Sample::treeOwn) <= flatKilobytesPerHour;
+            std::printf("tree own %s within %d kB an hour once the log is at its cap\n", flat ? "flat" : "NOT flat",
                         flatKilobytesPerHour);
         }
     } else if (hours >= 4) {
