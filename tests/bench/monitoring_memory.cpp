@@ -7,9 +7,10 @@
 // log is at its cap, and the window's longest pause.
 // Run: cmake --build build --target velmora_memory_bench &&
 //      QT_QPA_PLATFORM=offscreen build/bench/velmora_memory_bench [hours, default 1] [--stations-only]
-//      [--log-cap=LINES]
+//      [--log-cap=LINES] [--hour-seconds=SECONDS]
 // --stations-only leaves the quick reports, and with them the browser engine, unmonitored. --log-cap gives
 // the monitor log a smaller cap than its 10,000 lines, so that it stops growing within the first hours.
+// --hour-seconds (default 3.6) slows the simulated clock: the browser engine's renderer keeps real time.
 #include "ProcStatus.h"
 #include "SimulatedServices.h"
 #include "app/MainWindow.h"
@@ -136,14 +137,18 @@ int main(int argc, char** argv) {
     const bool stationsOnly = arguments.contains(QStringLiteral("--stations-only"));
     const int hours = arguments.size() > 1 ? std::max(1, arguments[1].toInt()) : 1;
     int logCap = 0;
-    for (const QString& argument : arguments)
+    double hourSeconds = 3.6;
+    for (const QString& argument : arguments) {
         if (argument.startsWith(QStringLiteral("--log-cap=")))
             logCap = argument.section(u'=', 1).toInt();
+        if (argument.startsWith(QStringLiteral("--hour-seconds=")))
+            hourSeconds = std::max(0.5, argument.section(u'=', 1).toDouble());
+    }
     test::GuiFixture gui; // sounds and balloons recorded, not played
     const test::TestEnvironment& env = gui.env;
     sim::SimulatedServices services;
     HostSettings::applyIni(services.hostsIni());
-    const double scale = 0.001; // an hour in 3.6 seconds
+    const double scale = hourSeconds / 3600;
     Clock::setTimeScaleForTests(scale);
     Clock::setRunningClockForTests(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
 
