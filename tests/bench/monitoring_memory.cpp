@@ -1,10 +1,9 @@
 // Memory over hours of monitoring, simulated at speed: all four channels monitored against the local
 // stand-in, whose maps and list change every simulated minute. Prints the resident memory right after
 // start-up (the baseline, same run), after every hour with the maps archived and the pages the quick-report
-// view finished loading so far, what of it glibc's
-// malloc holds, the memory of the whole process tree (the browser engine's processes included), the growth
-// per archived map after the first hour (which starts the browser engine), the growth per hour once the
-// log is at its cap, and the window's longest pause.
+// view finished loading so far, what of it glibc's malloc holds, the memory of the whole process tree (the
+// browser engine's processes included), the growth per archived map after the first hour (which starts the
+// browser engine), the growth per hour once the log is at its cap, and the window's longest pause.
 // Run: cmake --build build --target velmora_memory_bench &&
 //      QT_QPA_PLATFORM=offscreen build/bench/velmora_memory_bench [hours, default 1] [--stations-only]
 //      [--log-cap=LINES] [--hour-seconds=SECONDS]
