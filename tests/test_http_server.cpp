@@ -137,6 +137,10 @@ void LocalHttpServerSelf::responses_data() {
     dripStall.omitContentLength = true;
     QTest::newRow("drip, stall, no length") << dripStall << QByteArray("/data") << 503 << dripStall.body << true;
 
+    Response made; // a route that changes often: its body made only when asked for
+    made.makeBody = [] { return pattern(3000); };
+    QTest::newRow("body made when asked") << made << QByteArray("/data") << 200 << pattern(3000) << true;
+
     Response large;
     large.body = pattern(16 * 1024 * 1024); // far above the server's write high-water mark
     QTest::newRow("large") << large << QByteArray("/data") << 200 << large.body << true;

@@ -274,10 +274,12 @@ QByteArray SimulatedFeeds::dstJson() const {
 }
 
 QByteArray SimulatedFeeds::sunspotJson() const {
+    const qint64 today = lastChange.toSecsSinceEpoch() / 86400;
+    if (today == sunspotDay)
+        return sunspots;
     QJsonArray list;
     // Daily values of the last 26 years, as the chart's 25 years of monthly means need: an 11-year cycle
     // with the days' ups and downs on it.
-    const qint64 today = lastChange.toSecsSinceEpoch() / 86400;
     constexpr double cycleDays = 11 * 365.25;
     for (qint64 d = today - 26 * 365; d <= today; ++d) {
         const double cycle = 75 - 70 * std::cos(2 * std::numbers::pi * double(d - 10'200) / cycleDays);
@@ -287,7 +289,9 @@ QByteArray SimulatedFeeds::sunspotJson() const {
             {QStringLiteral("swpc_ssn"),
              int(std::max(0.0, std::round(cycle + 25 * std::sin(d / 13.0) + 12 * std::sin(d / 3.7))))}});
     }
-    return compact(list);
+    sunspotDay = today;
+    sunspots = compact(list);
+    return sunspots;
 }
 
 QByteArray SimulatedFeeds::f107Json() const {

@@ -67,6 +67,9 @@ private:
 
     std::deque<Quake> quakes; // oldest first
     QDateTime lastChange;
+    // 26 years of daily values take longer to write than an advance lasts in a bench: made once a day.
+    mutable qint64 sunspotDay = -1;
+    mutable QByteArray sunspots;
 };
 
 } // namespace velmora::sim

@@ -247,13 +247,15 @@ Response SimulatedServices::answerFor(const QString& path) const {
     for (int station = 1; station <= 3; ++station) {
         if (path == stationMapPath(station)) {
             Response response;
-            response.body = stationMap(station, current);
+            response.makeBody = [station, version = current] { return stationMap(station, version); };
             return response;
         }
     }
     if (path == QLatin1String(bigMap)) {
         Response response;
-        response.body = standin::encodeGif(worldMap(enlargedMap, current, current * minutesPerVersion));
+        response.makeBody = [version = current] {
+            return standin::encodeGif(worldMap(enlargedMap, version, version * minutesPerVersion));
+        };
         return response;
     }
     if (path == u"/index.jsp")
@@ -272,8 +274,11 @@ Response SimulatedServices::answerFor(const QString& path) const {
 
 Response SimulatedServices::withFault(const QString& path, Response response, Fault fault) const {
     // A service in trouble does not answer "not modified" either: only a healthy (or stale) one does.
-    if (fault != Fault::None && fault != Fault::Stale)
+    if (fault != Fault::None && fault != Fault::Stale) {
         response.conditional = false;
+        if (response.makeBody) // the faults below work on the bytes
+            response.body = std::exchange(response.makeBody, {})();
+    }
     switch (fault) {
     case Fault::None:
         break;

@@ -308,6 +308,8 @@ void LocalHttpServer::Impl::Connection::parseHead(const QByteArray& head, qsizet
 
     m_method = request.method;
     m_response = m_impl->record(std::move(request));
+    if (m_response.makeBody) // outside the lock: the routes stay free while it is made
+        m_response.body = std::exchange(m_response.makeBody, {})();
 }
 
 void LocalHttpServer::Impl::Connection::respond() {

@@ -21,6 +21,9 @@ struct Response {
     QByteArray reason;                            // empty: a standard phrase for the status
     QList<QPair<QByteArray, QByteArray>> headers; // extra headers
     QByteArray body;
+    // If set, the body: made by the server's thread when a request asks for it, so that a route that changes
+    // often costs its maker's thread nothing until it is fetched. Must not touch state another thread changes.
+    std::function<QByteArray()> makeBody;
     int delayMs = 0;      // wait this long after the request before sending anything
     bool chunked = false; // Transfer-Encoding: chunked, body sent in chunks of chunkSize
     int chunkSize = 1024;
