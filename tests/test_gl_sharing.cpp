@@ -4,9 +4,11 @@
 #include "base/PluginLibraries.h"
 #include "ui/GlSharing.h"
 #include "ui/LazyWebView.h"
+#include "ui/RightClickFilter.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPushButton>
 #include <QScreen>
@@ -34,7 +36,10 @@ private Q_SLOTS:
         QVERIFY(!QOpenGLContext::globalShareContext());
 
         const WId nativeWindow = window.winId();
-        auto* view = new LazyWebView(QStringLiteral("View"), {}, nullptr, &window);
+        RightClickFilter rightClicks;
+        LazyWebView::Options options;
+        options.blockRightClick = true;
+        auto* view = new LazyWebView(QStringLiteral("View"), options, &rightClicks, &window);
         view->setGeometry(window.rect());
         auto* cornerButton = new QPushButton(QStringLiteral("查看"));
         view->putInCorner(cornerButton);
@@ -78,6 +83,10 @@ private Q_SLOTS:
         const QPoint onButton = cornerButton->mapTo(engineView, cornerButton->rect().center());
         QCOMPARE(engineView->childAt(onButton), cornerButton);
         QVERIFY(cornerButton->isVisible());
+        // Right clicks are dropped in the view's own window too.
+        QMouseEvent rightPress(QEvent::MouseButtonPress, QPointF(10, 10), engineView->mapToGlobal(QPointF(10, 10)),
+                               Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QVERIFY(rightClicks.eventFilter(engineView->focusProxy(), &rightPress));
     }
 };
 

@@ -84,8 +84,10 @@ LazyWebView::LazyWebView(const QString& objectName, Options options, RightClickF
     setObjectName(objectName);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (options.blockRightClick && rightClicks)
+    if (options.blockRightClick && rightClicks) {
         rightClicks->block(this);
+        blockedRightClicks = rightClicks;
+    }
     if (options.remoteContent) {
         // A navigation counts as the user's click only right after a real click or key in this view: a script
         // can make its navigations look like clicked links.
@@ -114,6 +116,8 @@ QWidget* LazyWebView::view() {
     QWidget* page = engine->widget();
     page->setObjectName(objectName() + QStringLiteral("_View"));
     page->installEventFilter(this);
+    if (blockedRightClicks)
+        blockedRightClicks->block(page); // where it is a window of its own, it is not inside this view
     // The engine's view is a window of its own, held in this one's place: it draws with OpenGL, and among
     // the main window's own widgets it would turn the whole window into an OpenGL one, which on X is a new
     // native window, black until drawn. Platforms without child windows (offscreen) take it as a widget.

@@ -85,6 +85,7 @@ private:
     Options options;
     BrowserEngineView* engine = nullptr; // owned by its widget, a window of its own deleted with this view
     QWidget* holder = nullptr;      // holds the view's own window in this widget's place
+    RightClickFilter* blockedRightClicks = nullptr; // for a view whose right clicks are dropped
     QTimer* loadLimit = nullptr;
     QLabel* placeholder = nullptr;  // over the view until it has drawn its page
     QWidget* corner = nullptr;      // over the view's top right corner
