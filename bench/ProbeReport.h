@@ -25,22 +25,28 @@ inline void reportShown() {
         if (list.open(QIODevice::ReadOnly))
             children += static_cast<int>(QString::fromLatin1(list.readAll()).split(u' ', Qt::SkipEmptyParts).size());
     }
-    // The libraries the plug-ins load on first use must not be mapped yet, nor the GL driver (which the first
-    // browser view loads) and its compiler.
+    // The libraries the plug-ins load on first use must not be mapped yet (the browser engine, sound, curl,
+    // speech, SQLite, QtNetwork), nor the GL driver (which the first browser view loads) and its compiler.
     QStringList heavy;
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (maps.open(QIODevice::ReadOnly)) {
         static const QRegularExpression library(
-            QStringLiteral("/(libQt6WebEngine\\w*|libQt6Multimedia\\w*|libcurl|libGLX_mesa|libEGL_mesa|libLLVM[-.\\w]*|"
-                           "\\w+_dri)\\.so"));
+            QStringLiteral("/(libQt6WebEngine\\w*|libQt6Multimedia\\w*|libcurl|libQt6TextToSpeech|libQt6Sql|libsqlite3|"
+                           "libQt6Network|libQt6WebSockets|libGLX_mesa|libEGL_mesa|libLLVM[-.\\w]*|\\w+_dri)\\.so"));
         for (auto m = library.globalMatch(QString::fromLatin1(maps.readAll())); m.hasNext();) {
             const QString name = m.next().captured(1);
             if (!heavy.contains(name))
                 heavy.append(name);
         }
     }
-    std::printf("libraries at shown: %s\n", heavy.isEmpty() ? "none of WebEngine, Multimedia, curl, GL driver mapped"
+    std::printf("libraries at shown: %s\n", heavy.isEmpty() ? "none of WebEngine, Multimedia, curl, speech, SQL, network, GL driver mapped"
                                                             : qPrintable(heavy.join(u' ') + QStringLiteral(" mapped")));
+    // For a breakdown by mapping: VELMORA_BENCH_SMAPS=FILE keeps /proc/self/smaps as it was at shown.
+    if (const QString keep = qEnvironmentVariable("VELMORA_BENCH_SMAPS"); !keep.isEmpty()) {
+        QFile smaps(QStringLiteral("/proc/self/smaps")), copy(keep);
+        if (smaps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+            copy.write(smaps.readAll());
+    }
     std::printf("shown_ms=%.1f peak_kb=%ld children=%d\n", static_cast<double>(now - t0) / 1e6, peakKb, children);
     std::fflush(stdout);
 }

@@ -3,6 +3,7 @@
 // then "events of the last 24 h above M" on a 90-day catalogue. Exits non-zero when a target is missed or
 // a figure cannot be measured.
 #include "MedianTime.h"
+#include "base/PluginLibraries.h"
 #include "feeds/EventCatalogue.h"
 #include "feeds/FeedReaders.h"
 
@@ -69,6 +70,7 @@ void check(bool ok, const char* what) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    setPluginFolderForTests(QCoreApplication::applicationDirPath() + QStringLiteral("/..")); // the build folder
     QTemporaryDir folder;
     const QByteArray usgs = usgsMonth(10'000, 30), emsc = emscMonth(10'000, 30);
     std::printf("month feeds: USGS %.2f MB, EMSC %.2f MB, 10000 events each\n", usgs.size() / 1e6, emsc.size() / 1e6);
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
     auto fresh = [&] {
         catalogue.reset();
         catalogue = std::make_unique<EventCatalogue>(folder.filePath(QStringLiteral("events-%1.sqlite").arg(++file)));
+        check(catalogue->isOpen(), "catalogue opened");
     };
     const double parseUsgs = medianMs(runs, [] {}, [&] { check(!QJsonDocument::fromJson(usgs).isNull(), "plain parse"); });
     const double parseEmsc = medianMs(runs, [] {}, [&] { check(!QJsonDocument::fromJson(emsc).isNull(), "plain parse"); });

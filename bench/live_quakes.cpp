@@ -4,6 +4,7 @@
 #include "MedianTime.h"
 #include "base/HostSettings.h"
 #include "base/Paths.h"
+#include "base/PluginLibraries.h"
 #include "feeds/EventCatalogue.h"
 #include "feeds/FeedsController.h"
 #include "live/LiveQuakeController.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The place names and outlines beside the program in the build folder (build/data), as the program reads them.
     setProgramFolderForTests(QCoreApplication::applicationDirPath() + QStringLiteral("/../"));
+    setPluginFolderForTests(QCoreApplication::applicationDirPath() + QStringLiteral("/..")); // the catalogue's store
     // The sources point at a closed port: the catalogue opens, nothing is read.
     for (Feed f : {Feed::Usgs, Feed::Emsc, Feed::Cenc, Feed::Geofon, Feed::SpaceWeather})
         HostSettings::setFeed(f, QStringLiteral("http://127.0.0.1:9"));
@@ -66,7 +68,7 @@ int main(int argc, char** argv) {
     wait.start();
     while (!feeds.catalogue() && wait.elapsed() < 10'000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!feeds.catalogue()) {
+    if (!feeds.catalogue() || !feeds.catalogue()->isOpen()) {
         std::fprintf(stderr, "live bench: the catalogue did not open\n");
         return 2;
     }

@@ -17,7 +17,7 @@ foreach(feature stations quickreport replay reference)
 endforeach()
 set(allowed_live "base;feeds;ui;alerts;live") # the live quake tab reads today's sources
 set(allowed_app "base;feeds;drawing;ui;alerts;stations;quickreport;replay;reference;live;app")
-set(allowed_plugins "base;ui;alerts") # their interfaces only: the plug-ins link none of the layers
+set(allowed_plugins "base;feeds;ui;alerts") # their interfaces only: the plug-ins link none of the layers
 
 set(failures "")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/src/*.h)
@@ -146,7 +146,9 @@ foreach(executable ${NO_BROWSER})
     check_mapped(${executable} "libQt6(Widgets|WebEngine[A-Za-z]*|Multimedia)\\.so" "widgets or the browser engine")
 endforeach()
 foreach(executable ${NO_PLUGINS})
-    check_mapped(${executable} "(libQt6WebEngine[A-Za-z]*|libQt6Multimedia|libcurl[a-z-]*)\\.so" "a plug-in's library")
+    check_mapped(${executable}
+        "(libQt6WebEngine[A-Za-z]*|libQt6Multimedia|libQt6TextToSpeech|libQt6Sql|libsqlite3|libQt6Network|libQt6WebSockets|libcurl[a-z-]*)\\.so"
+        "a plug-in's library")
 endforeach()
 
 if(failures)

@@ -4,6 +4,7 @@
 // box, a missing template, a sound not found in the installed data or a missing plug-in library ends it with
 // a failure and a line on stderr.
 #include "alerts/SoundBackEnd.h"
+#include "alerts/SpeechOutput.h"
 #include "app/Application.h"
 #include "alerts/Channel.h"
 #include "app/MainWindow.h"
@@ -11,6 +12,8 @@
 #include "base/Network.h"
 #include "base/Paths.h"
 #include "base/PluginLibraries.h"
+#include "feeds/CatalogueStore.h"
+#include "feeds/FeedSocket.h"
 #include "ui/BrowserEngine.h"
 #include "ui/BuiltWhenShown.h"
 #include "ui/MessageBoxes.h"
@@ -74,6 +77,9 @@ int main(int argc, char** argv) {
         check(pluginEntry(browserEnginePlugin, browserEngineEntry), "the browser engine's plug-in is not found");
         check(pluginEntry(soundPlugin, soundEntry), "the sound plug-in is not found");
         check(pluginEntry(httpClientPlugin, httpClientEntry), "the HTTP client's plug-in is not found");
+        check(pluginEntry(speechPlugin, speechEntry), "the speech plug-in is not found");
+        check(pluginEntry(catalogueStorePlugin, catalogueStoreEntry), "the catalogue's plug-in is not found");
+        check(pluginEntry(networkPlugin, feedSocketEntry), "the network plug-in is not found");
         find<QCheckBox>(form, "CheckBox_1_Monitor")->setChecked(true);
         whenIdle(form, [&form] {
             find<QCheckBox>(form, "CheckBox_1_Monitor")->setChecked(false);

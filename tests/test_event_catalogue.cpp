@@ -3,6 +3,7 @@
 // event, and the index of reports by time.
 #include "feeds/EventCatalogue.h"
 #include "feeds/ReportTimes.h"
+#include "support/BaseSeams.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,6 +74,7 @@ QStringList grouping(const EventCatalogue& catalogue, const QList<QuakeEvent>& r
 class TestEventCatalogue : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { test::resetBaseSeams(); } // the catalogue's store is a plug-in
     void merging_data() {
         QTest::addColumn<QList<QuakeEvent>>("reports"); // ingested one at a time, in this order
         QTest::addColumn<QStringList>("events");

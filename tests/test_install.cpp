@@ -200,7 +200,8 @@ private Q_SLOTS:
 
     void theTreeHasTheProgramItsDataTheCommandAndTheMenuEntry() {
         QVERIFY(QFileInfo(installed + QStringLiteral("velmora")).isExecutable());
-        for (const char* library : {"libvelmora_webengine.so", "libvelmora_sound.so", "libvelmora_http.so"})
+        for (const char* library : {"libvelmora_webengine.so", "libvelmora_sound.so", "libvelmora_http.so",
+                                    "libvelmora_speech.so", "libvelmora_catalogue.so", "libvelmora_network.so"})
             QVERIFY2(QFile::exists(plugins + QString::fromLatin1(library)), library);
         for (const char* file : {"Plugins/ChinaEarthquakeMap/MB.htm", "Plugins/weather/中国天气查询/Index.htm",
                                  "Plugins/weather/中国卫星云图/Index.htm", "Sound/BaoJing.WAV", "Sound/YuYin_Info.wav"})

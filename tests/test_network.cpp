@@ -1,9 +1,15 @@
 // The three network functions against the project's own HTTP server on 127.0.0.1.
 #include "LocalHttpServer.h"
+#include "alerts/SpeechOutput.h"
+#include "app/SingleInstanceLock.h"
 #include "base/Errors.h"
 #include "base/HostSettings.h"
 #include "base/HttpTransfer.h"
 #include "base/Network.h"
+#include "base/PluginLibraries.h"
+#include "feeds/EventCatalogue.h"
+#include "feeds/FeedSocket.h"
+#include "support/BaseSeams.h"
 #include "support/Awaited.h"
 #include "support/TestEnvironment.h"
 
@@ -11,6 +17,7 @@
 #include <QDir>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTimer>
 #include <QtTest>
@@ -85,6 +92,34 @@ private Q_SLOTS:
         QCOMPARE(netConnected(), !connected);
         setNetConnectedForTests(std::nullopt);
         QCOMPARE(netConnected(), connected);
+    }
+
+    void everyPlugInMayBeMissing() {
+        // A broken installation: what each plug-in brings says so, or gives way, and nothing else breaks.
+        QTemporaryDir empty; // nor are the plug-ins beside the test program
+        setPluginFolderForTests(empty.path());
+        const auto restore = qScopeGuard([] { resetBaseSeams(); });
+        setNetConnectedForTests(std::nullopt);
+        QVERIFY(netConnected()); // the refresh's own probe then finds out
+        QStringList log;
+        EventCatalogue catalogue(QString(), {}, [&log](const QString& line) { log << line; });
+        QVERIFY(!catalogue.isOpen());
+        QVERIFY(catalogue.lastError().contains(QStringLiteral("libvelmora_catalogue.so")));
+        QCOMPARE(log, QStringList{catalogue.lastError()});
+        QuakeEvent report;
+        report.id = QStringLiteral("us1");
+        report.time = QDateTime::currentDateTimeUtc();
+        QVERIFY(catalogue.ingest({report}).isEmpty());
+        QCOMPARE(catalogue.eventCount(), 0);
+        QVERIFY(!makeFeedSocket({}));
+        QVERIFY(speechOutput().unavailableReason().contains(QStringLiteral("libvelmora_speech.so")));
+        SingleInstanceLock lock(QStringLiteral("VelmoraNoDoor"));
+        if (lock.acquire() == SingleInstanceLock::Outcome::Acquired)
+            QVERIFY(!lock.openDoor(this, [] {}));
+        std::optional<std::optional<QByteArray>> body;
+        fetchBody(server->url(QStringLiteral("/x")), this, [&body](std::optional<QByteArray> b) { body = b; });
+        QTRY_VERIFY(body.has_value());
+        QVERIFY(!body->has_value());
     }
 
     void urlReachable_data() {

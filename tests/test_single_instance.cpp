@@ -2,13 +2,17 @@
 // a crashed copy leaves nothing behind that blocks the next start, and no display gives one clear line.
 // The lock lives in a runtime folder of the test's own, never the user's real one.
 #include "app/SingleInstanceLock.h"
+#include "support/BaseSeams.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -143,6 +147,26 @@ private Q_SLOTS:
             QVERIFY(QFile::exists(own + QStringLiteral("/VelmoraTest.lock")));
         }
         QVERIFY(!QFile::exists(elsewhere + QStringLiteral("/VelmoraTest.lock"))); // never through a link
+    }
+
+    void aKnockWaitsForADoorThatOpensLate() {
+        // The running copy opens its door once its window is up; a second start in that moment waits for it.
+        velmora::test::resetBaseSeams(); // the door is in the network plug-in
+        SingleInstanceLock holder(QStringLiteral("VelmoraKnock"));
+        QCOMPARE(holder.acquire(), SingleInstanceLock::Outcome::Acquired);
+        std::atomic<bool> answered = false;
+        std::unique_ptr<QThread> knocker(QThread::create(
+            [&answered] { answered = SingleInstanceLock(QStringLiteral("VelmoraKnock")).callRunningCopy(); }));
+        knocker->start();
+        QTest::qWait(SingleInstanceLock::knockPatienceMs / 3);
+        int calls = 0;
+        QVERIFY(holder.openDoor(this, [&calls] { ++calls; }));
+        QTRY_COMPARE(calls, 1);
+        QVERIFY(knocker->wait(SingleInstanceLock::knockPatienceMs));
+        QVERIFY(answered);
+        // No door at all: the knock gives up after its patience.
+        SingleInstanceLock nobody(QStringLiteral("VelmoraNobody"));
+        QVERIFY(!nobody.callRunningCopy());
     }
 
     void aSquatterOnTheOldAbstractNameDoesNotStopIt() {

@@ -106,6 +106,10 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("program"))));
         const QString program = root.filePath(QStringLiteral("program/velmora"));
         QVERIFY(QFile::copy(QStringLiteral(VELMORA_PROGRAM), program));
+        // With its plug-ins beside it, as in the build folder: the second start knocks through one.
+        const QFileInfo built(QStringLiteral(VELMORA_PROGRAM));
+        for (const QFileInfo& plugin : built.dir().entryInfoList({QStringLiteral("libvelmora_*.so")}, QDir::Files))
+            QVERIFY(QFile::copy(plugin.filePath(), root.filePath(QStringLiteral("program/") + plugin.fileName())));
         QFile hosts(root.filePath(QStringLiteral("program/hosts.ini")));
         QVERIFY(hosts.open(QIODevice::WriteOnly) && hosts.write(velmora::test::loopbackFeedsIni()) > 0);
         hosts.close();

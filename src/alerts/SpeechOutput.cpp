@@ -1,32 +1,37 @@
 #include "alerts/SpeechOutput.h"
 
-#include <QLocale>
-#include <QTextToSpeech>
+#include "base/PluginLibraries.h"
+
 #include <memory>
 
 namespace velmora {
 
 namespace {
 
+// The system's voice, from the speech plug-in, loaded with the first question or announcement.
 class SystemSpeechOutput : public SpeechOutput {
 public:
     QString unavailableReason() override {
-        if (QTextToSpeech::availableEngines().isEmpty())
-            return QStringLiteral("没有可用的语音引擎（请安装 qt6-speech-speechd-plugin 和 speech-dispatcher）");
-        return {};
+        if (SpeechOutput* voice = engine())
+            return voice->unavailableReason();
+        return QStringLiteral("没有可用的语音引擎（缺少 lib%1.so）").arg(QLatin1StringView(speechPlugin));
     }
     void say(const QString& text) override {
-        if (!engine) {
-            engine = std::make_unique<QTextToSpeech>();
-            const QLocale chinese(QLocale::Chinese, QLocale::China);
-            if (engine->availableLocales().contains(chinese))
-                engine->setLocale(chinese);
-        }
-        engine->say(text);
+        if (SpeechOutput* voice = engine())
+            voice->say(text);
     }
 
 private:
-    std::unique_ptr<QTextToSpeech> engine;
+    SpeechOutput* engine() {
+        if (!loaded) {
+            loaded = true;
+            if (const auto make = reinterpret_cast<SpeechOutputFactory>(pluginEntry(speechPlugin, speechEntry)))
+                voice.reset(make());
+        }
+        return voice.get();
+    }
+    bool loaded = false;
+    std::unique_ptr<SpeechOutput> voice;
 };
 
 SpeechOutput* testOutput = nullptr;

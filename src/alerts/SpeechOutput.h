@@ -14,6 +14,11 @@ public:
     virtual void say(const QString& text) = 0;
 };
 
+// The system's output lives in a plug-in library beside the program (Qt TextToSpeech is not loaded at start).
+using SpeechOutputFactory = SpeechOutput* (*)();
+inline constexpr char speechPlugin[] = "velmora_speech";
+inline constexpr char speechEntry[] = "velmora_make_speech";
+
 SpeechOutput& speechOutput();
 // Tests listen here instead (nothing is spoken); nullptr puts the real output back.
 void setSpeechOutputForTests(SpeechOutput* output);

@@ -12,6 +12,11 @@
 
 namespace velmora {
 
+namespace {
+constexpr int doorOpensAfterShownMs = 1000;
+static_assert(doorOpensAfterShownMs < SingleInstanceLock::knockPatienceMs);
+} // namespace
+
 bool displayAvailable() {
 #if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
@@ -59,8 +64,10 @@ int runApplication(int argc, char** argv, const StartOptions& options) {
     app.installEventFilter(&rightClicks);
 
     MainWindow form(&rightClicks);
-    lock.openDoor(&form, [&form] { form.bringToFront(); });
     form.show();
+    // The door for a second start opens once the window is up: the network library it needs is not worth
+    // delaying the first frame for (a second start meanwhile knocks until it opens).
+    QTimer::singleShot(doorOpensAfterShownMs, &form, [&lock, &form] { lock.openDoor(&form, [&form] { form.bringToFront(); }); });
     // Today's sources begin a few seconds after the window is up (the controller waits by itself); their
     // catalogue opens then. hosts.ini gives their origins.
     form.startTodaysSources();

@@ -1,9 +1,10 @@
 #include "app/SingleInstanceLock.h"
 
+#include "base/NetworkLibrary.h"
+#include "base/PluginLibraries.h"
+
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -63,32 +64,17 @@ bool SingleInstanceLock::openDoor(QObject* parent, const std::function<void()>& 
     const QString path = doorPath();
     if (fd < 0 || path.isEmpty())
         return false;
-    // Only the lock's holder gets here: a socket left by a crashed copy is stale.
-    QLocalServer::removeServer(path);
-    auto* door = new QLocalServer(parent);
-    door->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!door->listen(path)) {
-        delete door;
-        return false;
-    }
-    QObject::connect(door, &QLocalServer::newConnection, door, [door, onCall] {
-        while (QLocalSocket* caller = door->nextPendingConnection()) {
-            caller->disconnectFromServer();
-            caller->deleteLater();
-            onCall();
-        }
-    });
-    return true;
+    const auto open = reinterpret_cast<OpenDoor>(pluginEntry(networkPlugin, openDoorEntry));
+    return open && open(path, parent, onCall);
 }
 
 bool SingleInstanceLock::callRunningCopy() const {
     const QString path = doorPath();
     if (path.isEmpty())
         return false;
-    // A knock is all it takes; a copy that does not answer within a second is left alone.
-    QLocalSocket knock;
-    knock.connectToServer(path);
-    return knock.waitForConnected(1000);
+    // A knock is all it takes; a copy that does not answer within a few seconds is left alone.
+    const auto knock = reinterpret_cast<Knock>(pluginEntry(networkPlugin, knockEntry));
+    return knock && knock(path, knockPatienceMs);
 }
 
 } // namespace velmora

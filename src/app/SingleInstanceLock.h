@@ -30,10 +30,12 @@ public:
     static QString lockFolder();
 
     // The running copy's door beside the lock: a local socket on which a second start asks it to show its
-    // window. The holder opens it (callsFrom; `onCall` runs on each call, in the event loop); a second
-    // start knocks (callRunningCopy) and ends. False when no door could be opened or reached.
+    // window. The holder opens it once its window is up (openDoor; `onCall` runs on each call, in the event
+    // loop); a second start knocks (callRunningCopy), for a while if the door is not open yet, and ends.
+    // False when no door could be opened or reached.
     bool openDoor(QObject* parent, const std::function<void()>& onCall);
     bool callRunningCopy() const;
+    static constexpr int knockPatienceMs = 3000;
 
 private:
     QString doorPath() const;

@@ -3,8 +3,8 @@
 #include "base/Files.h"
 
 #include <QFile>
-#include <QHostAddress>
 #include <QRegularExpression>
+#include <QUrl>
 #include <cstdio>
 #include <iterator>
 
@@ -202,7 +202,9 @@ bool HostSettings::isValidHost(const QString& value) {
     const QRegularExpressionMatch match = pattern.match(value);
     if (!match.hasMatch())
         return false;
-    if (match.hasCaptured(1) && QHostAddress(match.captured(1)).protocol() != QAbstractSocket::IPv6Protocol)
+    // QUrl reads IPv6 literals as QtCore's own parser does, with no network library.
+    if (match.hasCaptured(1) &&
+        !QUrl(QStringLiteral("http://[%1]/").arg(match.captured(1)), QUrl::StrictMode).isValid())
         return false;
     if (match.hasCaptured(2)) {
         const int port = match.captured(2).toInt();

@@ -4,8 +4,9 @@
 
 #include "base/Errors.h"
 #include "base/HttpTransfer.h"
+#include "base/NetworkLibrary.h"
+#include "base/PluginLibraries.h"
 
-#include <QNetworkInterface>
 #include <QSaveFile>
 
 namespace velmora {
@@ -22,14 +23,9 @@ constexpr int probeGiveUpMs = 30'000;
 bool netConnected() {
     if (connectedOverride())
         return *connectedOverride();
-    const auto interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& netInterface : interfaces) {
-        const auto flags = netInterface.flags();
-        if (flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning) &&
-            !flags.testFlag(QNetworkInterface::IsLoopBack))
-            return true;
-    }
-    return false;
+    // Without the plug-in (a broken installation) the refresh's own probe finds out.
+    const auto interfacesUp = reinterpret_cast<InterfacesUp>(pluginEntry(networkPlugin, interfacesUpEntry));
+    return !interfacesUp || interfacesUp();
 }
 
 void setNetConnectedForTests(std::optional<bool> connected) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feeds/QuakeEvent.h"
+#include "feeds/SourcePreference.h"
 
 #include <QHash>
 #include <QList>
@@ -10,6 +11,8 @@
 #include <optional>
 
 namespace velmora {
+
+class CatalogueStore;
 
 // A quake as the catalogue shows it: the values of its preferred report, its Chinese place name and the
 // sources that reported it.
@@ -79,13 +82,7 @@ public:
     static constexpr int keepDays = 90;
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> d;
+    std::unique_ptr<CatalogueStore> store;
 };
-
-// The source whose report an event shows: CENC for China and its neighbourhood, EMSC for the
-// Euro-Mediterranean region, USGS elsewhere, each followed by the others.
-QList<Source> sourcePreference(double latitude, double longitude);
-double distanceKm(double lat1, double lon1, double lat2, double lon2);
 
 } // namespace velmora

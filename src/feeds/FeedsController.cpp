@@ -5,11 +5,11 @@
 #include "base/HttpTransfer.h"
 #include "base/Paths.h"
 #include "base/Version.h"
+#include "feeds/FeedSocket.h"
 #include "feeds/PlaceNames.h"
 
 #include <QPointer>
 #include <QTimer>
-#include <QWebSocket>
 #include <algorithm>
 #include <array>
 
@@ -86,7 +86,7 @@ struct FeedsController::Impl {
     std::array<Poller, feedCount> pollers;
     std::array<SourceHealth, feedCount> health;
     QHash<int, QList<SpaceWeatherPoint>> spaceWeather;
-    QWebSocket* socket = nullptr;
+    std::unique_ptr<FeedSocket> socket; // EMSC's news as it happens; nullptr without the network plug-in
     QTimer* pingTimer = nullptr;
     QTimer* healthTimer = nullptr;
     bool socketUp = false;
@@ -277,19 +277,17 @@ struct FeedsController::Impl {
     }
 
     void openSocket() {
-        socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, q);
-        pingTimer = new QTimer(q);
-        QObject::connect(pingTimer, &QTimer::timeout, q, [this] { socket->ping(); });
-        QObject::connect(socket, &QWebSocket::pong, q, [this](quint64, const QByteArray&) { socketAnswered(); });
-        QObject::connect(socket, &QWebSocket::connected, q, [this] {
+        FeedSocket::Events events;
+        events.pong = [this] { socketAnswered(); };
+        events.connected = [this] {
             socketUp = true;
             socketBackOffMs = 1000;
             pingTimer->start(Clock::scaledMs(15'000));
             socketAnswered();
             // The query fills what was missed while the socket was down.
             poll(pollers[index(Feed::Emsc)], false);
-        });
-        QObject::connect(socket, &QWebSocket::disconnected, q, [this] {
+        };
+        events.disconnected = [this] {
             const bool wasUp = socketUp;
             socketUp = false;
             pingTimer->stop();
@@ -301,8 +299,8 @@ struct FeedsController::Impl {
             if (wasUp && !emsc.busy) {
                 emsc.nextDelay = emsc.periodMs;
             }
-        });
-        QObject::connect(socket, &QWebSocket::textMessageReceived, q, [this](const QString& text) {
+        };
+        events.message = [this](const QString& text) {
             const SocketMessage message = readEmscSocketMessage(text.toUtf8());
             if (!message.error.isEmpty()) {
                 Q_EMIT q->logLine(QStringLiteral("EmscFeed: WebSocket message not read (%1)").arg(message.error));
@@ -310,14 +308,21 @@ struct FeedsController::Impl {
             }
             socketAnswered();
             take(Feed::Emsc, {message.event});
-        });
+        };
+        socket = makeFeedSocket(std::move(events));
+        if (!socket) {
+            // The query alone brings EMSC's news, as when the socket is down.
+            Q_EMIT q->logLine(QStringLiteral("EmscFeed: no WebSocket (lib%1.so missing); polling only")
+                                  .arg(QLatin1StringView(networkPlugin)));
+            return;
+        }
+        pingTimer = new QTimer(q);
+        QObject::connect(pingTimer, &QTimer::timeout, q, [this] { socket->ping(); });
         connectSocket();
     }
 
     void connectSocket() {
-        QNetworkRequest request(QUrl(feedSocketUrl(Feed::Emsc, u"/standing_order/websocket")));
-        request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(userAgent()));
-        socket->open(request);
+        socket->open(feedSocketUrl(Feed::Emsc, u"/standing_order/websocket"), userAgent());
     }
 
     void socketAnswered() {
