@@ -18,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QWebEngineView>
@@ -120,6 +122,30 @@ private Q_SLOTS:
         gui->window().show(); // only once a run
         QCoreApplication::processEvents(); // where a launcher would be written
         QVERIFY(!QFile::exists(launcher));
+    }
+
+    void theShownWindowNeedsNoStyleSheetEngine() {
+        // Style sheets load an engine of their own (half a megabyte of code at start): the start page has none.
+        MainWindow* form = start();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QVERIFY(qApp->styleSheet().isEmpty());
+        QList<QWidget*> widgets = form->findChildren<QWidget*>();
+        widgets << form;
+        for (QWidget* widget : std::as_const(widgets)) {
+            QVERIFY2(widget->styleSheet().isEmpty(), qPrintable(widget->objectName()));
+            QVERIFY2(!widget->style()->inherits("QStyleSheetStyle"), qPrintable(widget->objectName()));
+        }
+        // The main tabs still look like a row of buttons: apart, framed, the current one blue.
+        auto* bar = gui->find<QTabWidget>(QStringLiteral("PageControl1"))->tabBar();
+        const QImage look = bar->grab().toImage();
+        for (int i = 0; i + 1 < bar->count(); ++i)
+            QVERIFY(bar->tabRect(i).right() < bar->tabRect(i + 1).left());
+        const auto inside = [&](int tab) { return look.pixelColor(bar->tabRect(tab).left() + 8, bar->tabRect(tab).center().y()); };
+        QCOMPARE(bar->currentIndex(), 0);
+        QCOMPARE(inside(0), QColor(0xc9, 0xd9, 0xef));
+        QVERIFY(inside(1).lightness() > 210 && inside(1).blue() < inside(0).blue()); // the light gradient
+        const QRect second = bar->tabRect(1);
+        QVERIFY(look.pixelColor(second.left() + 2, second.center().y()).lightness() < 170); // its frame
     }
 
     // Installed, the program's folder belongs to the system: what it writes goes to the user's data folder, and

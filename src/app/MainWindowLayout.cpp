@@ -15,6 +15,7 @@
 #include "reference/SpaceWeatherChart.h"
 #include "stations/StationTab.h"
 #include "ui/BuiltWhenShown.h"
+#include "ui/ButtonTabStyle.h"
 #include "ui/Handlers.h"
 #include "ui/Links.h"
 #include "ui/OverlayPlacer.h"
@@ -56,12 +57,8 @@ void MainWindow::buildLayout() {
     addPageBuiltOnFirstShow("TabSheet4", QStringLiteral("地震知识学习"), &MainWindow::buildLearningPage);
     addPageBuiltOnFirstShow("TabSheet13", QStringLiteral("更新说明"), &MainWindow::buildUpdateNotesPage);
     connect(PageControl1, &QTabWidget::currentChanged, this, &MainWindow::buildPageOf);
-    // The main tabs look like a row of buttons. The sheet styles the tab bar alone: over the whole tab tree
-    // it would restyle every widget on the pages.
-    PageControl1->tabBar()->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { border: 1px solid #8f8f8f; border-radius: 3px; padding: 4px 10px; margin: 2px 2px 0 2px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fdfdfd, stop:1 #dcdad0); }"
-        "QTabBar::tab:selected { background: #c9d9ef; border-color: #4f6f9f; }"));
+    // The main tabs look like a row of buttons; their style is the tab bar's alone.
+    lookLikeButtons(PageControl1->tabBar());
     layout->addWidget(PageControl1, 1);
     layout->addWidget(buildBottomBar());
     setCentralWidget(central);
@@ -193,7 +190,10 @@ QWidget* MainWindow::buildBanner() {
     Edit_Ver->setObjectName(QStringLiteral("Edit_Ver"));
     Edit_Ver->setFrame(false);
     Edit_Ver->setReadOnly(true);
-    Edit_Ver->setStyleSheet(QStringLiteral("color: yellow; background: transparent;"));
+    QPalette yellowOnBanner = Edit_Ver->palette(); // no style sheet: its engine is not worth loading for one line
+    yellowOnBanner.setColor(QPalette::Text, Qt::yellow);
+    yellowOnBanner.setColor(QPalette::Base, Qt::transparent);
+    Edit_Ver->setPalette(yellowOnBanner);
     Edit_Ver->setFixedSize(Edit_Ver->fontMetrics().horizontalAdvance(Edit_Ver->text()) + 12,
                            Edit_Ver->sizeHint().height());
     Edit_Ver->setAccessibleName(QStringLiteral("版本"));
