@@ -39,8 +39,9 @@ inline void reportShown() {
                 heavy.append(name);
         }
     }
-    std::printf("libraries at shown: %s\n", heavy.isEmpty() ? "none of WebEngine, Multimedia, curl, speech, SQL, network, GL driver mapped"
-                                                            : qPrintable(heavy.join(u' ') + QStringLiteral(" mapped")));
+    std::printf("libraries at shown: %s\n",
+                heavy.isEmpty() ? "none of WebEngine, Multimedia, curl, speech, SQL, network, GL driver mapped"
+                                : qPrintable(heavy.join(u' ') + QStringLiteral(" mapped")));
     // For a breakdown by mapping: VELMORA_BENCH_SMAPS=FILE keeps /proc/self/smaps as it was at shown.
     if (const QString keep = qEnvironmentVariable("VELMORA_BENCH_SMAPS"); !keep.isEmpty()) {
         QFile smaps(QStringLiteral("/proc/self/smaps")), copy(keep);

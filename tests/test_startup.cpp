@@ -140,7 +140,9 @@ private Q_SLOTS:
         const QImage look = bar->grab().toImage();
         for (int i = 0; i + 1 < bar->count(); ++i)
             QVERIFY(bar->tabRect(i).right() < bar->tabRect(i + 1).left());
-        const auto inside = [&](int tab) { return look.pixelColor(bar->tabRect(tab).left() + 8, bar->tabRect(tab).center().y()); };
+        const auto inside = [&](int tab) {
+            return look.pixelColor(bar->tabRect(tab).left() + 8, bar->tabRect(tab).center().y());
+        };
         QCOMPARE(bar->currentIndex(), 0);
         QCOMPARE(inside(0), QColor(0xc9, 0xd9, 0xef));
         QVERIFY(inside(1).lightness() > 210 && inside(1).blue() < inside(0).blue()); // the light gradient

@@ -67,7 +67,8 @@ int runApplication(int argc, char** argv, const StartOptions& options) {
     form.show();
     // The door for a second start opens once the window is up: the network library it needs is not worth
     // delaying the first frame for (a second start meanwhile knocks until it opens).
-    QTimer::singleShot(doorOpensAfterShownMs, &form, [&lock, &form] { lock.openDoor(&form, [&form] { form.bringToFront(); }); });
+    QTimer::singleShot(doorOpensAfterShownMs, &form,
+                       [&lock, &form] { lock.openDoor(&form, [&form] { form.bringToFront(); }); });
     // Today's sources begin a few seconds after the window is up (the controller waits by itself); their
     // catalogue opens then. hosts.ini gives their origins.
     form.startTodaysSources();

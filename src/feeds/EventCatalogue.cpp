@@ -32,7 +32,8 @@ public:
 
 std::unique_ptr<CatalogueStore> openStore(const QString& path, EventCatalogue::PlaceNamer placeNamer,
                                           EventCatalogue::LogLine log) {
-    if (const auto open = reinterpret_cast<CatalogueStoreFactory>(pluginEntry(catalogueStorePlugin, catalogueStoreEntry)))
+    const auto open = reinterpret_cast<CatalogueStoreFactory>(pluginEntry(catalogueStorePlugin, catalogueStoreEntry));
+    if (open)
         return std::unique_ptr<CatalogueStore>(open(path, std::move(placeNamer), std::move(log)));
     if (log)
         log(MissingStore().lastError());

@@ -28,11 +28,13 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <malloc.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace velmora;
 
@@ -264,11 +266,24 @@ int main(int argc, char** argv) {
                     from + 1, hours, logFullAt >= 0 ? " (log at its cap)" : "", slope(&Sample::resident),
                     slope(&Sample::mallocUsed), slope(&Sample::treePrivate), slope(&Sample::treeOwn),
                     slope(&Sample::treePss));
-        // The target: once the log is full, the tree's own memory flat within 50 kB an hour. Its private pages
-        // swing by tens of MB as buffers shared between this process and the renderer are mapped and unmapped,
-        // and the renderer holds more for a while before it gives it back, which moves any slope by hundreds
-        // of kB an hour: the verdict is on the floor that a leak would raise, the lowest hour of the span's
-        // second half against the lowest of its first, per hour between the halves.
+        // The target: once the log is full, the tree's private memory flat within 50 kB an hour. It swings by
+        // megabytes between hours as buffers shared between this process and the renderer are mapped and
+        // unmapped, sometimes toggling between two levels, sometimes dipping for one hour; a least-squares
+        // slope follows where the swings happen to fall, and the lowest hour of each half follows a single
+        // dip. The verdict is on the median of the slopes between every two hours (Theil and Sen), which no
+        // minority of such hours moves, while a leak moves every one of them.
+        const auto medianSlope = [&](long Sample::*field) {
+            const QList<Sample> span = samples.mid(from);
+            std::vector<double> slopes;
+            for (qsizetype i = 0; i < span.size(); ++i)
+                for (qsizetype j = i + 1; j < span.size(); ++j)
+                    slopes.push_back(double(span[j].*field - span[i].*field) / double(j - i));
+            std::nth_element(slopes.begin(), slopes.begin() + slopes.size() / 2, slopes.end());
+            const double upper = slopes[slopes.size() / 2];
+            if (slopes.size() % 2)
+                return upper;
+            return (upper + *std::max_element(slopes.begin(), slopes.begin() + slopes.size() / 2)) / 2;
+        };
         const auto floorGrowth = [&](long Sample::*field) {
             const QList<Sample> span = samples.mid(from);
             const qsizetype half = span.size() / 2;
@@ -283,10 +298,14 @@ int main(int argc, char** argv) {
         std::printf("growth per hour of the floor (lowest hour of each half): resident %.0f kB, tree private %.0f kB, "
                     "tree own %.0f kB\n",
                     floorGrowth(&Sample::resident), floorGrowth(&Sample::treePrivate), floorGrowth(&Sample::treeOwn));
+        std::printf("median growth per hour between any two hours: resident %.0f kB, tree private %.0f kB, "
+                    "tree own %.0f kB\n",
+                    medianSlope(&Sample::resident), medianSlope(&Sample::treePrivate), medianSlope(&Sample::treeOwn));
         if (logFullAt >= 0) {
-            flat = floorGrowth(&Sample::treeOwn) <= flatKilobytesPerHour;
-            std::printf("tree own %s within %d kB an hour once the log is at its cap\n", flat ? "flat" : "NOT flat",
-                        flatKilobytesPerHour);
+            flat = medianSlope(&Sample::treePrivate) <= flatKilobytesPerHour &&
+                   medianSlope(&Sample::treeOwn) <= flatKilobytesPerHour;
+            std::printf("tree private and tree own %s within %d kB an hour once the log is at its cap\n",
+                        flat ? "flat" : "NOT flat", flatKilobytesPerHour);
         }
     } else if (hours >= 4) {
         std::fprintf(stderr, "FAILED: the log reached its cap too late to measure a slope (at hour %d of %d); give "
