@@ -1,6 +1,9 @@
 #pragma once
 
-#include "feeds/EventCatalogue.h"
+#include "feeds/CatalogueTypes.h"
+
+#include <QDateTime>
+#include <optional>
 
 namespace velmora {
 
@@ -29,7 +32,7 @@ public:
 
 inline constexpr char catalogueStorePlugin[] = "velmora_catalogue";
 inline constexpr char catalogueStoreEntry[] = "velmora_open_catalogue";
-using CatalogueStoreFactory = CatalogueStore* (*)(const QString& path, EventCatalogue::PlaceNamer placeNamer,
-                                                  EventCatalogue::LogLine log);
+using CatalogueStoreFactory = CatalogueStore* (*)(const QString& path, CataloguePlaceNamer placeNamer,
+                                                  CatalogueLogLine log);
 
 } // namespace velmora

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "feeds/QuakeEvent.h"
+#include "feeds/CatalogueTypes.h"
 #include "feeds/SourcePreference.h"
 
 #include <QHash>
@@ -14,25 +14,6 @@ namespace velmora {
 
 class CatalogueStore;
 
-// A quake as the catalogue shows it: the values of its preferred report, its Chinese place name and the
-// sources that reported it.
-struct CatalogueEvent {
-    qint64 id = 0;
-    QuakeEvent preferred;
-    QString placeZh;
-    bool deleted = false; // every report of it was deleted
-    QList<Source> sources;
-};
-
-// What one batch of reports changed, by event id.
-struct CatalogueChanges {
-    QList<qint64> added;
-    QList<qint64> updated;
-    QList<qint64> deleted;
-    QList<qint64> mergedAway; // events folded into another one; gone from the catalogue
-    bool isEmpty() const { return added.isEmpty() && updated.isEmpty() && deleted.isEmpty() && mergedAway.isEmpty(); }
-};
-
 // The one catalogue of events: every report of every source (with every earlier version of it) and the
 // events they merge into, kept in SQLite (WAL, this object the one writer) and mirrored in memory, so
 // that merging a whole feed costs no query per report.
@@ -43,8 +24,8 @@ struct CatalogueChanges {
 // with no source in common joins them into one.
 class EventCatalogue {
 public:
-    using PlaceNamer = std::function<QString(double latitude, double longitude)>;
-    using LogLine = std::function<void(const QString&)>;
+    using PlaceNamer = CataloguePlaceNamer;
+    using LogLine = CatalogueLogLine;
 
     // Opens (or creates) the database; one that cannot be read is moved aside with one log line and a new
     // one is started. An empty path keeps the catalogue in memory only.
@@ -79,7 +60,7 @@ public:
 
     // Removes events older than 90 days before `now`, at most once per day; returns how many went.
     int pruneIfDue(const QDateTime& now);
-    static constexpr int keepDays = 90;
+    static constexpr int keepDays = catalogueKeepDays;
 
 private:
     std::unique_ptr<CatalogueStore> store;

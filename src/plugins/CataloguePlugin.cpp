@@ -2,6 +2,7 @@
 // catalogue first opens.
 #include "feeds/CatalogueStore.h"
 #include "feeds/ReportTimes.h"
+#include "feeds/SourcePreference.h"
 
 #include <QDir>
 #include <QFile>
@@ -183,9 +184,9 @@ private:
 
 class SqliteCatalogue final : public CatalogueStore {
 public:
-    using PlaceNamer = EventCatalogue::PlaceNamer;
-    using LogLine = EventCatalogue::LogLine;
-    static constexpr int keepDays = EventCatalogue::keepDays;
+    using PlaceNamer = CataloguePlaceNamer;
+    using LogLine = CatalogueLogLine;
+    static constexpr int keepDays = catalogueKeepDays;
 
     SqliteCatalogue(const QString& path, PlaceNamer placeNamer, LogLine log);
     ~SqliteCatalogue() override;
@@ -908,7 +909,7 @@ int SqliteCatalogue::pruneIfDue(const QDateTime& now) {
 } // namespace velmora
 
 extern "C" Q_DECL_EXPORT velmora::CatalogueStore* velmora_open_catalogue(const QString& path,
-                                                                        velmora::EventCatalogue::PlaceNamer placeNamer,
-                                                                        velmora::EventCatalogue::LogLine log) {
+                                                                        velmora::CataloguePlaceNamer placeNamer,
+                                                                        velmora::CatalogueLogLine log) {
     return new velmora::SqliteCatalogue(path, std::move(placeNamer), std::move(log));
 }
