@@ -132,8 +132,7 @@ QWidget* LazyWebView::view() {
     layout()->addWidget(holder ? holder : page);
     ++createdViews();
     if (corner) {
-        corner->setParent(page);
-        placeCorner();
+        putInCorner(corner); // into the view's own window
         corner->show();
     }
     if (placeholder) {
@@ -301,7 +300,8 @@ bool LazyWebView::eventFilter(QObject* watched, QEvent* event) {
         // The engine's view is a window of its own: isAncestorOf() stops at it.
         auto* widget = qobject_cast<QWidget*>(watched);
         QWidget* page = engine ? engine->widget() : nullptr;
-        if (widget && (widget == this || isAncestorOf(widget) || (page && (widget == page || page->isAncestorOf(widget)))))
+        const auto within = [widget](QWidget* top) { return top && (widget == top || top->isAncestorOf(widget)); };
+        if (widget && (within(this) || within(page)))
             lastUserAction.start();
     }
     return false;

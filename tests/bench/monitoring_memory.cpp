@@ -237,8 +237,8 @@ int main(int argc, char** argv) {
         std::printf("growth per archived map after the first hour  %6.2f kB\n",
                     double(last.resident - first.resident) / std::max(1, archived.last() - archived.first()));
     // Levelling off: the growth per hour once the log is at its cap (or over the run's second half), when
-    // nothing but caches and the allocator's free lists should move any more. A least-squares slope, so
-    // that one hour's garbage collection in the browser engine does not decide it.
+    // nothing but caches and the allocator's free lists should move any more (three measures below; the
+    // verdict on the one that a few odd hours cannot move).
     // Never from the first hour, which starts the browser engine.
     const int from = logFullAt >= 0 ? std::max(logFullAt, 1) : hours / 2;
     bool flat = true;
