@@ -1,11 +1,11 @@
 // Under a real window manager (Xvfb and openbox, run by CTest under xvfb-run), read from outside with xprop
 // and xwininfo as a taskbar reads it: a window hidden to the tray and the pop-up notes stay out of the
-// taskbar, the program is named Velmora, and a second start shows the running copy's hidden window.
+// taskbar, the program is named Velmora, a second start shows the running copy's hidden window, and the
+// browser engine loads only once the window is shown.
 #include "alerts/PopupNote.h"
 #include "alerts/TrayBalloon.h"
 #include "app/MainWindow.h"
 #include "support/GuiFixture.h"
-#include "ui/GlSharing.h"
 
 #include <QAction>
 #include <QProcess>
@@ -42,6 +42,37 @@ QList<WId> managedWindows() {
         windows << id.trimmed().toULong(nullptr, 16);
     return windows;
 }
+
+// A copy of a program built here, with its plug-ins beside it as in the build folder, a hosts.ini that keeps
+// its feeds on the loopback, and a home and runtime folder of its own.
+struct ProgramCopy {
+    QTemporaryDir root;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QString program;
+
+    bool make(const QString& built) {
+        const QString runtime = root.filePath(QStringLiteral("runtime"));
+        if (!QDir().mkpath(runtime) || !QDir().mkpath(root.filePath(QStringLiteral("home/Desktop"))) ||
+            !QDir().mkpath(root.filePath(QStringLiteral("program"))) ||
+            ::chmod(QFile::encodeName(runtime).constData(), 0700) != 0)
+            return false;
+        env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("home/.config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("home/.local/share")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        program = root.filePath(QStringLiteral("program/") + QFileInfo(built).fileName());
+        if (!QFile::copy(built, program))
+            return false;
+        // The program's own plug-ins: a second start knocks through one.
+        const QDir folder = QFileInfo(QStringLiteral(VELMORA_PROGRAM)).dir();
+        for (const QFileInfo& plugin : folder.entryInfoList({QStringLiteral("libvelmora_*.so")}, QDir::Files))
+            if (!QFile::copy(plugin.filePath(), root.filePath(QStringLiteral("program/") + plugin.fileName())))
+                return false;
+        QFile hosts(root.filePath(QStringLiteral("program/hosts.ini")));
+        return hosts.open(QIODevice::WriteOnly) && hosts.write(velmora::test::loopbackFeedsIni()) > 0;
+    }
+};
 } // namespace
 
 class TestWindowManager : public QObject {
@@ -92,27 +123,10 @@ private Q_SLOTS:
 
     // The menu entry clicked again while the window is out of sight: the running copy shows it.
     void aSecondStartShowsTheRunningCopy() {
-        QTemporaryDir root;
-        const QString runtime = root.filePath(QStringLiteral("runtime"));
-        QVERIFY(QDir().mkpath(runtime) && QDir().mkpath(root.filePath(QStringLiteral("home/Desktop"))));
-        QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("home/.config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("home/.local/share")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        // A copy of the program whose hosts.ini keeps its feeds on the loopback.
-        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("program"))));
-        const QString program = root.filePath(QStringLiteral("program/velmora"));
-        QVERIFY(QFile::copy(QStringLiteral(VELMORA_PROGRAM), program));
-        // With its plug-ins beside it, as in the build folder: the second start knocks through one.
-        const QFileInfo built(QStringLiteral(VELMORA_PROGRAM));
-        for (const QFileInfo& plugin : built.dir().entryInfoList({QStringLiteral("libvelmora_*.so")}, QDir::Files))
-            QVERIFY(QFile::copy(plugin.filePath(), root.filePath(QStringLiteral("program/") + plugin.fileName())));
-        QFile hosts(root.filePath(QStringLiteral("program/hosts.ini")));
-        QVERIFY(hosts.open(QIODevice::WriteOnly) && hosts.write(velmora::test::loopbackFeedsIni()) > 0);
-        hosts.close();
+        ProgramCopy copy;
+        QVERIFY(copy.make(QStringLiteral(VELMORA_PROGRAM)));
+        const QProcessEnvironment& env = copy.env;
+        const QString& program = copy.program;
         QProcess first;
         first.setProcessEnvironment(env);
         first.start(program, {});
@@ -127,8 +141,6 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(findWindow(), 30'000);
         QTRY_VERIFY_WITH_TIMEOUT(viewable(window), 10'000);
-        // Shown on X11 without the GL driver: Qt makes no GL context at start-up, the first browser view does.
-        QCOMPARE(velmora::mappedGlDrivers(first.processId()), QStringList());
         // Out of sight, as the window manager puts it when asked (WM_CHANGE_STATE to IconicState). Asked again
         // until it is: a busy window manager may still be settling the new window when the first request comes.
         const auto iconify = [window] {
@@ -162,6 +174,22 @@ private Q_SLOTS:
         first.terminate();
         if (!first.waitForFinished(10'000))
             first.kill();
+    }
+
+    // Shown on X11 without the GL driver or the browser engine; both load a moment later, unasked, so that
+    // the first page opens without waiting for them (the driver reads its own process).
+    void theEngineLoadsAfterTheWindowIsShown() {
+        ProgramCopy copy;
+        QVERIFY(copy.make(QStringLiteral(VELMORA_PRELOAD_DRIVER)));
+        QProcess driver;
+        driver.setProcessEnvironment(copy.env);
+        driver.start(copy.program, {});
+        QVERIFY(driver.waitForFinished(60'000));
+        const QByteArray errors = driver.readAllStandardError();
+        QVERIFY2(driver.exitCode() == 0, errors.constData());
+        // Nothing from Qt about the order of the shared context, the attribute and the engine's library.
+        QVERIFY2(!errors.contains("initialized from a plugin") && !errors.contains("AA_ShareOpenGLContexts"),
+                 errors.constData());
     }
 };
 

@@ -7,14 +7,22 @@
 #include <QMutex>
 #include <QStringList>
 #include <cstdio>
+#include <memory>
 
 namespace velmora {
 
 namespace {
+// One entry point looked for: its own lock, so that a plug-in loading on one thread holds up only those who
+// ask for that plug-in.
+struct Lookup {
+    QMutex loading;
+    bool done = false;
+    QFunctionPointer function = nullptr; // nullptr for one that is missing
+};
 struct Lookups {
     QMutex mutex;
     QString testFolder;
-    QHash<QByteArray, QFunctionPointer> found; // by "name/entry"; nullptr for one that is missing
+    QHash<QByteArray, std::shared_ptr<Lookup>> found; // by "name/entry"
 };
 Lookups& lookups() {
     static Lookups state;
@@ -38,18 +46,37 @@ QFunctionPointer lookUp(const char* name, const char* entry, const QString& test
     std::fprintf(stderr, "Velmora: %s not found:%s\n", qPrintable(file), qPrintable(errors));
     return nullptr;
 }
+
+std::shared_ptr<Lookup> lookupOf(const char* name, const char* entry, QString* testFolder = nullptr) {
+    Lookups& state = lookups();
+    const QMutexLocker lock(&state.mutex);
+    std::shared_ptr<Lookup>& lookup = state.found[QByteArray(name) + '/' + entry];
+    if (!lookup)
+        lookup = std::make_shared<Lookup>();
+    if (testFolder)
+        *testFolder = state.testFolder;
+    return lookup;
+}
 } // namespace
 
 QFunctionPointer pluginEntry(const char* name, const char* entry) {
-    Lookups& state = lookups();
-    const QMutexLocker lock(&state.mutex);
-    const QByteArray key = QByteArray(name) + '/' + entry;
-    const auto known = state.found.constFind(key);
-    if (known != state.found.cend())
-        return *known;
-    const QFunctionPointer function = lookUp(name, entry, state.testFolder);
-    state.found.insert(key, function);
-    return function;
+    QString testFolder;
+    const std::shared_ptr<Lookup> lookup = lookupOf(name, entry, &testFolder);
+    const QMutexLocker lock(&lookup->loading);
+    if (!lookup->done) {
+        lookup->function = lookUp(name, entry, testFolder);
+        lookup->done = true;
+    }
+    return lookup->function;
+}
+
+bool pluginLoaded(const char* name, const char* entry) {
+    const std::shared_ptr<Lookup> lookup = lookupOf(name, entry);
+    if (!lookup->loading.tryLock())
+        return false; // loading now
+    const bool loaded = lookup->done && lookup->function;
+    lookup->loading.unlock();
+    return loaded;
 }
 
 void setPluginFolderForTests(const QString& folder) {

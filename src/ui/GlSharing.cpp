@@ -17,13 +17,23 @@ void deleteShareContext() {
     delete QOpenGLContext::globalShareContext();
     qt_gl_set_global_share_context(nullptr);
 }
+
+// Qt warns that the attribute comes after the application: it does on purpose, with the context it stands for.
+QtMessageHandler earlierHandler = nullptr;
+void dropLateAttributeWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.contains(QStringLiteral("AA_ShareOpenGLContexts must be set before")))
+        return;
+    earlierHandler(type, context, message);
+}
 } // namespace
 
 bool shareOpenGlContexts() {
     if (const QOpenGLContext* shared = QOpenGLContext::globalShareContext())
         return shared->isValid();
     // The engine and QQuickWidget ask for the attribute as well as for the context.
+    earlierHandler = qInstallMessageHandler(dropLateAttributeWarning);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qInstallMessageHandler(earlierHandler);
     auto* context = new QOpenGLContext;
     context->setFormat(QSurfaceFormat::defaultFormat());
     context->create();
