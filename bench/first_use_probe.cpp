@@ -91,6 +91,7 @@ void browserView(QWidget* window, int time) {
 
 int main(int argc, char** argv) {
     velmora::StartOptions options;
+    options.preloadBrowserEngine = false; // the first view's load is one of the costs measured
     options.whenShown = [](velmora::MainWindow& window) {
         TinyServer server;
         for (int time = 1; time <= 2; ++time)

@@ -99,7 +99,8 @@ int runApplication(int argc, char** argv, const StartOptions& options) {
     QTimer::singleShot(doorOpensAfterShownMs, &form,
                        [&lock, &form] { lock.openDoor(&form, [&form] { form.bringToFront(); }); });
     // The browser engine loads while the window waits for its first click, not after it.
-    new AfterFirstFrame(form, enginePreloadAfterFirstFrameMs, [] { preloadBrowserEngine(); });
+    if (options.preloadBrowserEngine)
+        new AfterFirstFrame(form, enginePreloadAfterFirstFrameMs, [] { preloadBrowserEngine(); });
     // Today's sources begin a few seconds after the window is up (the controller waits by itself); their
     // catalogue opens then. hosts.ini gives their origins.
     form.startTodaysSources();

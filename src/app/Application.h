@@ -9,6 +9,8 @@ class MainWindow;
 struct StartOptions {
     // Called once the main window has been shown; benchmarks use it to measure start-up.
     std::function<void(MainWindow&)> whenShown;
+    // The browser engine loads a moment after the first frame; the first-use bench times that load itself.
+    bool preloadBrowserEngine = true;
 };
 
 // The program from start to exit: the single-instance lock, the application, the main window, the event
