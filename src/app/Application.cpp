@@ -3,13 +3,13 @@
 #include "app/MainWindow.h"
 #include "app/SingleInstanceLock.h"
 #include "ui/BrowserEnginePreload.h"
+#include "ui/FirstFrame.h"
 #include "ui/RightClickFilter.h"
 #include "base/HostSettings.h"
 #include "base/Paths.h"
 
 #include <QApplication>
 #include <QTimer>
-#include <QWindow>
 #include <cstdio>
 
 namespace velmora {
@@ -19,31 +19,6 @@ constexpr int doorOpensAfterShownMs = 1000;
 static_assert(doorOpensAfterShownMs < SingleInstanceLock::knockPatienceMs);
 // Once the first frames are on the screen, and well before a person's first click on a tab.
 constexpr int enginePreloadAfterFirstFrameMs = 250;
-
-// Runs `then` a while after the window's first frame, which Qt draws as the window is first exposed: work
-// that must not delay that frame, however long the start takes on a slow machine.
-class AfterFirstFrame : public QObject {
-public:
-    AfterFirstFrame(QWidget& form, int ms, std::function<void()> then)
-        : QObject(&form), form(form), ms(ms), then(std::move(then)) {
-        form.windowHandle()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && form.windowHandle()->isExposed()) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(ms, &form, then);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QWidget& form;
-    const int ms;
-    const std::function<void()> then;
-};
 } // namespace
 
 bool displayAvailable() {
@@ -100,7 +75,7 @@ int runApplication(int argc, char** argv, const StartOptions& options) {
                        [&lock, &form] { lock.openDoor(&form, [&form] { form.bringToFront(); }); });
     // The browser engine loads while the window waits for its first click, not after it.
     if (options.preloadBrowserEngine)
-        new AfterFirstFrame(form, enginePreloadAfterFirstFrameMs, [] { preloadBrowserEngine(); });
+        afterFirstFrame(form, enginePreloadAfterFirstFrameMs, [] { preloadBrowserEngine(); });
     // Today's sources begin a few seconds after the window is up (the controller waits by itself); their
     // catalogue opens then. hosts.ini gives their origins.
     form.startTodaysSources();
