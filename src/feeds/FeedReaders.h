@@ -10,10 +10,16 @@ namespace velmora {
 
 // What a reader made of one answer: every event, or an error and no events at all, so that a body cut short
 // or an error page is never taken for a whole (shorter) list.
+struct SkippedRecord {
+    int index = 0; // the record's place in the answer, from 0
+    QString id;    // as far as it could be read
+    QString reason;
+};
 struct ReadResult {
     QList<QuakeEvent> events;
     QString error;  // empty when the answer was read
     int skipped = 0; // entries without a usable time or epicentre (counted, not fatal)
+    QList<SkippedRecord> skippedRecords; // each of them, and why
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -23,6 +29,10 @@ ReadResult readUsgsGeoJson(const QByteArray& body);
 ReadResult readEmscJson(const QByteArray& body);
 // CENC data.json: times in Beijing time (UTC+8) without a zone.
 ReadResult readCencJson(const QByteArray& body);
+// CENC's catalogue API of its 2026 site (/prodlaunch-web-backend/open/data/catalogs): {"code", "message",
+// "data": [{"id", "uniEventId", "oriTime" (Beijing time), "epiLat", "epiLon", "focDepth", "magnitude",
+// "locName", "eqType" ("AU", "CC", "CD"), "isDeleted"}]}.
+ReadResult readCencCatalogue(const QByteArray& body);
 // FDSN event text (GEOFON, format=text): '|' separated, times in UTC without a zone; empty means no events.
 ReadResult readFdsnText(const QByteArray& body, Source source = Source::Geofon);
 
