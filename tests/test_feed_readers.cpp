@@ -25,7 +25,7 @@ QString describe(const QuakeEvent& e) {
         .arg(e.longitude)
         .arg(e.depthKm)
         .arg(e.hasMagnitude() ? QString::number(e.magnitude) : QStringLiteral("-"), e.magnitudeType, e.place,
-             statusName(e.status), e.updated.isValid() ? e.updated.toString(Qt::ISODateWithMs) : QStringLiteral("-"));
+             e.status == QuakeStatus::Unstated ? QStringLiteral("unstated") : statusName(e.status), e.updated.isValid() ? e.updated.toString(Qt::ISODateWithMs) : QStringLiteral("-"));
 }
 
 QStringList described(const QList<QuakeEvent>& events) {
@@ -117,14 +117,14 @@ void readerRows() {
     QTest::newRow("emsc: query answer, depth sign")
         << emsc << emscQuery({emscFeature("20240101_0000123", "2024-01-01T10:11:12.3Z", "2024-01-01T10:20:00.123456Z")})
         << QStringList{QStringLiteral("EMSC 20240101_0000123 [20240101_0000123] 2024-01-01T10:11:12.300Z 38.12,22.45 "
-                                      "12km 3.4ml GREECE automatic upd 2024-01-01T10:20:00.123Z")}
+                                      "12km 3.4ml GREECE unstated upd 2024-01-01T10:20:00.123Z")}
         << QString();
     QByteArray noDepthProperty = emscFeature("20240101_0000124", "2024-01-01T10:11:12Z", "2024-01-01T10:20:00Z");
     noDepthProperty.replace(R"("depth":12.0,)", "");
     QTest::newRow("emsc: depth from the geometry alone")
         << emsc << emscQuery({noDepthProperty})
         << QStringList{QStringLiteral("EMSC 20240101_0000124 [20240101_0000124] 2024-01-01T10:11:12.000Z 38.12,22.45 "
-                                      "12km 3.4ml GREECE automatic upd 2024-01-01T10:20:00.000Z")}
+                                      "12km 3.4ml GREECE unstated upd 2024-01-01T10:20:00.000Z")}
         << QString();
     QTest::newRow("emsc: not json") << emsc << QByteArray("Service temporarily unavailable") << QStringList{}
                                     << QStringLiteral("not JSON");
@@ -133,7 +133,7 @@ void readerRows() {
         << QByteArray(R"({"action":"create","data":)"
                       + emscFeature("20240101_0000125", "2024-01-01T10:11:12.3Z", "2024-01-01T10:11:50Z") + "}")
         << QStringList{QStringLiteral("EMSC 20240101_0000125 [20240101_0000125] 2024-01-01T10:11:12.300Z 38.12,22.45 "
-                                      "12km 3.4ml GREECE automatic upd 2024-01-01T10:11:50.000Z")}
+                                      "12km 3.4ml GREECE unstated upd 2024-01-01T10:11:50.000Z")}
         << QString();
     QTest::newRow("emsc: socket message without data") << socket << QByteArray(R"({"action":"update"})")
                                                        << QStringList{} << QStringLiteral("no action");
@@ -144,9 +144,9 @@ void readerRows() {
         << QByteArray(R"([{"id":"CD20240101083012","time":"2024-01-01 08:30:12","latitude":"30.12","longitude":"102.50","depth":"10","magnitude":"4.3","location":"四川甘孜州泸定县"},)"
                       R"({"id":"CC20231231233000","time":"2023-12-31 23:30:00","latitude":-7.5,"longitude":110.2,"depth":600,"magnitude":6.1,"location":"印尼爪哇岛"}])")
         << QStringList{QStringLiteral("CENC CD20240101083012 [CD20240101083012] 2024-01-01T00:30:12.000Z 30.12,102.5 "
-                                      "10km 4.3M 四川甘孜州泸定县 automatic upd -"),
+                                      "10km 4.3M 四川甘孜州泸定县 reviewed upd -"),
                        QStringLiteral("CENC CC20231231233000 [CC20231231233000] 2023-12-31T15:30:00.000Z -7.5,110.2 "
-                                      "600km 6.1M 印尼爪哇岛 automatic upd -")}
+                                      "600km 6.1M 印尼爪哇岛 reviewed upd -")}
         << QString();
     QTest::newRow("cenc: empty list") << cenc << QByteArray("[]") << QStringList{} << QString();
     QTest::newRow("cenc: truncated") << cenc << QByteArray(R"([{"id":"CD1","time":"2024-01-01 08:30:12","lat)")
@@ -159,9 +159,9 @@ void readerRows() {
         << QByteArray(fdsnHeader + "gfz2024abcd|2024-01-01T10:11:12.45|-20.1234|-70.5|35.0|GFZ|GFZ|GFZ|gfz2024abcd|mb|5.1|GFZ|Northern Chile|earthquake\n"
                                    "gfz2024abce|2024-01-01T09:00:00|36.2|28.1|10.0|GFZ|GFZ|GFZ|gfz2024abce|M||GFZ|Dodecanese Islands, Greece|earthquake\n")
         << QStringList{QStringLiteral("GEOFON gfz2024abcd [gfz2024abcd] 2024-01-01T10:11:12.450Z -20.1234,-70.5 35km "
-                                      "5.1mb Northern Chile automatic upd -"),
+                                      "5.1mb Northern Chile unstated upd -"),
                        QStringLiteral("GEOFON gfz2024abce [gfz2024abce] 2024-01-01T09:00:00.000Z 36.2,28.1 10km -M "
-                                      "Dodecanese Islands, Greece automatic upd -")}
+                                      "Dodecanese Islands, Greece unstated upd -")}
         << QString();
     QTest::newRow("geofon: empty answer (as with 204)") << fdsn << QByteArray() << QStringList{} << QString();
     QTest::newRow("geofon: header only") << fdsn << fdsnHeader << QStringList{} << QString();

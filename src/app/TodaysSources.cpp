@@ -5,6 +5,7 @@
 #include "drawing/QuakeMap.h"
 #include "drawing/QuickReportPage.h"
 #include "drawing/SpaceWeatherCharts.h"
+#include "feeds/EventKind.h"
 #include "feeds/FeedsController.h"
 #include "quickreport/ChinaMapPage.h"
 #include "quickreport/QuickReportChannel.h"
@@ -92,7 +93,8 @@ QList<QuickReportQuake> cencQuakes(const EventCatalogue& catalogue) {
     QList<QuickReportQuake> quakes;
     forEachEventSince(catalogue, 7 * 24, Source::Cenc, [&](const CatalogueEvent&, const QList<QuakeEvent>& reports) {
         const auto cenc = reportBy(reports, Source::Cenc);
-        if (!cenc)
+        // CENC's suspected explosions and collapses stay off the quick reports and the China map: they alarm.
+        if (!cenc || !isQuakeReport(*cenc))
             return;
         QuickReportQuake quake{*cenc, {}};
         for (const QuakeEvent& report : reports)

@@ -3,6 +3,7 @@
 #include "drawing/DrawingFont.h"
 #include "drawing/GifEncoding.h"
 #include "drawing/WorldOutlines.h"
+#include "feeds/EventKind.h"
 
 #include <QBuffer>
 #include <QFontMetrics>
@@ -265,7 +266,9 @@ const char* mapFormat(MapManner manner) {
 
 std::optional<QuakeSymbol> quakeSymbol(MapManner manner, const QuakeEvent& event, const QDateTime& now) {
     const Manner& m = mannerOf(manner);
+    // A blast, a volcanic event, a landslide… is no quake: never drawn as one.
     if ((m.source && event.source != *m.source) || event.status == QuakeStatus::Deleted || !event.time.isValid()
+        || !isQuakeReport(event)
         || (event.hasMagnitude() && event.magnitude < m.leastMagnitude))
         return std::nullopt;
     const qint64 age = std::max<qint64>(0, event.time.secsTo(toMinute(now)));

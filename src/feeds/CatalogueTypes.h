@@ -15,6 +15,7 @@ struct CatalogueEvent {
     QuakeEvent preferred;
     QString placeZh;
     bool deleted = false; // every report of it was deleted
+    bool tsunami = false; // a live report of it carries a tsunami flag (USGS's, whichever report is preferred)
     QList<Source> sources;
 };
 

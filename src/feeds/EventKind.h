@@ -31,6 +31,9 @@ EventKind eventKindOf(const QuakeEvent& report);
 EventKind eventKindOfWord(const QString& word);
 QString eventKindName(EventKind kind); // "地震", "疑似地震", "爆破", "爆炸", "核爆炸", "火山活动", …
 bool isQuakeKind(EventKind kind);
+inline bool isQuakeReport(const QuakeEvent& report) {
+    return isQuakeKind(eventKindOf(report));
+}
 // Reports of one occurrence may differ in their words ("ke" and "earthquake", "quarry blast" and
 // "explosion"); reports of kinds of different families are never one event.
 bool kindsCompatible(EventKind a, EventKind b);

@@ -34,8 +34,24 @@ QString statusName(QuakeStatus status) {
         return QStringLiteral("reviewed");
     case QuakeStatus::Deleted:
         return QStringLiteral("deleted");
+    case QuakeStatus::Unstated:
+        return {};
     }
     return {};
+}
+
+QString statusNameZh(QuakeStatus status) {
+    switch (status) {
+    case QuakeStatus::Automatic:
+        return QStringLiteral("自动测定");
+    case QuakeStatus::Reviewed:
+        return QStringLiteral("正式测定");
+    case QuakeStatus::Deleted:
+        return QStringLiteral("已删除");
+    case QuakeStatus::Unstated:
+        break;
+    }
+    return QStringLiteral("—");
 }
 
 QDateTime utcFromMilliseconds(qint64 ms) {
@@ -143,7 +159,11 @@ template <typename Value> auto featuresOf(const Value& document, QString& error)
         return std::nullopt;
     }
     const auto list = features.toArray();
-    const auto count = root.value(QLatin1StringView("metadata")).toObject().value(QLatin1StringView("count"));
+    // USGS and today's EMSC say "count"; EMSC's older answers "totalCount".
+    const auto metadata = root.value(QLatin1StringView("metadata")).toObject();
+    auto count = metadata.value(QLatin1StringView("count"));
+    if (!count.isDouble())
+        count = metadata.value(QLatin1StringView("totalCount"));
     if (count.isDouble() && count.toInteger() != list.size()) {
         error = QStringLiteral("%1 of %2 announced features").arg(list.size()).arg(count.toInteger());
         return std::nullopt;
@@ -153,6 +173,8 @@ template <typename Value> auto featuresOf(const Value& document, QString& error)
 
 QuakeStatus statusFromText(const QString& status) {
     const QString s = status.trimmed().toLower();
+    if (s.isEmpty())
+        return QuakeStatus::Unstated;
     if (s == QLatin1StringView("deleted"))
         return QuakeStatus::Deleted;
     if (s == QLatin1StringView("reviewed") || s == QLatin1StringView("manual") || s == QLatin1StringView("m")
@@ -161,20 +183,50 @@ QuakeStatus statusFromText(const QString& status) {
     return QuakeStatus::Automatic;
 }
 
-template <typename Object> std::optional<QuakeEvent> usgsFeature(const Object& feature) {
+void noteSkipped(ReadResult& result, int index, const QString& id, const QString& why) {
+    ++result.skipped;
+    result.skippedRecords.append({index, id, why});
+}
+
+QString outOfRange(double latitude, double longitude) {
+    return QStringLiteral("epicentre out of range (%1, %2)").arg(latitude).arg(longitude);
+}
+
+// Why a row of a list cannot be a report: empty when it can.
+QString whyUnusable(const QuakeEvent& e, bool hasTime, bool hasEpicentre) {
+    if (e.id.isEmpty())
+        return QStringLiteral("no id");
+    if (!hasTime)
+        return QStringLiteral("no time");
+    if (!hasEpicentre)
+        return QStringLiteral("no epicentre");
+    if (!plausibleEpicentre(e.latitude, e.longitude))
+        return outOfRange(e.latitude, e.longitude);
+    return {};
+}
+
+template <typename Object> std::optional<QuakeEvent> usgsFeature(const Object& feature, QString& why) {
     const auto p = feature.value(QLatin1StringView("properties")).toObject();
     const auto c = feature.value(QLatin1StringView("geometry")).toObject().value(QLatin1StringView("coordinates")).toArray();
     const auto time = p.value(QLatin1StringView("time"));
     QuakeEvent e;
     e.source = Source::Usgs;
     e.id = feature.value(QLatin1StringView("id")).toString();
-    if (e.id.isEmpty() || !time.isDouble() || c.size() < 2 || !c[0].isDouble() || !c[1].isDouble())
+    if (e.id.isEmpty())
+        why = QStringLiteral("no id");
+    else if (!time.isDouble())
+        why = QStringLiteral("no time");
+    else if (c.size() < 2 || !c[0].isDouble() || !c[1].isDouble())
+        why = QStringLiteral("no epicentre");
+    if (!why.isEmpty())
         return std::nullopt;
     e.longitude = c[0].toDouble();
     e.latitude = c[1].toDouble();
     e.depthKm = c.size() > 2 ? c[2].toDouble() : 0;
-    if (!plausibleEpicentre(e.latitude, e.longitude))
+    if (!plausibleEpicentre(e.latitude, e.longitude)) {
+        why = outOfRange(e.latitude, e.longitude);
         return std::nullopt;
+    }
     e.time = utcFromMilliseconds(time.toInteger());
     const auto updated = p.value(QLatin1StringView("updated"));
     if (updated.isDouble())
@@ -185,6 +237,9 @@ template <typename Object> std::optional<QuakeEvent> usgsFeature(const Object& f
     e.magnitudeType = p.value(QLatin1StringView("magType")).toString();
     e.place = p.value(QLatin1StringView("place")).toString();
     e.status = statusFromText(p.value(QLatin1StringView("status")).toString());
+    e.kind = p.value(QLatin1StringView("type")).toString();
+    bool tsunamiOk = false;
+    e.tsunami = number(p.value(QLatin1StringView("tsunami")), &tsunamiOk) == 1 && tsunamiOk;
     // ",us7000abcd,ak0241x,": every id merged into this event; the preferred one is always among them.
     const QString ids = p.value(QLatin1StringView("ids")).toString();
     for (const QStringView id : QStringTokenizer(ids, u',', Qt::SkipEmptyParts))
@@ -195,7 +250,7 @@ template <typename Object> std::optional<QuakeEvent> usgsFeature(const Object& f
     return e;
 }
 
-template <typename Object> std::optional<QuakeEvent> emscFeature(const Object& feature) {
+template <typename Object> std::optional<QuakeEvent> emscFeature(const Object& feature, QString& why) {
     const auto p = feature.value(QLatin1StringView("properties")).toObject();
     const auto c = feature.value(QLatin1StringView("geometry")).toObject().value(QLatin1StringView("coordinates")).toArray();
     QuakeEvent e;
@@ -204,8 +259,10 @@ template <typename Object> std::optional<QuakeEvent> emscFeature(const Object& f
     if (e.id.isEmpty())
         e.id = text(feature.value(QLatin1StringView("id")));
     const auto time = parseUtcText(p.value(QLatin1StringView("time")).toString());
-    if (e.id.isEmpty() || !time)
+    if (e.id.isEmpty() || !time) {
+        why = e.id.isEmpty() ? QStringLiteral("no id") : QStringLiteral("no time");
         return std::nullopt;
+    }
     e.time = *time;
     bool latOk = false, lonOk = false, depthOk = false;
     e.latitude = number(p.value(QLatin1StringView("lat")), &latOk);
@@ -215,8 +272,10 @@ template <typename Object> std::optional<QuakeEvent> emscFeature(const Object& f
         e.latitude = c[1].toDouble();
         latOk = lonOk = c[0].isDouble() && c[1].isDouble();
     }
-    if (!latOk || !lonOk || !plausibleEpicentre(e.latitude, e.longitude))
+    if (!latOk || !lonOk || !plausibleEpicentre(e.latitude, e.longitude)) {
+        why = !latOk || !lonOk ? QStringLiteral("no epicentre") : outOfRange(e.latitude, e.longitude);
         return std::nullopt;
+    }
     // The geometry's third coordinate is the negative depth (height); the property is the depth itself.
     e.depthKm = number(p.value(QLatin1StringView("depth")), &depthOk);
     if (!depthOk && c.size() > 2)
@@ -228,6 +287,7 @@ template <typename Object> std::optional<QuakeEvent> emscFeature(const Object& f
     e.magnitudeType = p.value(QLatin1StringView("magtype")).toString();
     e.place = p.value(QLatin1StringView("flynn_region")).toString();
     e.status = statusFromText(p.value(QLatin1StringView("status")).toString());
+    e.kind = p.value(QLatin1StringView("evtype")).toString();
     if (const auto updated = parseUtcText(p.value(QLatin1StringView("lastupdate")).toString()))
         e.updated = *updated;
     e.ids = {e.id};
@@ -240,11 +300,15 @@ template <typename Value, typename Reader> ReadResult readFeatures(const Value& 
     if (!features)
         return result;
     result.events.reserve(features->size());
+    int index = 0;
     for (const auto& feature : *features) {
-        if (auto event = reader(feature.toObject()))
+        QString why;
+        const auto object = feature.toObject();
+        if (auto event = reader(object, why))
             result.events.append(std::move(*event));
         else
-            ++result.skipped;
+            noteSkipped(result, index, text(object.value(QLatin1StringView("id"))), why);
+        ++index;
     }
     return result;
 }
@@ -272,11 +336,27 @@ std::optional<QDateTime> parseBeijingText(QStringView text) {
 }
 
 ReadResult readUsgsGeoJson(const QByteArray& body) {
-    return readFeatures(body, [](const auto& feature) { return usgsFeature(feature); });
+    return readFeatures(body, [](const auto& feature, QString& why) { return usgsFeature(feature, why); });
 }
 
 ReadResult readEmscJson(const QByteArray& body) {
-    return readFeatures(body, [](const auto& feature) { return emscFeature(feature); });
+    return readFeatures(body, [](const auto& feature, QString& why) { return emscFeature(feature, why); });
+}
+
+QuakeStatus cencStatusOf(QStringView idOrType) {
+    // "AU.20261020144123.7" (automatic), "CC.…" and "CD.…" (formal); the catalogue API's eqType alike.
+    if (idOrType.startsWith(u"AU", Qt::CaseInsensitive))
+        return QuakeStatus::Automatic;
+    if (idOrType.startsWith(u"CC", Qt::CaseInsensitive) || idOrType.startsWith(u"CD", Qt::CaseInsensitive))
+        return QuakeStatus::Reviewed;
+    return QuakeStatus::Unstated;
+}
+
+QString cencKindMark(const QString& place) {
+    for (const QString& mark : {QStringLiteral("疑爆"), QStringLiteral("爆破"), QStringLiteral("塌陷")})
+        if (place.contains(mark))
+            return mark;
+    return {};
 }
 
 ReadResult readCencJson(const QByteArray& body) {
@@ -290,8 +370,8 @@ ReadResult readCencJson(const QByteArray& body) {
     }
     const QJsonArray list = document->array();
     result.events.reserve(list.size());
-    for (const QJsonValue& item : list) {
-        const QJsonObject o = item.toObject();
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        const QJsonObject o = list[index].toObject();
         QuakeEvent e;
         e.source = Source::Cenc;
         e.id = text(o.value(QLatin1StringView("id")));
@@ -301,8 +381,8 @@ ReadResult readCencJson(const QByteArray& body) {
         e.longitude = number(o.value(QLatin1StringView("longitude")), &lonOk);
         e.depthKm = number(o.value(QLatin1StringView("depth")), &depthOk);
         const double mag = number(o.value(QLatin1StringView("magnitude")), &magOk);
-        if (e.id.isEmpty() || !time || !latOk || !lonOk || !plausibleEpicentre(e.latitude, e.longitude)) {
-            ++result.skipped;
+        if (const QString why = whyUnusable(e, time.has_value(), latOk && lonOk); !why.isEmpty()) {
+            noteSkipped(result, int(index), e.id, why);
             continue;
         }
         e.time = *time;
@@ -312,6 +392,8 @@ ReadResult readCencJson(const QByteArray& body) {
             e.magnitude = mag;
         e.magnitudeType = QStringLiteral("M");
         e.place = o.value(QLatin1StringView("location")).toString();
+        e.status = cencStatusOf(e.id);
+        e.kind = cencKindMark(e.place);
         e.ids = {e.id};
         result.events.append(std::move(e));
     }
@@ -337,6 +419,13 @@ ReadResult readFdsnText(const QByteArray& body, Source source) {
     // #EventID|Time|Latitude|Longitude|Depth/km|Author|Catalog|Contributor|ContributorID|MagType|Magnitude|
     // MagAuthor|EventLocationName[|EventType]
     constexpr int fields = 13;
+    // The kind's column is found by its name; the header's names may have spaces round the bars.
+    const QStringList header = lines.first().trimmed().mid(1).split(u'|');
+    qsizetype kindColumn = -1;
+    for (qsizetype c = 0; c < header.size(); ++c)
+        if (header[c].trimmed().compare(QLatin1StringView("EventType"), Qt::CaseInsensitive) == 0)
+            kindColumn = c;
+    int record = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString line = lines[i].trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
@@ -356,10 +445,11 @@ ReadResult readFdsnText(const QByteArray& body, Source source) {
         e.longitude = f[3].trimmed().toDouble(&lonOk);
         e.depthKm = f[4].trimmed().toDouble(&depthOk);
         const double mag = f[10].trimmed().toDouble(&magOk);
-        if (e.id.isEmpty() || !time || !latOk || !lonOk || !plausibleEpicentre(e.latitude, e.longitude)) {
-            ++result.skipped;
+        if (const QString why = whyUnusable(e, time.has_value(), latOk && lonOk); !why.isEmpty()) {
+            noteSkipped(result, record++, e.id, why);
             continue;
         }
+        ++record;
         e.time = *time;
         if (!depthOk)
             e.depthKm = 0;
@@ -367,6 +457,9 @@ ReadResult readFdsnText(const QByteArray& body, Source source) {
             e.magnitude = mag;
         e.magnitudeType = f[9].trimmed();
         e.place = f[12].trimmed();
+        if (kindColumn >= 0 && kindColumn < f.size())
+            e.kind = f[kindColumn].trimmed();
+        e.status = QuakeStatus::Unstated; // FDSN text has no column for it
         e.ids = {e.id};
         result.events.append(std::move(e));
     }
@@ -390,9 +483,10 @@ SocketMessage readEmscSocketMessage(const QByteArray& message) {
         result.error = QStringLiteral("no action with its event");
         return result;
     }
-    const auto event = emscFeature(data.toObject());
+    QString why;
+    const auto event = emscFeature(data.toObject(), why);
     if (!event) {
-        result.error = QStringLiteral("event without id, time or epicentre");
+        result.error = QStringLiteral("event not read (%1)").arg(why);
         return result;
     }
     result.event = *event;

@@ -29,6 +29,10 @@ ReadResult readUsgsGeoJson(const QByteArray& body);
 ReadResult readEmscJson(const QByteArray& body);
 // CENC data.json: times in Beijing time (UTC+8) without a zone.
 ReadResult readCencJson(const QByteArray& body);
+// CENC's status by the prefix of a report's id or its eqType: AU automatic, CC and CD formal.
+QuakeStatus cencStatusOf(QStringView idOrType);
+// CENC's mark of a suspected explosion or a collapse in its place text ("…（疑爆）"), the report's kind word.
+QString cencKindMark(const QString& place);
 // CENC's catalogue API of its 2026 site (/prodlaunch-web-backend/open/data/catalogs): {"code", "message",
 // "data": [{"id", "uniEventId", "oriTime" (Beijing time), "epiLat", "epiLon", "focDepth", "magnitude",
 // "locName", "eqType" ("AU", "CC", "CD"), "isDeleted"}]}.

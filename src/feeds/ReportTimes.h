@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feeds/EventKind.h"
 #include "feeds/QuakeEvent.h"
 
 #include <map>
@@ -18,6 +19,7 @@ public:
         double latitude = 0;
         double longitude = 0;
         Source source = Source::Usgs;
+        EventKind kind = EventKind::Earthquake;
     };
 
     void insert(const Entry& entry) { buckets[bucketOf(entry.time)].push_back(entry); }

@@ -24,6 +24,8 @@ LiveQuake liveQuakeFrom(const CatalogueEvent& event, double kmFromChina) {
     q.updated = e.updated;
     q.deleted = event.deleted;
     q.kmFromChina = kmFromChina;
+    q.kind = eventKindOf(e);
+    q.tsunami = event.tsunami;
     return q;
 }
 
@@ -49,7 +51,7 @@ bool ruleApplies(const AlarmRule& rule, const LiveQuake& quake, const std::optio
 
 std::optional<QString> alarmFor(const LiveQuake& quake, const AlarmMemory& previous, const AlarmRules& rules,
                                 const std::optional<Home>& home, const QDateTime& now) {
-    if (quake.deleted || !quake.hasMagnitude())
+    if (quake.deleted || !quake.hasMagnitude() || !quake.isQuake())
         return std::nullopt;
     bool meets = false, crossed = false;
     for (const AlarmRule& rule : rules) {
@@ -62,14 +64,32 @@ std::optional<QString> alarmFor(const LiveQuake& quake, const AlarmMemory& previ
     }
     if (!meets)
         return std::nullopt;
+    const QString advice = quake.tsunami ? u' ' + QString::fromUtf8(tsunamiAdvice) : QString();
     if (previous.kind == AlarmMemory::New) {
         if (previous.firstFilling && quake.time.msecsTo(now) > firstFillingQuietMs)
             return std::nullopt;
-        return quakeInWords(quake, home);
+        return quakeInWords(quake, home) + advice;
     }
     if (!crossed)
         return std::nullopt;
-    return QStringLiteral("更新：") + quakeInWords(quake, home);
+    return QStringLiteral("更新：") + quakeInWords(quake, home) + advice;
+}
+
+QString placeWithKind(const LiveQuake& quake) {
+    if (quake.isQuake())
+        return quake.place;
+    const QString kind = eventKindName(quake.kind);
+    if (quake.kind == EventKind::Explosion && quake.place.contains(QStringLiteral("疑爆")))
+        return quake.place;
+    if (quake.place.contains(kind))
+        return quake.place;
+    return quake.place + QStringLiteral("（%1）").arg(kind);
+}
+
+QList<std::pair<QString, QString>> tsunamiCentres() {
+    return {{QStringLiteral("自然资源部海啸预警中心"), QStringLiteral("https://www.nmefc.cn/")},
+            {QStringLiteral("美国太平洋海啸预警中心"), QStringLiteral("https://www.tsunami.gov/")},
+            {QStringLiteral("日本气象厅海啸信息"), QStringLiteral("https://www.jma.go.jp/bosai/map.html#contents=tsunami")}};
 }
 
 QString magnitudeText(const LiveQuake& quake) {

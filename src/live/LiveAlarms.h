@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feeds/EventKind.h"
 #include "feeds/QuakeEvent.h"
 
 #include <QDateTime>
@@ -26,8 +27,11 @@ struct LiveQuake {
     QDateTime updated;
     bool deleted = false;
     double kmFromChina = 0; // 0 inside China as China draws it
+    EventKind kind = EventKind::Earthquake; // as its preferred report says
+    bool tsunami = false;
 
     bool hasMagnitude() const { return magnitude == magnitude; }
+    bool isQuake() const { return isQuakeKind(kind); }
 };
 LiveQuake liveQuakeFrom(const CatalogueEvent& event, double kmFromChina);
 
@@ -61,7 +65,8 @@ struct AlarmMemory {
 inline constexpr qint64 firstFillingQuietMs = 10 * 60'000;
 
 // The alarm text for the quake, or none: a quake alarms once, when it first meets a rule; later only when
-// an update lifts its magnitude across the threshold of a rule that applies to it ("更新：…").
+// an update lifts its magnitude across the threshold of a rule that applies to it ("更新：…"). An event of
+// another kind (a blast, a volcanic event…) never alarms.
 std::optional<QString> alarmFor(const LiveQuake& quake, const AlarmMemory& previous, const AlarmRules& rules,
                                 const std::optional<Home>& home, const QDateTime& now);
 bool ruleApplies(const AlarmRule& rule, const LiveQuake& quake, const std::optional<Home>& home);
@@ -69,6 +74,12 @@ bool ruleApplies(const AlarmRule& rule, const LiveQuake& quake, const std::optio
 // "M6.1 四川甘孜州泸定县 深度16公里 12:52", the distance from home behind when one is set.
 QString quakeInWords(const LiveQuake& quake, const std::optional<Home>& home);
 QString magnitudeText(const LiveQuake& quake); // "6.1", "—"
+// The place as the list shows it: with the kind behind for what is no quake ("…（爆破）"), unless the
+// agency's own text says it already ("…（疑爆）").
+QString placeWithKind(const LiveQuake& quake);
+inline constexpr char tsunamiAdvice[] = "海域较大地震，请关注官方海啸信息";
+// The official tsunami centres' pages, as (name, address).
+QList<std::pair<QString, QString>> tsunamiCentres();
 double kmFromHome(const LiveQuake& quake, const Home& home);
 
 // Kept in the catalogue's notes.

@@ -35,8 +35,17 @@ const QString rulesKey = QStringLiteral("live/rules");
 const QString homeKey = QStringLiteral("live/home");
 const QString lookedKey = QStringLiteral("live/looked");
 
-QString alarmKey(const QuakeEvent& report) {
-    return QStringLiteral("live/alarm/%1/%2").arg(int(report.source)).arg(report.id);
+QString alarmKey(const QuakeEvent& report, const QString& id) {
+    return QStringLiteral("live/alarm/%1/%2").arg(int(report.source)).arg(id);
+}
+
+// Every id a report has been known by: a CENC formal report carries its automatic report's id, so the
+// alarm given for the automatic one is found again.
+QStringList idsOf(const QuakeEvent& report) {
+    QStringList ids = report.ids;
+    if (!ids.contains(report.id))
+        ids.prepend(report.id);
+    return ids;
 }
 
 QString agoText(const QDateTime& when, const QDateTime& now) {
@@ -131,13 +140,14 @@ AlarmMemory LiveQuakeController::memoryOf(qint64 id, const LiveQuake* shown, boo
     AlarmMemory memory;
     bool alarmed = false;
     double alarmedMagnitude = -1;
-    for (const QuakeEvent& report : catalogue->reportsOf(id)) {
-        const QString note = catalogue->note(alarmKey(report));
-        if (!note.isEmpty()) {
-            alarmed = true;
-            alarmedMagnitude = std::max(alarmedMagnitude, note.toDouble());
+    for (const QuakeEvent& report : catalogue->reportsOf(id))
+        for (const QString& reportId : idsOf(report)) {
+            const QString note = catalogue->note(alarmKey(report, reportId));
+            if (!note.isEmpty()) {
+                alarmed = true;
+                alarmedMagnitude = std::max(alarmedMagnitude, note.toDouble());
+            }
         }
-    }
     if (alarmed)
         return {AlarmMemory::Alarmed, alarmedMagnitude, false};
     if (shown && !added)
@@ -163,7 +173,7 @@ bool LiveQuakeController::inFirstFilling(const QList<Source>& sources) const {
 
 void LiveQuakeController::rememberAlarm(qint64 id, double magnitude) {
     for (const QuakeEvent& report : catalogue->reportsOf(id))
-        catalogue->setNote(alarmKey(report), QString::number(magnitude, 'f', 2));
+        catalogue->setNote(alarmKey(report, report.id), QString::number(magnitude, 'f', 2));
 }
 
 void LiveQuakeController::take(const QList<qint64>& ids, bool added) {

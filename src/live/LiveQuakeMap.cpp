@@ -274,6 +274,12 @@ void LiveQuakeMap::drawQuakes(QPainter& painter, const Frame& frame) const {
     for (int i = int(quakes.size()) - 1; i >= 0; --i) {
         const Quake& q = quakes[i];
         const QPointF at = frame.toPixels(q.longitude, q.latitude);
+        if (!q.isQuake) {
+            painter.setPen(QPen(QColor(90, 90, 90), 1.5));
+            painter.drawLine(at + QPointF(-3, -3), at + QPointF(3, 3));
+            painter.drawLine(at + QPointF(-3, 3), at + QPointF(3, -3));
+            continue;
+        }
         const double r = radiusOf(q.magnitude);
         const QPixmap& disc = symbol(ageClass(q.time, now), r, ratio);
         const double half = disc.width() / ratio / 2.0;

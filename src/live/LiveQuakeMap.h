@@ -24,6 +24,7 @@ public:
         double longitude = 0;
         double magnitude = 0;
         QDateTime time;
+        bool isQuake = true; // what is no quake is a small cross, never a quake's disc
     };
     enum class View { World, China };
 

@@ -2,6 +2,7 @@
 
 #include "live/LiveQuakeController.h"
 
+#include <QColor>
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
@@ -82,6 +83,8 @@ QVariant LiveQuakeModel::data(const QModelIndex& index, int role) const {
                                                                     : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
     if (role == Qt::UserRole)
         return q.id;
+    if (role == Qt::ForegroundRole && !q.isQuake())
+        return QColor(Qt::darkGray); // listed, never alarmed: a blast, a volcanic event…
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
@@ -90,7 +93,7 @@ QVariant LiveQuakeModel::data(const QModelIndex& index, int role) const {
     case Magnitude:
         return q.magnitudeType.isEmpty() ? magnitudeText(q) : magnitudeText(q) + u' ' + q.magnitudeType;
     case Place:
-        return q.place;
+        return q.tsunami ? placeWithKind(q) + QStringLiteral(" · ") + QString::fromUtf8(tsunamiAdvice) : placeWithKind(q);
     case Depth:
         return QString::number(q.depthKm, 'f', 0);
     case Sources:

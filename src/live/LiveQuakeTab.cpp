@@ -217,7 +217,7 @@ void LiveQuakeTab::showQuakes() {
     const QDateTime now = Clock::now().toUTC();
     QList<LiveQuakeMap::Quake> shown;
     for (const LiveQuake* q : model->quakesSince(now.addDays(-7)))
-        shown << LiveQuakeMap::Quake{q->id, q->latitude, q->longitude, q->magnitude, q->time};
+        shown << LiveQuakeMap::Quake{q->id, q->latitude, q->longitude, q->magnitude, q->time, q->isQuake()};
     map->setQuakes(shown, now, live->lastLooked());
     matches->setText(QStringLiteral("%1 次").arg(model->matchCount()));
     if (selectedId) {
@@ -253,17 +253,28 @@ void LiveQuakeTab::showDetails() {
     // No bold: the window uses one face, and its bold is another font file.
     QString html = QStringLiteral("<p style='color:#1f3f6f'>%1</p><table cellspacing='0' cellpadding='3' border='1' "
                                   "style='border-collapse:collapse'><tr style='background:#e4ecf6'><td>机构</td>"
-                                  "<td>时间</td><td>震级</td><td>深度(km)</td><td>地点</td><td>最后更新</td><td>链接</td></tr>")
-                       .arg(quakeInWords(*quake, live->home()).toHtmlEscaped());
+                                  "<td>类型</td><td>测定</td><td>时间</td><td>震级</td><td>深度(km)</td><td>地点</td>"
+                                  "<td>最后更新</td><td>链接</td></tr>")
+                       .arg((quake->isQuake() ? quakeInWords(*quake, live->home())
+                                              : eventKindName(quake->kind) + QStringLiteral("，不是地震：")
+                                                    + quakeInWords(*quake, live->home()))
+                                .toHtmlEscaped());
+    if (quake->tsunami) {
+        QStringList centres;
+        for (const auto& [name, url] : tsunamiCentres())
+            centres << QStringLiteral("<a href='%1'>%2</a>").arg(url.toHtmlEscaped(), name);
+        html.insert(html.indexOf(QStringLiteral("<table")),
+                    QStringLiteral("<p style='color:#a03000'>%1：%2</p>")
+                        .arg(QString::fromUtf8(tsunamiAdvice), centres.join(QStringLiteral("　"))));
+    }
     for (const QuakeEvent& r : live->reportsOf(selectedId)) {
         const QString magnitude = r.hasMagnitude() ? QString::number(r.magnitude, 'f', 1) + u' ' + r.magnitudeType
                                                    : QStringLiteral("—");
-        const QString status = r.status == QuakeStatus::Deleted ? QStringLiteral("（已删除）") : QString();
-        html += QStringLiteral("<tr><td>%1%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td><td>%7</td>"
-                               "<td><a href='%8'>事件页面</a></td></tr>")
-                    .arg(sourceName(r.source), status, localText(r.time), magnitude.toHtmlEscaped(),
-                         QString::number(r.depthKm, 'f', 0), r.place.toHtmlEscaped(), localText(r.updated),
-                         eventPageUrl(r).toHtmlEscaped());
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td><td>%7</td>"
+                               "<td>%8</td><td><a href='%9'>事件页面</a></td></tr>")
+                    .arg(sourceName(r.source), eventKindName(eventKindOf(r)), statusNameZh(r.status),
+                         localText(r.time), magnitude.toHtmlEscaped(), QString::number(r.depthKm, 'f', 0),
+                         r.place.toHtmlEscaped(), localText(r.updated), eventPageUrl(r).toHtmlEscaped());
     }
     details->setHtml(html + QStringLiteral("</table>"));
 }

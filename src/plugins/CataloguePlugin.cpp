@@ -1,6 +1,7 @@
 // The event catalogue's store in SQLite, in a library of its own: SQLite and QtSql are loaded when the
 // catalogue first opens.
 #include "feeds/CatalogueStore.h"
+#include "feeds/EventKind.h"
 #include "feeds/ReportTimes.h"
 #include "feeds/SourcePreference.h"
 
@@ -27,7 +28,7 @@ namespace {
 
 constexpr qint64 mergeWindowMs = 120'000;
 constexpr double mergeDistanceKm = 150;
-constexpr int schemaVersion = 2;
+constexpr int schemaVersion = 3;
 
 // One row per agency event with its current values; the row of an event's preferred report also carries
 // the event's Chinese place name and whether the event is deleted, so that storing a report is one statement
@@ -37,10 +38,11 @@ const char* const schema[] = {
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)",
     "CREATE TABLE IF NOT EXISTS reports(row INTEGER PRIMARY KEY, event INTEGER NOT NULL, source INTEGER NOT NULL,"
     " id TEXT NOT NULL, ids TEXT, time INTEGER, lat REAL, lon REAL, depth REAL, mag REAL, magtype TEXT, place TEXT,"
-    " status INTEGER, updated INTEGER, preferred INTEGER, place_zh TEXT, event_deleted INTEGER)",
+    " status INTEGER, updated INTEGER, preferred INTEGER, place_zh TEXT, event_deleted INTEGER, kind TEXT, tsunami INTEGER)",
     "CREATE INDEX IF NOT EXISTS reports_preferred_time ON reports(time) WHERE preferred = 1",
     "CREATE TABLE IF NOT EXISTS history(report INTEGER NOT NULL, source INTEGER, id TEXT, ids TEXT, time INTEGER,"
-    " lat REAL, lon REAL, depth REAL, mag REAL, magtype TEXT, place TEXT, status INTEGER, updated INTEGER)",
+    " lat REAL, lon REAL, depth REAL, mag REAL, magtype TEXT, place TEXT, status INTEGER, updated INTEGER, kind TEXT,"
+    " tsunami INTEGER)",
     "CREATE INDEX IF NOT EXISTS history_report ON history(report)",
     "CREATE TABLE IF NOT EXISTS notes(key TEXT PRIMARY KEY, value TEXT)",
 };
@@ -54,20 +56,22 @@ bool runSql(QSqlQuery& q, const QString& statement) {
     return std::invoke(static_cast<bool (QSqlQuery::*)(const QString&)>(&QSqlQuery::exec), q, statement);
 }
 
-constexpr char reportColumns[] = "source, id, ids, time, lat, lon, depth, mag, magtype, place, status, updated";
+constexpr char reportColumns[] = "source, id, ids, time, lat, lon, depth, mag, magtype, place, status, updated, kind, tsunami";
+constexpr int reportColumnCount = 14;
 
 bool sameValues(const QuakeEvent& a, const QuakeEvent& b) {
     const bool sameMagnitude = (std::isnan(a.magnitude) && std::isnan(b.magnitude)) || a.magnitude == b.magnitude;
     return a.source == b.source && a.id == b.id && a.ids == b.ids && a.time == b.time && a.latitude == b.latitude
            && a.longitude == b.longitude && a.depthKm == b.depthKm && sameMagnitude
-           && a.magnitudeType == b.magnitudeType && a.place == b.place && a.status == b.status && a.updated == b.updated;
+           && a.magnitudeType == b.magnitudeType && a.place == b.place && a.status == b.status && a.updated == b.updated
+           && a.kind == b.kind && a.tsunami == b.tsunami;
 }
 
 QDateTime timeFrom(const QVariant& v) {
     return v.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(v.toLongLong(), Qt::UTC);
 }
 
-// Reads the columns source … updated from `first` on.
+// Reads the columns source … tsunami from `first` on.
 QuakeEvent reportFrom(const QSqlQuery& q, int first) {
     QuakeEvent e;
     e.source = Source(q.value(first).toInt());
@@ -83,6 +87,8 @@ QuakeEvent reportFrom(const QSqlQuery& q, int first) {
     e.place = q.value(first + 9).toString();
     e.status = QuakeStatus(q.value(first + 10).toInt());
     e.updated = timeFrom(q.value(first + 11));
+    e.kind = q.value(first + 12).toString();
+    e.tsunami = q.value(first + 13).toInt() == 1;
     return e;
 }
 
@@ -128,7 +134,8 @@ public:
     }
     Statement& bind(const QuakeEvent& e) {
         return bind(int(e.source)).bind(e.id).bind(e.ids).bind(e.time).bind(e.latitude).bind(e.longitude)
-            .bind(e.depthKm).bind(e.magnitude).bind(e.magnitudeType).bind(e.place).bind(int(e.status)).bind(e.updated);
+            .bind(e.depthKm).bind(e.magnitude).bind(e.magnitudeType).bind(e.place).bind(int(e.status)).bind(e.updated)
+            .bind(e.kind).bind(int(e.tsunami));
     }
     // Runs the statement once; every parameter is bound again before the next run.
     bool run(QString& error) {
@@ -284,6 +291,17 @@ struct SqliteCatalogue::Impl {
         return false;
     }
 
+    // Whether the table has the column ("kind TEXT": its name is the first word).
+    bool hasColumn(const char* table, const char* column) {
+        QSqlQuery q(db);
+        runSql(q, QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1StringView(table)));
+        const QString name = QString::fromLatin1(column).section(u' ', 0, 0);
+        while (q.next())
+            if (q.value(1).toString() == name)
+                return true;
+        return false;
+    }
+
     void clearMemory() {
         reports.clear();
         for (auto& index : idIndex)
@@ -325,31 +343,42 @@ struct SqliteCatalogue::Impl {
         QSqlQuery version(db);
         runSql(version, QStringLiteral("SELECT value FROM meta WHERE key='schema'"));
         if (version.next() && version.value(0).toInt() != schemaVersion) {
-            // The first schema kept each event's sources in its preferred row; they are read from memory now.
-            const int found = version.value(0).toInt();
+            int found = version.value(0).toInt();
             version.finish();
-            if (found != 1) {
-                error = QStringLiteral("schema %1, expected %2").arg(found).arg(schemaVersion);
+            // The first schema kept each event's sources in its preferred row; they are read from memory now.
+            if (found == 1 && exec(QStringLiteral("ALTER TABLE reports DROP COLUMN sources")))
+                found = 2;
+            // The second knew no kinds of event nor tsunami flags: its reports were all taken for quakes.
+            if (found == 2) {
+                for (const char* table : {"reports", "history"})
+                    for (const char* column : {"kind TEXT", "tsunami INTEGER"})
+                        if (!hasColumn(table, column)
+                            && !exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                         .arg(QLatin1StringView(table), QLatin1StringView(column))))
+                            return false;
+                found = 3;
+            }
+            if (found != schemaVersion) {
+                if (error.isEmpty())
+                    error = QStringLiteral("schema %1, expected %2").arg(found).arg(schemaVersion);
                 return false;
             }
-            if (!exec(QStringLiteral("ALTER TABLE reports DROP COLUMN sources")))
-                return false;
         }
         version.finish();
         exec(QStringLiteral("INSERT OR REPLACE INTO meta VALUES('schema','%1')").arg(schemaVersion));
         // A new report's row number was never given: nothing to replace.
         insertRow = std::make_unique<Statement>(handle,
             "INSERT INTO reports(row, event, source, id, ids, time, lat, lon, depth, mag, magtype, place, "
-            "status, updated, preferred, place_zh, event_deleted) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+            "status, updated, kind, tsunami, preferred, place_zh, event_deleted) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         writeRow = std::make_unique<Statement>(handle,
             "INSERT OR REPLACE INTO reports(row, event, source, id, ids, time, lat, lon, depth, mag, magtype, place, "
-            "status, updated, preferred, place_zh, event_deleted) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+            "status, updated, kind, tsunami, preferred, place_zh, event_deleted) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         // A report whose values are stored already only changes its event's state.
         writeState = std::make_unique<Statement>(handle,
             "UPDATE reports SET event=?, preferred=?, place_zh=?, event_deleted=? WHERE row=?");
         writeHistory = std::make_unique<Statement>(handle,
-            "INSERT INTO history(report, source, id, ids, time, lat, lon, depth, mag, magtype, place, status, updated) "
-            "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)");
+            "INSERT INTO history(report, source, id, ids, time, lat, lon, depth, mag, magtype, place, status, updated, "
+            "kind, tsunami) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         dropRow = std::make_unique<Statement>(handle, "DELETE FROM reports WHERE row=?");
         moveHistory = std::make_unique<Statement>(handle, "UPDATE history SET report=? WHERE report=?");
         if (!insertRow->valid() || !writeRow->valid() || !writeState->valid() || !writeHistory->valid() || !dropRow->valid() || !moveHistory->valid()) {
@@ -374,9 +403,9 @@ struct SqliteCatalogue::Impl {
             r.e = reportFrom(q, 2);
             r.stored = true;
             r.storedEvent = r.event;
-            r.storedPreferred = q.value(14).toInt() == 1;
-            r.storedPlaceZh = q.value(15).toString();
-            r.storedDeleted = q.value(16).toInt() == 1;
+            r.storedPreferred = q.value(2 + reportColumnCount).toInt() == 1;
+            r.storedPlaceZh = q.value(3 + reportColumnCount).toString();
+            r.storedDeleted = q.value(4 + reportColumnCount).toInt() == 1;
             index(r);
             Event& ev = events[r.event];
             ev.reports << r.row;
@@ -414,7 +443,7 @@ struct SqliteCatalogue::Impl {
             ids.insert(id, r.row);
         if (!r.e.ids.contains(r.e.id))
             ids.insert(r.e.id, r.row);
-        times.insert({r.e.time.toMSecsSinceEpoch(), r.row, r.e.latitude, r.e.longitude, r.e.source});
+        times.insert({r.e.time.toMSecsSinceEpoch(), r.row, r.e.latitude, r.e.longitude, r.e.source, eventKindOf(r.e)});
     }
 
     void unindexTime(const Report& r) { times.erase(r.e.time.toMSecsSinceEpoch(), r.row); }
@@ -438,12 +467,14 @@ struct SqliteCatalogue::Impl {
         return set;
     }
 
-    // Events with a report of another source close enough to be the same quake, nearest first.
+    // Events with a report of another source close enough to be the same occurrence, and of a compatible
+    // kind (a quarry blast is never one with a quake), nearest first.
     QList<qint64> nearbyEvents(const QuakeEvent& e, qint64 ownEvent) const {
         const qint64 t = e.time.toMSecsSinceEpoch();
+        const EventKind kind = eventKindOf(e);
         QVarLengthArray<std::pair<double, qint64>, 8> found;
         times.forEachBetween(t - mergeWindowMs, t + mergeWindowMs, [&](const ReportTimes::Entry& other) {
-            if (other.source == e.source)
+            if (other.source == e.source || !kindsCompatible(kind, other.kind))
                 return;
             const double km = distanceKm(e.latitude, e.longitude, other.latitude, other.longitude);
             if (km > mergeDistanceKm)
@@ -524,14 +555,62 @@ struct SqliteCatalogue::Impl {
         return true;
     }
 
-    bool add(const QuakeEvent& e) {
+    // CENC's report of the same quake under another id: its automatic report when this one is formal (CENC
+    // publishes a quake as "AU.…" first, then as "CC.…" a little moved, and drops the automatic row), or its
+    // report from the other of CENC's two lists (the catalogue API and data.json name a quake differently).
+    std::optional<qint64> cencCounterpart(const QuakeEvent& e) const {
+        constexpr qint64 sameListingMs = 10'000;
+        constexpr double sameListingKm = 50;
+        const qint64 t = e.time.toMSecsSinceEpoch();
+        const EventKind kind = eventKindOf(e);
+        const bool dotted = e.id.contains(u'.');
+        std::optional<qint64> best;
+        double bestScore = 0;
+        times.forEachBetween(t - mergeWindowMs, t + mergeWindowMs, [&](const ReportTimes::Entry& other) {
+            if (other.source != Source::Cenc || !kindsCompatible(kind, other.kind))
+                return;
+            const QuakeEvent& o = reports.constFind(other.row)->e;
+            const double km = distanceKm(e.latitude, e.longitude, other.latitude, other.longitude);
+            const qint64 ms = std::abs(other.time - t);
+            const bool replaces = e.status == QuakeStatus::Reviewed && o.status == QuakeStatus::Automatic;
+            const bool otherList = e.status == o.status && o.id.contains(u'.') != dotted && ms <= sameListingMs
+                                   && km <= sameListingKm;
+            if (km > mergeDistanceKm || !(replaces || otherList))
+                return;
+            const double score = double(ms) / 1000 + km; // a quake's two reports lie seconds and kilometres apart
+            if (!best || score < bestScore) {
+                best = other.row;
+                bestScore = score;
+            }
+        });
+        return best;
+    }
+
+    bool add(const QuakeEvent& reported) {
         QList<qint64> known;
-        const QHash<QString, qint64>& ids = idIndex[int(e.source)];
-        if (const auto it = ids.constFind(e.id); it != ids.cend())
+        const QHash<QString, qint64>& ids = idIndex[int(reported.source)];
+        if (const auto it = ids.constFind(reported.id); it != ids.cend())
             known << *it;
-        for (const QString& id : e.ids)
+        for (const QString& id : reported.ids)
             if (const auto it = ids.constFind(id); it != ids.cend() && !known.contains(*it))
                 known << *it;
+        std::optional<QuakeEvent> cenc; // a CENC report with the ids of the reports it took the place of
+        if (reported.source == Source::Cenc) {
+            if (known.isEmpty())
+                if (const auto counterpart = cencCounterpart(reported))
+                    known << *counterpart;
+            if (!known.isEmpty()) {
+                const QuakeEvent& stored = reports.constFind(known.first())->e;
+                // A late automatic row never undoes the formal report that replaced it.
+                if (reported.status == QuakeStatus::Automatic && stored.status == QuakeStatus::Reviewed)
+                    return true;
+                cenc = reported;
+                for (const QString& id : stored.ids)
+                    if (!cenc->ids.contains(id))
+                        cenc->ids << id;
+            }
+        }
+        const QuakeEvent& e = cenc ? *cenc : reported;
         if (!known.isEmpty()) {
             const qint64 row = known.first();
             for (qint64 other : known.mid(1))
@@ -626,6 +705,9 @@ struct SqliteCatalogue::Impl {
         const bool moved = view.preferred.latitude != preferred->latitude || view.preferred.longitude != preferred->longitude;
         view.preferred = *preferred;
         view.deleted = !anyLive;
+        view.tsunami = false;
+        for (const QuakeEvent* e : live)
+            view.tsunami = view.tsunami || (e && e->tsunami);
         int shown = 0;
         for (Source s : std::as_const(view.sources))
             shown |= sourceBit(s);
@@ -721,7 +803,18 @@ CatalogueChanges SqliteCatalogue::ingest(const QList<QuakeEvent>& batch) {
     d->reports.reserve(d->reports.size() + batch.size());
     d->events.reserve(d->events.size() + batch.size());
     bool ok = d->sql("BEGIN");
-    for (const QuakeEvent& e : batch)
+    // CENC's automatic reports first, so that a formal report in the same answer takes their place.
+    QList<QuakeEvent> ordered;
+    const bool reorder = std::any_of(batch.begin(), batch.end(), [](const QuakeEvent& e) {
+        return e.source == Source::Cenc && e.status == QuakeStatus::Reviewed;
+    });
+    if (reorder) {
+        ordered = batch;
+        std::stable_partition(ordered.begin(), ordered.end(), [](const QuakeEvent& e) {
+            return !(e.source == Source::Cenc && e.status == QuakeStatus::Reviewed);
+        });
+    }
+    for (const QuakeEvent& e : reorder ? ordered : batch)
         if (!(ok = ok && d->add(e)))
             break;
     CatalogueChanges changes = d->changes;
