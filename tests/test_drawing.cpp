@@ -169,6 +169,12 @@ private Q_SLOTS:
         QTest::newRow("usgs: below 2.5") << MapManner::Usgs << quake(Source::Usgs, QStringLiteral("u"), 60, 0, 0, 2.4);
         QTest::newRow("usgs: deleted") << MapManner::Usgs << deleted;
         QTest::newRow("emsc: three days old") << MapManner::Emsc << quake(Source::Emsc, QStringLiteral("e"), 3 * 86400, 0, 0, 6);
+        for (const char* kind : {"quarry blast", "explosion", "volcanic eruption", "km", "something new"})
+            for (MapManner manner : {MapManner::Iris, MapManner::Usgs, MapManner::Emsc}) {
+                QuakeEvent notAQuake = quake(manner == MapManner::Emsc ? Source::Emsc : Source::Usgs, QStringLiteral("x"), 60, 0, 0, 6);
+                notAQuake.kind = QString::fromLatin1(kind);
+                QTest::addRow("%d: %s", int(manner), kind) << manner << notAQuake;
+            }
         QTest::newRow("iris: 31 days old") << MapManner::Iris << quake(Source::Cenc, QStringLiteral("c"), 31 * 86400, 0, 0, 6);
     }
     void quakesTheMapLeavesOut() {

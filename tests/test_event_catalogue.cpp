@@ -49,6 +49,17 @@ QuakeEvent cenc(const QString& id, int s, double lat, double lon) {
 QuakeEvent geofon(const QString& id, int s, double lat, double lon) {
     return report(Source::Geofon, id, s, lat, lon);
 }
+QuakeEvent ofKind(QuakeEvent e, const char* kind) {
+    e.kind = QString::fromLatin1(kind);
+    return e;
+}
+// CENC's status follows its id: "AU…" automatic, "CC…" formal.
+QuakeEvent cencReport(const QString& id, int s, double lat, double lon, double mag = 4.5) {
+    QuakeEvent e = cenc(id, s, lat, lon);
+    e.magnitude = mag;
+    e.status = id.startsWith(u"AU") ? QuakeStatus::Automatic : QuakeStatus::Reviewed;
+    return e;
+}
 
 // Each event as "PREFERRED-SOURCE:id+id…" (its reports' ids sorted), the events sorted: a readable shape.
 QStringList grouping(const EventCatalogue& catalogue, const QList<QuakeEvent>& reports) {
@@ -106,6 +117,18 @@ private Q_SLOTS:
             << QList<QuakeEvent>{usgs(QStringLiteral("us1"), 0, 0.0, 150.0), emsc(QStringLiteral("e1"), 60, 0.0, 151.385),
                                  geofon(QStringLiteral("g1"), 30, 0.0, 150.69)}
             << QStringList{QStringLiteral("USGS:e1+g1+us1")};
+        QTest::newRow("a quarry blast is never one with a quake")
+            << QList<QuakeEvent>{ofKind(usgs(QStringLiteral("us1"), 0, 37.9, 112.5), "quarry blast"),
+                                 ofKind(emsc(QStringLiteral("e1"), 5, 37.9, 112.5), "ke")}
+            << QStringList{QStringLiteral("EMSC:e1"), QStringLiteral("USGS:us1")};
+        QTest::newRow("blasts by other words are one")
+            << QList<QuakeEvent>{ofKind(usgs(QStringLiteral("us1"), 0, 50.0, 20.0), "explosion"),
+                                 ofKind(emsc(QStringLiteral("e1"), 5, 50.0, 20.0), "km")}
+            << QStringList{QStringLiteral("EMSC:e1+us1")};
+        QTest::newRow("a suspected quake is a quake")
+            << QList<QuakeEvent>{ofKind(usgs(QStringLiteral("us1"), 0, 38.0, 22.0), "earthquake"),
+                                 ofKind(emsc(QStringLiteral("e1"), 5, 38.0, 22.0), "se")}
+            << QStringList{QStringLiteral("EMSC:e1+us1")};
         QTest::newRow("shared USGS id, changed preferred id")
             << QList<QuakeEvent>{usgs(QStringLiteral("ak1"), 0, 61.0, -150.0),
                                  usgs(QStringLiteral("us1"), 2, 61.05, -150.0, {QStringLiteral("ak1"), QStringLiteral("us1")})}
@@ -240,6 +263,104 @@ private Q_SLOTS:
         const QList<qint64> fresh = again.ingest({usgs(QStringLiteral("us3"), 20000, 0, 0)}).added;
         QCOMPARE(fresh.size(), 1);
         QVERIFY(!ids.contains(fresh.first())); // a new event never takes an old one's id
+    }
+
+    // CENC lists a quake as an automatic report, then as its formal one under another id, a little moved and
+    // revised: one quake. An aftershock's automatic report nearby stays a quake of its own.
+    void cencFormalReportsReplaceAutomaticOnes_data() {
+        QTest::addColumn<QList<QList<QuakeEvent>>>("answers");
+        QTest::addColumn<QStringList>("events");
+        const QuakeEvent au = cencReport(QStringLiteral("AU.20261020144123.7"), 0, 30.30, 102.90, 5.0);
+        const QuakeEvent cc = cencReport(QStringLiteral("CC.20261020145206.3"), 3, 30.35, 102.95, 5.2);
+        const QuakeEvent aftershock = cencReport(QStringLiteral("AU.20261020144301.1"), 60, 30.32, 102.93, 4.8);
+        const QuakeEvent api = cencReport(QStringLiteral("CC1760942483000"), 3, 30.35, 102.95, 5.2);
+        const QuakeEvent blast = ofKind(cencReport(QStringLiteral("CC.20261020150000.1"), 3, 30.35, 102.95, 3.0), "疑爆");
+        QTest::newRow("automatic, then formal") << QList<QList<QuakeEvent>>{{au}, {cc}}
+                                                << QStringList{QStringLiteral("CENC:CC.20261020145206.3")};
+        QTest::newRow("both in one answer, formal first") << QList<QList<QuakeEvent>>{{cc, au}}
+                                                          << QStringList{QStringLiteral("CENC:CC.20261020145206.3")};
+        QTest::newRow("the automatic row again after the formal one")
+            << QList<QList<QuakeEvent>>{{au}, {cc}, {cc, au}} << QStringList{QStringLiteral("CENC:CC.20261020145206.3")};
+        QTest::newRow("an aftershock's automatic report stays")
+            << QList<QList<QuakeEvent>>{{au, aftershock}, {cc, aftershock}}
+            << QStringList{QStringLiteral("CENC:AU.20261020144301.1"), QStringLiteral("CENC:CC.20261020145206.3")};
+        QTest::newRow("formal twice: two quakes") << QList<QList<QuakeEvent>>{{cc}, {cencReport(QStringLiteral("CC.2"), 60, 30.32, 102.93)}}
+                                                  << QStringList{QStringLiteral("CENC:CC.2"), QStringLiteral("CENC:CC.20261020145206.3")};
+        QTest::newRow("the catalogue API's id for data.json's quake")
+            << QList<QList<QuakeEvent>>{{cc}, {api}} << QStringList{QStringLiteral("CENC:CC1760942483000")};
+        QTest::newRow("a suspected explosion replaces no quake")
+            << QList<QList<QuakeEvent>>{{au}, {blast}}
+            << QStringList{QStringLiteral("CENC:AU.20261020144123.7"), QStringLiteral("CENC:CC.20261020150000.1")};
+    }
+    void cencFormalReportsReplaceAutomaticOnes() {
+        QFETCH(QList<QList<QuakeEvent>>, answers);
+        QFETCH(QStringList, events);
+        EventCatalogue catalogue{QString()};
+        QList<QuakeEvent> all;
+        CatalogueChanges last;
+        for (const QList<QuakeEvent>& answer : answers) {
+            last = catalogue.ingest(answer);
+            all += answer;
+        }
+        QCOMPARE(grouping(catalogue, all), events);
+        QCOMPARE(catalogue.eventCount(), events.size());
+        // The same answer once more changes nothing.
+        QVERIFY(catalogue.ingest(answers.last()).isEmpty());
+    }
+
+    void cencReplacementKeepsTheEventAndItsHistory() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("events.sqlite"));
+        const QuakeEvent au = cencReport(QStringLiteral("AU.20261020144123.7"), 0, 30.30, 102.90, 5.0);
+        const QuakeEvent cc = cencReport(QStringLiteral("CC.20261020145206.3"), 3, 30.35, 102.95, 5.2);
+        qint64 id = 0;
+        {
+            EventCatalogue catalogue(path);
+            id = catalogue.ingest({au}).added.first();
+            const CatalogueChanges changes = catalogue.ingest({cc});
+            QCOMPARE(changes.updated, QList<qint64>{id});
+            QVERIFY(changes.added.isEmpty());
+        }
+        EventCatalogue again(path);
+        QCOMPARE(again.eventOfReport(Source::Cenc, au.id), id);
+        QCOMPARE(again.eventOfReport(Source::Cenc, cc.id), id);
+        QCOMPARE(again.event(id)->preferred.status, QuakeStatus::Reviewed);
+        QCOMPARE(again.event(id)->preferred.magnitude, 5.2);
+        QCOMPARE(again.reportsOf(id).first().ids, (QStringList{cc.id, au.id})); // the alarm given for AU is found
+        QCOMPARE(again.historyOf(id).size(), 2);
+        QVERIFY(again.ingest({cc}).isEmpty());
+    }
+
+    // A catalogue written before kinds were kept: its reports are quakes, its new reports keep their kinds.
+    void aDatabaseWithoutKindsIsCarriedOver() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("events.sqlite"));
+        {
+            EventCatalogue catalogue(path);
+            catalogue.ingest({usgs(QStringLiteral("us1"), 0, 38.0, 22.0)});
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("second-schema"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (const char* statement : {"ALTER TABLE reports DROP COLUMN kind", "ALTER TABLE reports DROP COLUMN tsunami",
+                                          "ALTER TABLE history DROP COLUMN kind", "ALTER TABLE history DROP COLUMN tsunami",
+                                          "UPDATE meta SET value='2' WHERE key='schema'"})
+                QVERIFY2(q.prepare(QString::fromLatin1(statement)) && q.exec(), statement);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("second-schema"));
+        QStringList log;
+        EventCatalogue again(path, {}, [&log](const QString& line) { log << line; });
+        QVERIFY(again.isOpen());
+        QCOMPARE(log, QStringList());
+        QCOMPARE(again.eventCount(), 1);
+        QuakeEvent blast = ofKind(usgs(QStringLiteral("us2"), 9000, 10.0, 10.0), "quarry blast");
+        blast.tsunami = true;
+        const qint64 id = again.ingest({blast}).added.first();
+        EventCatalogue third(path);
+        QCOMPARE(third.reportsOf(id).first().kind, QStringLiteral("quarry blast"));
+        QVERIFY(third.event(id)->tsunami);
     }
 
     void aDatabaseOfTheFirstSchemaIsCarriedOver() {

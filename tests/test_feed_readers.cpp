@@ -1,11 +1,14 @@
 // The readers of today's sources: pure functions from an answer's bytes to events, checked with tables of
 // answers shaped as the services send them.
+#include "feeds/EventKind.h"
 #include "feeds/FeedReaders.h"
 #include "feeds/JsonTape.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QTest>
 #include <cstring>
 
@@ -26,6 +29,29 @@ QString describe(const QuakeEvent& e) {
         .arg(e.depthKm)
         .arg(e.hasMagnitude() ? QString::number(e.magnitude) : QStringLiteral("-"), e.magnitudeType, e.place,
              e.status == QuakeStatus::Unstated ? QStringLiteral("unstated") : statusName(e.status), e.updated.isValid() ? e.updated.toString(Qt::ISODateWithMs) : QStringLiteral("-"));
+}
+
+// What a whole real answer holds, in one line: how many of each kind, of each status, with a tsunami flag.
+QString tally(const ReadResult& result) {
+    QMap<QString, int> kinds, statuses;
+    int tsunami = 0;
+    for (const QuakeEvent& e : result.events) {
+        ++kinds[eventKindName(eventKindOf(e))];
+        ++statuses[e.status == QuakeStatus::Unstated ? QStringLiteral("unstated") : statusName(e.status)];
+        tsunami += e.tsunami ? 1 : 0;
+    }
+    QStringList parts;
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
+        parts << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+    for (auto it = statuses.cbegin(); it != statuses.cend(); ++it)
+        parts << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+    parts << QStringLiteral("tsunami %1").arg(tsunami) << QStringLiteral("skipped %1").arg(result.skipped);
+    return parts.join(QStringLiteral(", "));
+}
+
+QByteArray realFeed(const char* name) {
+    QFile file(QStringLiteral(VELMORA_REAL_FEEDS "/") + QLatin1StringView(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList described(const QList<QuakeEvent>& events) {
@@ -320,6 +346,148 @@ private Q_SLOTS:
         QVERIFY(result.ok());
         QCOMPARE(result.events.size(), 1);
         QCOMPARE(result.skipped, 2);
+    }
+
+    // Every real answer kept of the quake feeds, read whole: its count, its kinds (quarry blasts, explosions
+    // and volcanic eruptions are no earthquakes), its statuses as the source states them, its tsunami flags.
+    void readsTheServicesRealAnswers_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("reader");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("expected");
+        const int usgs = int(Reader::Usgs), emsc = int(Reader::Emsc), fdsn = int(Reader::Fdsn);
+        QTest::newRow("USGS 4.5 week 2018") << QByteArray("usgs/summary_4.5_week_2018-06-12.geojson") << usgs << 71
+            << QStringLiteral("地震 66, 火山活动 5, reviewed 71, tsunami 3, skipped 0");
+        QTest::newRow("USGS all week 2024") << QByteArray("usgs/summary_all_week_2024-05-04.geojson") << usgs << 2588
+            << QStringLiteral("地震 2548, 爆炸 14, 爆破 26, automatic 1008, reviewed 1580, tsunami 4, skipped 0");
+        QTest::newRow("USGS 2.5 week 2023") << QByteArray("usgs/summary_2.5_week_2023-07-03.geojson") << usgs << 300
+            << QStringLiteral("地震 300, automatic 32, reviewed 268, tsunami 3, skipped 0");
+        QTest::newRow("USGS all day 2014, upper-case statuses")
+            << QByteArray("usgs/summary_all_day_2014-04-14.geojson") << usgs << 146
+            << QStringLiteral("地震 145, 爆破 1, automatic 95, reviewed 51, tsunami 1, skipped 0");
+        QTest::newRow("USGS FDSN query 2025") << QByteArray("usgs/fdsn_query_2025-04-26.geojson") << usgs << 17
+            << QStringLiteral("地震 17, reviewed 17, tsunami 0, skipped 0");
+        QTest::newRow("EMSC FDSN JSON 2025") << QByteArray("emsc/fdsn_query_json_2025-04-26.json") << emsc << 430
+            << QStringLiteral("地震 428, 疑似地震 2, unstated 430, tsunami 0, skipped 0");
+        QTest::newRow("EMSC FDSN text 2019, spaces round the header's bars")
+            << QByteArray("emsc/fdsn_query_text_2019-11-14.txt") << fdsn << 6
+            << QStringLiteral("地震 6, unstated 6, tsunami 0, skipped 0");
+        QTest::newRow("GEOFON FDSN text 2026 with EventType") << QByteArray("geofon/fdsn_query_text_2026-10-06.txt")
+            << fdsn << 3 << QStringLiteral("地震 3, unstated 3, tsunami 0, skipped 0");
+    }
+    void readsTheServicesRealAnswers() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, reader);
+        QFETCH(int, count);
+        QFETCH(QString, expected);
+        const QByteArray body = realFeed(file.constData());
+        QVERIFY2(!body.isEmpty(), file.constData());
+        const ReadResult result = Reader(reader) == Reader::Usgs ? readUsgsGeoJson(body)
+                                  : Reader(reader) == Reader::Emsc ? readEmscJson(body)
+                                                                   : readFdsnText(body, file.startsWith("emsc") ? Source::Emsc : Source::Geofon);
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(result.events.size(), count);
+        QCOMPARE(tally(result), expected);
+    }
+
+    // Details the tallies do not show.
+    void realAnswersInDetail() {
+        // Kilauea's eruptions of 2018 in the feed Velmora polls: M5.2 to 5.4, no quakes.
+        const ReadResult week2018 = readUsgsGeoJson(realFeed("usgs/summary_4.5_week_2018-06-12.geojson"));
+        QList<double> volcanic;
+        for (const QuakeEvent& e : week2018.events)
+            if (eventKindOf(e) == EventKind::Volcanic) {
+                QCOMPARE(e.kind, QStringLiteral("volcanic eruption"));
+                volcanic << e.magnitude;
+            }
+        QCOMPARE(volcanic.size(), 5);
+        QVERIFY(*std::min_element(volcanic.begin(), volcanic.end()) >= 5.2);
+        // EMSC's evtype and its flynn_region; depth from the property, positive.
+        const ReadResult emsc = readEmscJson(realFeed("emsc/fdsn_query_json_2025-04-26.json"));
+        QCOMPARE(emsc.events.first().id, QStringLiteral("20250426_0000198"));
+        QCOMPARE(emsc.events.first().kind, QStringLiteral("ke"));
+        QCOMPARE(emsc.events.first().depthKm, 15.0);
+        QCOMPARE(emsc.events.first().place, QStringLiteral("CRETE, GREECE"));
+        // GEOFON's EventType column, its times without a zone read as UTC.
+        const ReadResult geofon = readFdsnText(realFeed("geofon/fdsn_query_text_2026-10-06.txt"));
+        QCOMPARE(geofon.events.first().kind, QStringLiteral("earthquake"));
+        QCOMPARE(geofon.events.first().time, QDateTime(QDate(2026, 10, 6), QTime(16, 53, 11, 970), Qt::UTC));
+        // EMSC's documentation example of a socket message has a comma after its last member, which no JSON
+        // reader takes; as the socket sends it (valid JSON), it is one known earthquake.
+        QByteArray message = realFeed("emsc/websocket_message_documentation_example.txt");
+        QVERIFY(!readEmscSocketMessage(message).error.isEmpty());
+        message.replace("\"20250305_0000090\",\n    }", "\"20250305_0000090\"\n    }");
+        const SocketMessage read = readEmscSocketMessage(message);
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        QCOMPARE(read.action, QStringLiteral("create"));
+        QCOMPARE(read.event.id, QStringLiteral("20250305_0000090"));
+        QCOMPARE(read.event.kind, QStringLiteral("ke"));
+    }
+
+    // The kind an agency's word means; what no table knows is "其他事件", never an earthquake.
+    void kindWords_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("quake");
+        const struct {
+            const char* word;
+            const char* kind;
+            bool quake;
+        } rows[] = {
+            {"", "地震", true}, {"earthquake", "地震", true}, {"Earthquake ", "地震", true}, {"ke", "地震", true},
+            {"se", "疑似地震", true}, {"quarry blast", "爆破", false}, {"quarry", "爆破", false},
+            {"quarry_blast", "爆破", false}, {"mining explosion", "爆破", false}, {"km", "爆破", false},
+            {"explosion", "爆炸", false}, {"chemical explosion", "爆炸", false}, {"kx", "爆炸", false},
+            {"nuclear explosion", "核爆炸", false}, {"kn", "核爆炸", false}, {"volcanic eruption", "火山活动", false},
+            {"ice quake", "冰震", false}, {"landslide", "滑坡", false}, {"ls", "滑坡", false},
+            {"rock burst", "岩爆", false}, {"kr", "岩爆", false}, {"sonic boom", "音爆", false},
+            {"other event", "其他事件", false}, {"uk", "其他事件", false}, {"meteor shower", "其他事件", false},
+            {"疑爆", "爆炸", false}, {"塌陷", "塌陷", false},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.word[0] ? r.word : "(none)")
+                << QString::fromUtf8(r.word) << QString::fromUtf8(r.kind) << r.quake;
+    }
+    void kindWords() {
+        QFETCH(QString, word);
+        QFETCH(QString, kind);
+        QFETCH(bool, quake);
+        QCOMPARE(eventKindName(eventKindOfWord(word)), kind);
+        QCOMPARE(isQuakeKind(eventKindOfWord(word)), quake);
+    }
+
+    // CENC's status follows its id; a suspected explosion is marked in its place text.
+    void cencStatusAndMarks() {
+        const ReadResult result = readCencJson(QByteArrayLiteral(
+            R"([{"id":"AU.20261020144123.7","time":"2026-10-20 14:41:10","latitude":35.1,"longitude":112.1,"depth":0,"magnitude":2.8,"location":"山西晋城市泽州县（疑爆）"},)"
+            R"({"id":"CC.20261020145206.3","time":"2026-10-20 14:41:12","latitude":25.1,"longitude":101.1,"depth":10,"magnitude":4.6,"location":"云南楚雄州双柏县"},)"
+            R"({"id":"CD.20261020150000.1","time":"2026-10-20 14:50:00","latitude":25.1,"longitude":101.1,"depth":10,"magnitude":3.1,"location":"云南楚雄州双柏县"},)"
+            R"({"id":"","time":"2026-10-20 14:50:00","latitude":25.1,"longitude":101.1},)"
+            R"({"id":"CC.x","time":"yesterday","latitude":25.1,"longitude":101.1}])"));
+        QVERIFY(result.ok());
+        QCOMPARE(result.events.size(), 3);
+        QCOMPARE(result.events[0].status, QuakeStatus::Automatic);
+        QCOMPARE(statusNameZh(result.events[0].status), QStringLiteral("自动测定"));
+        QCOMPARE(eventKindName(eventKindOf(result.events[0])), QStringLiteral("爆炸"));
+        QCOMPARE(result.events[1].status, QuakeStatus::Reviewed);
+        QCOMPARE(statusNameZh(result.events[2].status), QStringLiteral("正式测定"));
+        QVERIFY(isQuakeReport(result.events[1]));
+        QCOMPARE(statusNameZh(QuakeStatus::Unstated), QStringLiteral("—"));
+        QCOMPARE(result.skippedRecords.size(), 2);
+        QCOMPARE(result.skippedRecords[0].index, 3);
+        QCOMPARE(result.skippedRecords[0].reason, QStringLiteral("no id"));
+        QCOMPARE(result.skippedRecords[1].id, QStringLiteral("CC.x"));
+        QCOMPARE(result.skippedRecords[1].reason, QStringLiteral("no time"));
+    }
+
+    // EMSC's older answers count their features in "totalCount": one cut short is still refused.
+    void emscOlderCount() {
+        const QByteArray feature = R"({"type":"Feature","id":"e1","properties":{"unid":"e1","time":"2024-01-01T00:00:00Z","lat":1,"lon":2,"depth":5,"mag":3,"evtype":"ke"}})";
+        const ReadResult whole = readEmscJson(R"({"type":"FeatureCollection","metadata":{"totalCount":1},"features":[)" + feature + "]}");
+        QVERIFY2(whole.ok(), qPrintable(whole.error));
+        const ReadResult cut = readEmscJson(R"({"type":"FeatureCollection","metadata":{"totalCount":2},"features":[)" + feature + "]}");
+        QVERIFY(!cut.ok());
+        QVERIFY(cut.events.isEmpty());
     }
 
     void spaceWeatherSeries_data() { spaceWeatherRows(); }

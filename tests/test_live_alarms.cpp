@@ -76,6 +76,20 @@ private Q_SLOTS:
         LiveQuake deleted = luding;
         deleted.deleted = true;
         QTest::newRow("deleted") << deleted << int(AlarmMemory::New) << 0.0 << false << false << QString();
+        for (EventKind other : {EventKind::QuarryBlast, EventKind::Explosion, EventKind::NuclearExplosion,
+                                EventKind::Volcanic, EventKind::Landslide, EventKind::Other}) {
+            LiveQuake notAQuake = luding;
+            notAQuake.kind = other;
+            QTest::addRow("%s: never an alarm", qPrintable(eventKindName(other)))
+                << notAQuake << int(AlarmMemory::New) << 0.0 << false << false << QString();
+        }
+        LiveQuake suspected = luding;
+        suspected.kind = EventKind::SuspectedEarthquake;
+        QTest::newRow("a suspected earthquake alarms") << suspected << int(AlarmMemory::New) << 0.0 << false << false << words;
+        LiveQuake tsunami = luding;
+        tsunami.tsunami = true;
+        QTest::newRow("tsunami flag: the advice said")
+            << tsunami << int(AlarmMemory::New) << 0.0 << false << false << words + QStringLiteral(" 海域较大地震，请关注官方海啸信息");
         QTest::newRow("no magnitude yet") << quakeAt(std::nan(""), 29.59, 102.08, 0) << int(AlarmMemory::New) << 0.0
                                           << false << false << QString();
     }

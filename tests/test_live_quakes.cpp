@@ -35,6 +35,7 @@ struct Report {
     double latitude;
     double longitude;
     int minutesAgo;
+    QString kind = QStringLiteral("earthquake"); // USGS's type
 };
 
 QByteArray usgsFeed(const QList<Report>& reports) {
@@ -42,13 +43,14 @@ QByteArray usgsFeed(const QList<Report>& reports) {
     for (const Report& r : reports) {
         const qint64 time = QDateTime::currentDateTimeUtc().addSecs(-60 * r.minutesAgo).toMSecsSinceEpoch() / 60'000 * 60'000;
         features += (features.isEmpty() ? "" : ",")
-                    + QStringLiteral(R"({"type":"Feature","properties":{"mag":%1,"place":"somewhere","time":%2,"updated":%3,"status":"reviewed","ids":",%4,","magType":"mww"},"geometry":{"type":"Point","coordinates":[%5,%6,16]},"id":"%4"})")
+                    + QStringLiteral(R"({"type":"Feature","properties":{"mag":%1,"place":"somewhere","time":%2,"updated":%3,"status":"reviewed","ids":",%4,","magType":"mww","type":"%7"},"geometry":{"type":"Point","coordinates":[%5,%6,16]},"id":"%4"})")
                           .arg(r.magnitude)
                           .arg(time)
                           .arg(time + qint64(r.magnitude * 1000))
                           .arg(r.id)
                           .arg(r.longitude)
                           .arg(r.latitude)
+                          .arg(r.kind)
                           .toUtf8();
     }
     return R"({"type":"FeatureCollection","metadata":{"count":)" + QByteArray::number(reports.size()) + R"(},"features":[)"
@@ -163,6 +165,34 @@ private Q_SLOTS:
         f.waitForUsgs(3);
         QCOMPARE(f.alarms(), QStringList());
         QCOMPARE(f.gui.find<QTableView>(QStringLiteral("LiveQuakeList"))->model()->rowCount(), 2);
+    }
+
+    // A blast is listed by its kind and never alarms; a quake of the same size in China does. CENC's automatic
+    // report and the formal one that replaces it are one quake, one row and one alarm.
+    void blastsStayQuietAndCencFormalReportsReplaceAutomaticOnes() {
+        LiveFixture f;
+        f.startWindow();
+        f.waitForUsgs();
+        f.setUsgs({{QStringLiteral("us1"), 4.8, 37.87, 112.55, 3, QStringLiteral("quarry blast")},
+                   {QStringLiteral("us2"), 4.6, 25.04, 101.55, 2}});
+        auto* list = f.gui.find<QTableView>(QStringLiteral("LiveQuakeList"));
+        QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(), 2, 20'000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.alarms().size(), 1, 20'000);
+        QVERIFY2(f.alarms().first().startsWith(QStringLiteral("M4.6 中国云南省")), qPrintable(f.alarms().first()));
+        QVERIFY2(list->model()->index(1, 2).data().toString().endsWith(QStringLiteral("（爆破）")),
+                 qPrintable(list->model()->index(1, 2).data().toString()));
+        f.waitForUsgs();
+        QCOMPARE(f.alarms().size(), 1);
+
+        f.setCenc({{QStringLiteral("AU.20261217120101.1"), 5.0, 30.3, 102.9, 1}});
+        QTRY_COMPARE_WITH_TIMEOUT(f.alarms().size(), 2, 20'000);
+        QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(), 3, 20'000);
+        // The formal report, a little moved and its magnitude revised; the automatic row leaves the list.
+        f.setCenc({{QStringLiteral("CC.20261217121206.3"), 5.2, 30.35, 102.95, 1}});
+        QTRY_VERIFY_WITH_TIMEOUT(list->model()->index(0, 1).data().toString().startsWith(QStringLiteral("5.2")), 20'000);
+        f.waitForUsgs();
+        QCOMPARE(list->model()->rowCount(), 3);
+        QCOMPARE(f.alarms().size(), 2);
     }
 
     void homeDistanceDecidesSmallQuakes() {
