@@ -495,7 +495,8 @@ private Q_SLOTS:
         QFETCH(int, series);
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
-        const SpaceWeatherResult result = readSpaceWeather(body, SpaceWeatherSeries(series));
+        const SpaceWeatherResult result =
+            readSpaceWeather(body, SpaceWeatherSeries(series), QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC));
         if (expected.startsWith(QLatin1StringView("error:"))) {
             QVERIFY2(result.error.contains(expected.mid(6)), qPrintable(result.error));
             QVERIFY(result.points.isEmpty());

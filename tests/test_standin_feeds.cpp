@@ -113,11 +113,14 @@ private Q_SLOTS:
             const SpaceWeatherSeries series = format == Format::Dst        ? SpaceWeatherSeries::Dst
                                               : format == Format::Sunspots ? SpaceWeatherSeries::SunspotNumber
                                                                            : SpaceWeatherSeries::F107Flux;
-            const SpaceWeatherResult read = readSpaceWeather(answer.body, series);
+            const SpaceWeatherResult read = readSpaceWeather(answer.body, series, now);
             QVERIFY2(read.ok(), qPrintable(read.error));
             QVERIFY(read.points.size() >= 30);
             QVERIFY(read.points.last().time <= now);
             QVERIFY(read.points.last().time.secsTo(now) < 2 * 86400);
+            // SWPC's three readings a day: the chart takes the Noon one.
+            if (format == Format::F107)
+                QVERIFY(read.skippedRows.size() >= 2 * (read.points.size() - 1));
             return;
         }
         const ReadResult read = readEvents(format, answer.body);

@@ -275,7 +275,8 @@ private Q_SLOTS:
         const QString lastSeries = QStringLiteral("/json/f107_cm_flux.json");
         QTRY_VERIFY_WITH_TIMEOUT(sim->requestCount(lastSeries) >= 1, hang);
         for (const auto& chart : charts) {
-            const QList<SpaceWeatherPoint> points = readSpaceWeather(chart.body, chart.series).points;
+            const QList<SpaceWeatherPoint> points =
+                readSpaceWeather(chart.body, chart.series, Clock::now().toUTC()).points;
             QVERIFY(!points.isEmpty());
             const QByteArray expected = drawSpaceWeatherChart(chart.series, points, points.last().time);
             auto* button = gui->find<QPushButton>(QString::fromLatin1(chart.button));

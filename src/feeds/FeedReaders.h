@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feeds/QuakeEvent.h"
+#include "feeds/SpaceWeatherReader.h"
 
 #include <QByteArray>
 #include <QList>
@@ -47,24 +48,6 @@ struct SocketMessage {
     QString error; // empty when read
 };
 SocketMessage readEmscSocketMessage(const QByteArray& message);
-
-// NOAA SWPC series for the charts.
-enum class SpaceWeatherSeries {
-    Dst,           // /json/geospace/geospace_dst_7_day.json: time_tag, dst (nT)
-    SunspotNumber, // /json/solar-cycle/swpc_observed_ssn.json: Obsdate, swpc_ssn
-    F107Flux,      // /json/f107_cm_flux.json: time_tag, flux (sfu)
-};
-struct SpaceWeatherPoint {
-    QDateTime time; // UTC
-    double value = 0;
-    friend bool operator==(const SpaceWeatherPoint&, const SpaceWeatherPoint&) = default;
-};
-struct SpaceWeatherResult {
-    QList<SpaceWeatherPoint> points; // in time order
-    QString error;
-    bool ok() const { return error.isEmpty(); }
-};
-SpaceWeatherResult readSpaceWeather(const QByteArray& body, SpaceWeatherSeries series);
 
 // Times as the feeds write them.
 QDateTime utcFromMilliseconds(qint64 ms);

@@ -221,7 +221,7 @@ struct FeedsController::Impl {
             return fail(QStringLiteral("HTTP %1").arg(result.status), 0);
         const QByteArray body = result.status == 204 ? QByteArray() : result.body;
         if (!r.read) {
-            const SpaceWeatherResult series = readSpaceWeather(body, r.series);
+            const SpaceWeatherResult series = readSpaceWeather(body, r.series, now);
             if (!series.ok())
                 return fail(series.error, 0);
             spaceWeather[int(r.series)] = series.points;

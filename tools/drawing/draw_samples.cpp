@@ -1,6 +1,8 @@
 // Writes sample pictures and the quick-report page of the drawing library into a folder, for a look by eye:
-// the three station maps, the three space-weather charts and the page, from made-up events and series.
-// Usage: velmora_draw_samples OUTPUT_FOLDER [DATA_FOLDER]
+// the three station maps, the three space-weather charts and the page, from made-up events and series; with
+// REAL_FEEDS_FOLDER also the three charts from the services' real answers (real_*.png), read as the program
+// reads them.
+// Usage: velmora_draw_samples OUTPUT_FOLDER [DATA_FOLDER [REAL_FEEDS_FOLDER]]
 #include "drawing/QuakeMap.h"
 #include "drawing/QuickReportPage.h"
 #include "drawing/SpaceWeatherCharts.h"
@@ -60,12 +62,39 @@ bool write(const QString& path, const QByteArray& bytes) {
     return true;
 }
 
+// Each chart as the program draws it: up to the newest point of its series.
+bool drawRealCharts(const QDir& real, const QDir& out) {
+    const struct {
+        SpaceWeatherSeries series;
+        const char* answer;
+        const char* chart;
+    } charts[] = {
+        {SpaceWeatherSeries::Dst, "swpc/products_kyoto-dst_2026-10-15.json", "real_DiCi.png"},
+        {SpaceWeatherSeries::SunspotNumber, "swpc/swpc_observed_ssn_2024-02-04.json", "real_HeiZi.png"},
+        {SpaceWeatherSeries::F107Flux, "swpc/f107_cm_flux_2026-08-09.json", "real_FuShe.png"},
+    };
+    for (const auto& c : charts) {
+        QFile file(real.filePath(QString::fromLatin1(c.answer)));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const SpaceWeatherResult read = file.open(QIODevice::ReadOnly) ? readSpaceWeather(file.readAll(), c.series, now)
+                                                                       : SpaceWeatherResult{{}, file.errorString(), {}};
+        if (!read.ok() || read.points.isEmpty()) {
+            std::fprintf(stderr, "%s: %s\n", c.answer, qPrintable(read.error));
+            return false;
+        }
+        if (!write(out.filePath(QString::fromLatin1(c.chart)),
+                   drawSpaceWeatherChart(c.series, read.points, read.points.last().time)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: velmora_draw_samples OUTPUT_FOLDER [DATA_FOLDER]\n");
+        std::fprintf(stderr, "usage: velmora_draw_samples OUTPUT_FOLDER [DATA_FOLDER [REAL_FEEDS_FOLDER]]\n");
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
@@ -111,5 +140,7 @@ int main(int argc, char** argv) {
         reports << q;
     }
     ok = ok && write(out.filePath(QStringLiteral("temp.htm")), buildQuickReportPage(reports, now));
+    if (argc > 3)
+        ok = ok && drawRealCharts(QDir(QString::fromLocal8Bit(argv[3])), out);
     return ok ? 0 : 1;
 }

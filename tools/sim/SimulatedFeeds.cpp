@@ -294,17 +294,46 @@ QByteArray SimulatedFeeds::sunspotJson() const {
     return sunspots;
 }
 
+// SWPC's three readings a day at 2800 MHz, newest first as SWPC lists them: Morning (17:00 UTC), Noon (20:00,
+// the daily value, with its 90-day mean) and Afternoon (22:00), each once its hour has passed. Now and then a
+// flare lifts a Morning reading far above the day's Noon one, as on 2026-07-30 (211 against 152).
 QByteArray SimulatedFeeds::f107Json() const {
+    const auto noonFlux = [](qint64 day) {
+        return double(std::round(150 + 30 * std::sin(day / 13.0 + 1) + 8 * std::sin(day / 2.9)));
+    };
+    const struct {
+        const char* schedule;
+        int hour;
+    } readings[] = {{"Afternoon", 22}, {"Noon", 20}, {"Morning", 17}};
+    const auto tag = [](qint64 secs) {
+        return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toString(Qt::ISODate).chopped(1);
+    };
+    const qint64 now = lastChange.toSecsSinceEpoch();
+    const qint64 today = now / 86400;
     QJsonArray list;
-    // Measured at 20:00 UTC each day: today's once that hour has passed.
-    const qint64 last = (lastChange.toSecsSinceEpoch() - 20 * 3600) / 86400;
-    for (qint64 d = last - 89; d <= last; ++d)
-        list.append(QJsonObject{
-            {QStringLiteral("time_tag"),
-             QDateTime::fromSecsSinceEpoch(d * 86400 + 20 * 3600, Qt::UTC).toString(Qt::ISODate).chopped(1)},
-            {QStringLiteral("frequency"), 2800},
-            {QStringLiteral("flux"), int(std::round(150 + 30 * std::sin(d / 13.0 + 1) + 8 * std::sin(d / 2.9)))},
-            {QStringLiteral("reporting_schedule"), QStringLiteral("Afternoon")}});
+    for (qint64 d = today; d > today - 90; --d) {
+        for (const auto& reading : readings) {
+            const qint64 at = d * 86400 + reading.hour * 3600;
+            if (at > now)
+                continue;
+            const bool noon = reading.hour == 20;
+            double flux = noonFlux(d);
+            if (!noon)
+                flux += d % 11 == 0 && reading.hour == 17 ? 60 : double((d + reading.hour) % 5 - 2);
+            double mean = 0;
+            for (qint64 back = d - 89; noon && back <= d; ++back)
+                mean += noonFlux(back) / 90;
+            list.append(QJsonObject{
+                {QStringLiteral("time_tag"), tag(at)},
+                {QStringLiteral("frequency"), 2800},
+                {QStringLiteral("flux"), flux},
+                {QStringLiteral("reporting_schedule"), QString::fromLatin1(reading.schedule)},
+                {QStringLiteral("avg_begin_date"), noon ? QJsonValue(tag(at - 89 * 86400)) : QJsonValue()},
+                {QStringLiteral("ninety_day_mean"), noon ? QJsonValue(std::round(mean)) : QJsonValue()},
+                {QStringLiteral("rec_count"), noon ? QJsonValue(90) : QJsonValue()},
+            });
+        }
+    }
     return compact(list);
 }
 
