@@ -83,6 +83,8 @@ QVariant LiveQuakeModel::data(const QModelIndex& index, int role) const {
                                                                     : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
     if (role == Qt::UserRole)
         return q.id;
+    if (role == Qt::ToolTipRole && index.column() == Place)
+        return data(index, Qt::DisplayRole); // the tsunami advice may not fit the column
     if (role == Qt::ForegroundRole && !q.isQuake())
         return QColor(Qt::darkGray); // listed, never alarmed: a blast, a volcanic event…
     if (role != Qt::DisplayRole)

@@ -253,8 +253,7 @@ void LiveQuakeTab::showDetails() {
     // No bold: the window uses one face, and its bold is another font file.
     QString html = QStringLiteral("<p style='color:#1f3f6f'>%1</p><table cellspacing='0' cellpadding='3' border='1' "
                                   "style='border-collapse:collapse'><tr style='background:#e4ecf6'><td>机构</td>"
-                                  "<td>类型</td><td>测定</td><td>时间</td><td>震级</td><td>深度(km)</td><td>地点</td>"
-                                  "<td>最后更新</td><td>链接</td></tr>")
+                                  "<td>时间</td><td>震级</td><td>深度(km)</td><td>地点</td><td>最后更新</td><td>链接</td></tr>")
                        .arg((quake->isQuake() ? quakeInWords(*quake, live->home())
                                               : eventKindName(quake->kind) + QStringLiteral("，不是地震：")
                                                     + quakeInWords(*quake, live->home()))
@@ -270,11 +269,14 @@ void LiveQuakeTab::showDetails() {
     for (const QuakeEvent& r : live->reportsOf(selectedId)) {
         const QString magnitude = r.hasMagnitude() ? QString::number(r.magnitude, 'f', 1) + u' ' + r.magnitudeType
                                                    : QStringLiteral("—");
-        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td><td>%7</td>"
-                               "<td>%8</td><td><a href='%9'>事件页面</a></td></tr>")
-                    .arg(sourceName(r.source), eventKindName(eventKindOf(r)), statusNameZh(r.status),
-                         localText(r.time), magnitude.toHtmlEscaped(), QString::number(r.depthKm, 'f', 0),
-                         r.place.toHtmlEscaped(), localText(r.updated), eventPageUrl(r).toHtmlEscaped());
+        // Under the agency: what it says happened (when no quake) and how it determined it.
+        const EventKind kind = eventKindOf(r);
+        const QString said = (isQuakeKind(kind) ? QString() : eventKindName(kind) + QStringLiteral(" · ")) + statusNameZh(r.status);
+        html += QStringLiteral("<tr><td>%1<br><span style='color:gray'>%2</span></td><td>%3</td><td>%4</td><td>%5</td>"
+                               "<td>%6</td><td>%7</td><td><a href='%8'>事件页面</a></td></tr>")
+                    .arg(sourceName(r.source), said, localText(r.time), magnitude.toHtmlEscaped(),
+                         QString::number(r.depthKm, 'f', 0), r.place.toHtmlEscaped(), localText(r.updated),
+                         eventPageUrl(r).toHtmlEscaped());
     }
     details->setHtml(html + QStringLiteral("</table>"));
 }

@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <cstdio>
 #include <memory>
@@ -158,6 +159,22 @@ void shootTodaysSources(const Camera& camera, test::GuiFixture& gui) {
             gui.find<QListWidget>(QStringLiteral("ListBox_ImagesList"))->setCurrentRow(1);
         }
         camera.shoot(QStringLiteral("sources_") + pages->currentWidget()->objectName());
+    }
+    // The live tab with what is no quake selected, and a quake with USGS's tsunami flag.
+    gui.showPage(QStringLiteral("TabSheetLive"));
+    auto* list = gui.find<QTableView>(QStringLiteral("LiveQuakeList"));
+    for (const auto& [mark, name] : {std::pair{QStringLiteral("（爆破）"), "sources_live_blast"},
+                                     std::pair{QStringLiteral("海啸"), "sources_live_tsunami"}}) {
+        while (list->model()->canFetchMore({}))
+            list->model()->fetchMore({});
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            if (list->model()->index(row, 2).data().toString().contains(mark)) {
+                list->selectRow(row);
+                list->scrollTo(list->model()->index(row, 0));
+                settle(500);
+                camera.shoot(QString::fromLatin1(name));
+                break;
+            }
     }
     gui.showPage(QStringLiteral("TabSheet8"));
     for (const char* button : {"Button7", "Button8", "Button9"}) {

@@ -103,7 +103,7 @@ SimulatedFeeds::Change SimulatedFeeds::advance(int version, const QDateTime& now
             q.revised = now.toUTC();
             change.revised = q.number;
         }
-        if (q.number == version - 2 && q.usgsOnly())
+        if (q.number == version - 2 && q.usgsOnly() && !q.blast())
             q.deleted = now.toUTC();
     }
     return change;

@@ -31,8 +31,8 @@ public:
         bool inChina() const { return number % 5 == 3; }
         bool byCenc() const { return !usgsOnly() && (inChina() || magnitude >= 4.5); }
         int region() const { return number % 5; }
-        // Every other quake USGS alone reports is a quarry blast, as its feeds list them; a large one off
-        // Tonga or Japan carries USGS's tsunami flag.
+        // Every other quake USGS alone reports is a quarry blast, as its feeds list them (and, unlike the
+        // others, never deleted); a large one off Tonga or Japan carries USGS's tsunami flag.
         bool blast() const { return number % 10 == 0; }
         bool tsunami() const { return !blast() && (region() == 0 || region() == 2) && magnitude >= 6.0; }
     };
