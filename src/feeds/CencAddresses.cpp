@@ -1,5 +1,7 @@
 #include "feeds/CencAddresses.h"
 
+#include "base/HostSettings.h"
+
 namespace velmora {
 
 namespace {
@@ -13,6 +15,10 @@ QString cencCatalogueQuery(const QDateTime& now) {
     return QString::fromLatin1(cencCataloguePath)
            + QStringLiteral("?orderBy=id&isAsc=false&startMg=0&endMg=10&startTime=%1&endTime=%2&locationRange=2")
                  .arg(beijingText(now.addDays(-cencDays)), beijingText(now));
+}
+
+QString cencCatalogueUrl(const QDateTime& now) {
+    return feedUrl(Feed::Cenc, cencCatalogueQuery(now));
 }
 
 ReadResult readCencLegacyWeek(const QByteArray& body, const QDateTime& now) {

@@ -15,6 +15,7 @@ inline constexpr int cencDays = 7; // what the quick reports show
 
 // The API's query for the 7 days up to `now`, in Beijing time as it takes them ("2026-03-24+12:37:50").
 QString cencCatalogueQuery(const QDateTime& now);
+QString cencCatalogueUrl(const QDateTime& now); // on CencFeed
 // data.json holds the whole year: its reports of the 7 days up to `now`.
 ReadResult readCencLegacyWeek(const QByteArray& body, const QDateTime& now);
 

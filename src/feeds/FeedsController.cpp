@@ -217,6 +217,7 @@ struct FeedsController::Impl {
         const bool switched = !h.readingFrom.isEmpty();
         p.onFallback = fallback;
         h.readingFrom = fallback ? p.fallbackName : p.name;
+        h.readingOlderSite = fallback;
         if (fallback)
             Q_EMIT q->logLine(QStringLiteral("%1: %2; reading %3 (%4) instead")
                                   .arg(feedKey(p.feed), why, legacyFeedKey(p.feed), p.fallback.first().path));
