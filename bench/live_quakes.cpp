@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     // The sources point at a closed port: the catalogue opens, nothing is read.
     for (Feed f : {Feed::Usgs, Feed::Emsc, Feed::Cenc, Feed::Geofon, Feed::SpaceWeather})
         HostSettings::setFeed(f, QStringLiteral("http://127.0.0.1:9"));
+    HostSettings::setLegacyFeed(Feed::Cenc, QStringLiteral("http://127.0.0.1:9"));
     FeedsController::Options options;
     options.inMemoryCatalogue = true;
     options.startDelayMs = 0;

@@ -14,7 +14,7 @@ cp build/bench/velmora_startup_probe build/bench/bare_window_probe build/bench/v
     build/bench/velmora_first_page_probe build/bench/bare_webview_probe build/libvelmora_*.so "$work/program/"
 cp -r build/Sound "$work/program/"
 # Today's sources begin a few seconds after shown: a probe that runs that long reaches only the loopback.
-for key in UsgsFeed EmscFeed CencFeed GeofonFeed SpaceWeatherFeed; do
+for key in UsgsFeed EmscFeed CencFeed CencLegacyFeed GeofonFeed SpaceWeatherFeed; do
     echo "$key=http://127.0.0.1:9"
 done >"$work/program/hosts.ini"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Try Velmora without internet: installs and builds as run.sh does, starts the local stand-in for the remote
-# services (tools/sim) with a hosts.ini beside the program that points Velmora at it, and starts Velmora.
+# services (tools/sim) with a hosts.ini beside the program that points Velmora at it (CENC at both of its
+# sites, so that its catalogue API answers), and starts Velmora.
 # The stand-in's maps, quick-report list and feeds change every 30 seconds; tick "开启监控" on a station tab
 # and watch the log tab. While Velmora runs, the stand-in reads this terminal: type a command such as
 # "fault /seismon/ 404" and Enter to make a service fail, "clear" to mend them all (README: Trying Velmora

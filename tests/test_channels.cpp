@@ -7,6 +7,7 @@
 #include "base/Files.h"
 #include "base/Gbk.h"
 #include "base/Paths.h"
+#include "feeds/CencAddresses.h"
 #include "quickreport/ChinaMapPage.h"
 #include "quickreport/QuickReportChannel.h"
 #include "reference/ChartCache.h"
@@ -313,7 +314,8 @@ private Q_SLOTS:
             HostSettings::setSource(tab, ContentSource::Feed);
         HostSettings::setFeed(Feed::Cenc, QStringLiteral("http://") + server->hostPort());
         HostSettings::setFeed(Feed::SpaceWeather, QStringLiteral("http://") + server->hostPort());
-        server->setRoute(QStringLiteral("/data/data.json"), answer("[]"));
+        const QString cencApi = QString::fromLatin1(cencCataloguePath); // the probe: the site read now
+        server->setRoute(cencApi, answer(R"({"message":"","code":0,"data":[]})"));
         server->setRoute(QStringLiteral("/json/solar-cycle/swpc_observed_ssn.json"), answer("[]"));
 
         QuickReportChannel reports;
@@ -353,7 +355,7 @@ private Q_SLOTS:
         QCOMPARE(cachedChart(FileNames::HeiZiChart).width(), 31);
         QCOMPARE(server->requestCount(QStringLiteral("/ssn.jsp")), 0);
 
-        server->setRoute(QStringLiteral("/data/data.json"), answer("", 503));
+        server->setRoute(cencApi, answer("", 503));
         QSignalSpy balloons(&reports, &Channel::busyBalloonRequested);
         reports.refresh();
         waitIdle(reports);

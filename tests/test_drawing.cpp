@@ -312,7 +312,7 @@ private Q_SLOTS:
         QTest::newRow("else EMSC") << QList<Source>{Source::Geofon, Source::Emsc}
                                    << "https://www.seismicportal.eu/eventdetails.html?unid=em-1";
         QTest::newRow("else the centre") << QList<Source>{Source::Geofon}
-                                         << "https://news.ceic.ac.cn/CC20260320063000.html";
+                                         << "https://www.cenc.ac.cn/"; // its 2026 site
     }
     void quickReportLinks() {
         QFETCH(QList<Source>, others);
@@ -345,7 +345,8 @@ private Q_SLOTS:
         QVERIFY(newest > 0 && older > newest);
         QVERIFY(page.contains(QStringLiteral("印尼爪哇岛&lt;南部&gt;")));
         QVERIFY(page.contains(QStringLiteral("eventpage/us7000abcd")));
-        QVERIFY(page.contains(QStringLiteral("news.ceic.ac.cn/CC1.html")));
+        QVERIFY(page.contains(QStringLiteral("href=\"https://www.cenc.ac.cn/ ")));
+        QVERIFY(!page.contains(QStringLiteral("ceic.ac.cn")));
         QVERIFY(page.contains(QStringLiteral("white-space:nowrap")));
         QVERIFY(page.contains(QStringLiteral("width:100%")));
         QCOMPARE(buildQuickReportPage(quakes, now), bytes);

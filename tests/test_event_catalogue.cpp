@@ -288,6 +288,12 @@ private Q_SLOTS:
                                                   << QStringList{QStringLiteral("CENC:CC.2"), QStringLiteral("CENC:CC.20261020145206.3")};
         QTest::newRow("the catalogue API's id for data.json's quake")
             << QList<QList<QuakeEvent>>{{cc}, {api}} << QStringList{QStringLiteral("CENC:CC1760942483000")};
+        QTest::newRow("data.json's id for the catalogue API's quake")
+            << QList<QList<QuakeEvent>>{{api}, {cencReport(QStringLiteral("CC20261020144126"), 3, 30.35, 102.95, 5.2)}}
+            << QStringList{QStringLiteral("CENC:CC20261020144126")};
+        QTest::newRow("two formal reports of the catalogue API: two quakes")
+            << QList<QList<QuakeEvent>>{{api}, {cencReport(QStringLiteral("CC1760942485000"), 5, 30.35, 102.95, 4.0)}}
+            << QStringList{QStringLiteral("CENC:CC1760942483000"), QStringLiteral("CENC:CC1760942485000")};
         QTest::newRow("a suspected explosion replaces no quake")
             << QList<QList<QuakeEvent>>{{au}, {blast}}
             << QStringList{QStringLiteral("CENC:AU.20261020144123.7"), QStringLiteral("CENC:CC.20261020150000.1")};

@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "base/HostSettings.h"
 #include "base/HttpTransfer.h"
+#include "feeds/CencAddresses.h"
 #include "feeds/FeedsController.h"
 #include "feeds/PlaceNames.h"
 #include "support/BaseSeams.h"
@@ -136,6 +137,7 @@ private Q_SLOTS:
         const QString origin = QStringLiteral("http://") + server.hostPort();
         for (Feed f : {Feed::Usgs, Feed::Cenc, Feed::Geofon, Feed::SpaceWeather})
             HostSettings::setFeed(f, origin);
+        HostSettings::setLegacyFeed(Feed::Cenc, origin);
         HostSettings::setFeed(Feed::Emsc, QStringLiteral("http://127.0.0.1:%1").arg(sockets.serverPort()));
         const QString day = QStringLiteral("/earthquakes/feed/v1.0/summary/2.5_day.geojson");
         Response usgs;
@@ -148,7 +150,8 @@ private Q_SLOTS:
         Response cenc;
         cenc.status = 429;
         cenc.headers = {{"Retry-After", "900"}};
-        server.setRoute(QStringLiteral("/data/data.json"), cenc);
+        server.setRoute(QString::fromLatin1(cencCataloguePath), cenc); // both of its sites
+        server.setRoute(QString::fromLatin1(cencLegacyPath), cenc);
         Response geofon;
         geofon.body = "<html>not here</html>";
         server.setRoute(QStringLiteral("/fdsnws/event/1/query"), geofon);
@@ -228,14 +231,15 @@ private Q_SLOTS:
         HostSettings::setFeed(Feed::Cenc, origin);
         for (Feed f : {Feed::Emsc, Feed::Geofon, Feed::SpaceWeather})
             HostSettings::setFeed(f, QStringLiteral("http://") + nothing.hostPort());
+        HostSettings::setLegacyFeed(Feed::Cenc, QStringLiteral("http://") + nothing.hostPort());
         const QString day = QStringLiteral("/earthquakes/feed/v1.0/summary/2.5_day.geojson");
-        const QString cencPath = QStringLiteral("/data/data.json");
+        const QString cencPath = QString::fromLatin1(cencCataloguePath);
         Response usgs;
         usgs.body = usgsDay;
         server.setRoute(day, usgs);
         server.setRoute(QStringLiteral("/earthquakes/feed/v1.0/summary/4.5_week.geojson"), usgs);
         Response cenc;
-        cenc.body = "[]";
+        cenc.body = R"({"message":"","code":0,"data":[]})";
         server.setRoute(cencPath, cenc);
 
         FeedsController::Options options;

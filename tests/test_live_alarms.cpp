@@ -142,10 +142,11 @@ private Q_SLOTS:
                               << QStringLiteral("https://www.seismicportal.eu/eventdetails.html?unid=20261012_0000363");
         QTest::newRow("GEOFON") << int(Source::Geofon) << QStringLiteral("gfz2026qrfy")
                                 << QStringLiteral("https://geofon.gfz.de/eqinfo/event.php?id=gfz2026qrfy");
-        QTest::newRow("CENC") << int(Source::Cenc) << QStringLiteral("CC20191212100824")
-                              << QStringLiteral("https://news.ceic.ac.cn/CC20191212100824.html");
-        QTest::newRow("CENC, another id") << int(Source::Cenc) << QStringLiteral("CD20191212084919.00")
-                                          << QStringLiteral("https://news.ceic.ac.cn/");
+        // CENC's 2026 site: its front page, which lists the quick reports, for every report.
+        QTest::newRow("CENC") << int(Source::Cenc) << QStringLiteral("CC1774327070000")
+                              << QStringLiteral("https://www.cenc.ac.cn/");
+        QTest::newRow("CENC, an id of data.json") << int(Source::Cenc) << QStringLiteral("CC20191212100824")
+                                                  << QStringLiteral("https://www.cenc.ac.cn/");
     }
     void eventPages() {
         QFETCH(int, source);

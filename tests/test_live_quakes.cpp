@@ -81,6 +81,7 @@ public:
         const QString origin = QStringLiteral("http://") + server.hostPort();
         for (Feed f : {Feed::Usgs, Feed::Emsc, Feed::Cenc, Feed::Geofon, Feed::SpaceWeather})
             HostSettings::setFeed(f, origin);
+        HostSettings::setLegacyFeed(Feed::Cenc, origin); // CENC from data.json: its 2026 API is not served here
         setUsgs({});
         setCenc({});
         Response empty;

@@ -263,28 +263,37 @@ private Q_SLOTS:
         HostSettings::resetToDefaults();
         const QStringList keys = HostSettings::feedKeys();
         QCOMPARE(keys, (QStringList{QStringLiteral("UsgsFeed"), QStringLiteral("EmscFeed"), QStringLiteral("CencFeed"),
-                                    QStringLiteral("GeofonFeed"), QStringLiteral("SpaceWeatherFeed")}));
+                                    QStringLiteral("CencLegacyFeed"), QStringLiteral("GeofonFeed"), QStringLiteral("SpaceWeatherFeed")}));
         for (const QString& key : keys)
             QVERIFY2(HostSettings::isValidOrigin(HostSettings::value(key)), qPrintable(key));
         QCOMPARE(feedUrl(Feed::Usgs, u"/earthquakes/feed/v1.0/summary/2.5_day.geojson"),
                  QStringLiteral("https://earthquake.usgs.gov/earthquakes/feed/v1.0/summary/2.5_day.geojson"));
         QCOMPARE(feedSocketUrl(Feed::Emsc, u"/standing_order/websocket"),
                  QStringLiteral("wss://www.seismicportal.eu/standing_order/websocket"));
+        // CENC's 2026 site, and its old one for data.json; no other feed has an old site.
+        QCOMPARE(feedOrigin(Feed::Cenc), QStringLiteral("https://www.cenc.ac.cn"));
+        QCOMPARE(legacyFeedUrl(Feed::Cenc, u"/data/data.json"), QStringLiteral("https://www.ceic.ac.cn/data/data.json"));
+        QCOMPARE(legacyFeedKey(Feed::Usgs), QString());
+        QCOMPARE(legacyFeedUrl(Feed::Usgs, u"/x"), QString());
 
         const QStringList warnings = HostSettings::applyIni(QStringLiteral("EmscFeed=http://127.0.0.1:9000\n"
                                                                            "CencFeed=www.ceic.ac.cn\n"
+                                                                           "CencLegacyFeed=http://127.0.0.1:9001\n"
+                                                                           "CencLegacyFeed=ftp://127.0.0.1\n"
                                                                            "GeofonFeed=https://geofon.gfz.de/x\n"
                                                                            "UsgsHost=http://127.0.0.1\n"));
         QCOMPARE(feedOrigin(Feed::Emsc), QStringLiteral("http://127.0.0.1:9000"));
         QCOMPARE(feedSocketUrl(Feed::Emsc, u"/standing_order/websocket"),
                  QStringLiteral("ws://127.0.0.1:9000/standing_order/websocket"));
-        QCOMPARE(feedOrigin(Feed::Cenc), QStringLiteral("https://www.ceic.ac.cn"));
+        QCOMPARE(feedOrigin(Feed::Cenc), QStringLiteral("https://www.cenc.ac.cn"));
+        QCOMPARE(legacyFeedOrigin(Feed::Cenc), QStringLiteral("http://127.0.0.1:9001"));
         QCOMPARE(feedOrigin(Feed::Geofon), QStringLiteral("https://geofon.gfz.de"));
         QCOMPARE(serviceHost(Service::Usgs), QStringLiteral("earthquake.usgs.gov")); // an old key takes no origin
-        QCOMPARE(warnings.size(), 3);
+        QCOMPARE(warnings.size(), 4);
         QVERIFY(warnings[0].contains(QStringLiteral("CencFeed")));
-        QVERIFY(warnings[1].contains(QStringLiteral("GeofonFeed")));
-        QVERIFY(warnings[2].contains(QStringLiteral("UsgsHost")));
+        QVERIFY(warnings[1].contains(QStringLiteral("CencLegacyFeed is not an http(s)://host[:port] origin")));
+        QVERIFY(warnings[2].contains(QStringLiteral("GeofonFeed")));
+        QVERIFY(warnings[3].contains(QStringLiteral("UsgsHost")));
         for (const QString& warning : warnings)
             QVERIFY(!warning.contains(u'\n'));
         HostSettings::resetToDefaults();

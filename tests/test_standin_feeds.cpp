@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "base/HostSettings.h"
 #include "base/HttpTransfer.h"
+#include "feeds/CencAddresses.h"
 #include "feeds/EventCatalogue.h"
 #include "feeds/FeedReaders.h"
 #include "feeds/FeedsController.h"
@@ -31,7 +32,11 @@ const QString emscQuery = QStringLiteral("/fdsnws/event/1/query?format=json&limi
 const QString cencList = QStringLiteral("/data/data.json");
 const QString geofonQuery = QStringLiteral("/fdsnws/event/1/query?format=text&limit=200&minmag=2.5");
 
-enum class Format { Usgs, Emsc, Cenc, Geofon, Dst, Sunspots, F107 };
+enum class Format { Usgs, Emsc, Cenc, CencCatalogue, Geofon, Dst, Sunspots, F107 };
+
+QString cencCatalogue() {
+    return cencCatalogueQuery(QDateTime::currentDateTimeUtc());
+}
 
 Format formatOf(const QString& address) {
     if (address.startsWith(u"/earthquakes"))
@@ -40,6 +45,8 @@ Format formatOf(const QString& address) {
         return Format::Emsc;
     if (address.contains(u"format=text"))
         return Format::Geofon;
+    if (address.startsWith(QLatin1StringView(cencCataloguePath)))
+        return Format::CencCatalogue;
     if (address.contains(u"dst"))
         return Format::Dst;
     if (address.contains(u"ssn"))
@@ -57,6 +64,8 @@ ReadResult readEvents(Format format, const QByteArray& body) {
         return readEmscJson(body);
     case Format::Geofon:
         return readFdsnText(body, Source::Geofon);
+    case Format::CencCatalogue:
+        return readCencCatalogue(body);
     default:
         return readCencJson(body);
     }
@@ -94,6 +103,7 @@ private Q_SLOTS:
         QTest::newRow("USGS week") << usgsWeek;
         QTest::newRow("EMSC query") << emscQuery;
         QTest::newRow("CENC list") << cencList;
+        QTest::newRow("CENC catalogue API") << cencCatalogue();
         QTest::newRow("GEOFON query") << geofonQuery;
         QTest::newRow("Dst") << QStringLiteral("/json/geospace/geospace_dst_7_day.json");
         QTest::newRow("sunspots") << QStringLiteral("/json/solar-cycle/swpc_observed_ssn.json");
@@ -132,8 +142,41 @@ private Q_SLOTS:
             QVERIFY(e.depthKm > 0); // EMSC's negative height read as a depth
             QVERIFY(e.time <= now && e.time.secsTo(now) < 86400);
         }
-        if (format == Format::Cenc) // Beijing time, read as UTC: as recent as the others
+        if (format == Format::Cenc || format == Format::CencCatalogue) // Beijing time: as recent as the others
             QVERIFY(read.events.first().time.secsTo(now) < 3600);
+    }
+
+    // The catalogue API answers a query of its times, in its envelope, with automatic (AU) and formal (CC)
+    // reports; a fault set on its path applies to every query of it, and data.json is served beside it.
+    void theCatalogueApiAnswersItsWindow() {
+        SimulatedServices sim;
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (int day = 12; day >= 1; --day)
+            sim.advanceAt(now.addDays(-day));
+        const ReadResult week = readCencCatalogue(fetch(sim, cencCatalogueQuery(now)).body);
+        const ReadResult all = readCencCatalogue(fetch(sim, QString::fromLatin1(cencCataloguePath)).body);
+        QVERIFY2(week.ok() && all.ok(), qPrintable(week.error + all.error));
+        QVERIFY(!week.events.isEmpty());
+        QVERIFY(week.events.size() < all.events.size());
+        QSet<QuakeStatus> statuses;
+        for (const QuakeEvent& e : week.events) {
+            QVERIFY2(e.time >= now.addDays(-7).addSecs(-60), qPrintable(e.id));
+            QCOMPARE(e.id.left(2), e.status == QuakeStatus::Automatic ? QStringLiteral("AU") : QStringLiteral("CC"));
+            statuses << e.status;
+        }
+        QCOMPARE(statuses, (QSet<QuakeStatus>{QuakeStatus::Automatic, QuakeStatus::Reviewed}));
+        QVERIFY(fetch(sim, cencCatalogueQuery(now)).header("ETag").isEmpty()); // a query's answer is never conditional
+
+        sim.setFault(QString::fromLatin1(cencCataloguePath), SimulatedServices::Fault::NotFound404);
+        QCOMPARE(fetch(sim, cencCatalogueQuery(now)).status, 404);
+        QCOMPARE(fetch(sim, cencList).status, 200);
+        sim.setFault(QString::fromLatin1(cencCataloguePath), SimulatedServices::Fault::NotJson);
+        QVERIFY(!readCencCatalogue(fetch(sim, cencCatalogueQuery(now)).body).ok());
+        sim.clearFaults();
+        sim.setFault(cencList, SimulatedServices::Fault::NotFound404);
+        QCOMPARE(fetch(sim, cencList).status, 404);
+        QCOMPARE(readCencCatalogue(fetch(sim, cencCatalogueQuery(now)).body).events.size(), week.events.size());
+        QVERIFY(sim.hostsIni().contains(QStringLiteral("CencLegacyFeed=http://")));
     }
 
     // (b) What the catalogue makes of the stand-in's changes, read through every event feed after each advance.

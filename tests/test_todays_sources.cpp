@@ -51,10 +51,12 @@ class TestTodaysSources : public QObject {
     std::unique_ptr<test::GuiFixture> gui;
     std::unique_ptr<SimulatedServices> sim;
 
-    void startOnDefaultSources() {
+    void startOnDefaultSources(const QString& notFound = {}) {
         gui = std::make_unique<test::GuiFixture>();
         gui->env.installProgramData();
         sim = std::make_unique<SimulatedServices>();
+        if (!notFound.isEmpty())
+            sim->setFault(notFound, SimulatedServices::Fault::NotFound404);
         HostSettings::resetToDefaults(); // the sources a new user has
         QCOMPARE(HostSettings::applyIni(sim->hostsIni()), QStringList());
         QCOMPARE(contentSource(SourcedTab::Iris), ContentSource::Map);
@@ -220,6 +222,49 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(refresh->isEnabled(), hang);
         const QString page = QString::fromUtf8(gui->env.readFile(chinaMapPage));
         QVERIFY2(page.contains(QStringLiteral("addQuake(%1,").arg(quake->longitude, 0, 'f', 3)), qPrintable(page));
+    }
+
+    // CENC's old data.json is gone (404) and the other agencies bring nothing new: a quake that only CENC's
+    // catalogue API reports reaches the quick reports and the live tab, and each alarms once.
+    void aQuakeOnlyTheCatalogueApiReportsAlarmsOnce() {
+        startOnDefaultSources(QStringLiteral("/data/data.json"));
+        const test::MonitorTab info = gui->quickReports();
+        info.period->setCurrentIndex(0);
+        info.monitor->setChecked(true);
+        const QString changed = QStringLiteral("[3]中国地震数据发生变化 时间:");
+        QTRY_VERIFY_WITH_TIMEOUT(logCount(QStringLiteral("[3]数据保存成功...")) >= 1, hang);
+        const QStringList reports{QStringLiteral("[3]")};
+        letRefreshesPass(reports, 2);
+        QCOMPARE(logCount(changed), 0);
+        const auto* feeds = gui->window().findChild<FeedsController*>();
+        QVERIFY(feeds);
+        QCOMPARE(feeds->health(Feed::Cenc).readingFrom, QStringLiteral("CENC（新版网站）"));
+
+        for (const QString& path : {QStringLiteral("/earthquakes/feed/v1.0/summary/2.5_day.geojson"),
+                                    QStringLiteral("/earthquakes/feed/v1.0/summary/4.5_week.geojson"),
+                                    QStringLiteral("/fdsnws/event/1/query"), SimulatedServices::socketPath()})
+            sim->setFault(path, SimulatedServices::Fault::Stale);
+        const auto liveAlarms = [this] {
+            return int(std::count_if(gui->events.begin(), gui->events.end(), [](const QString& e) {
+                return e.startsWith(QStringLiteral("log [实时]地震提醒："));
+            }));
+        };
+        const int alarmsBefore = liveAlarms();
+        // At the program's own time, which runs fast: a quake of hours ago raises no live alarm.
+        sim->advanceAt(Clock::now().toUTC());
+        sim->advanceAt(Clock::now().toUTC()); // quake 3, in China, M4.7: the centre reports it
+        const SimulatedFeeds::Quake* quake = sim->feeds().quake(3);
+        QVERIFY(quake && quake->byCenc() && quake->inChina() && quake->magnitude >= 4.5);
+        const QString cencTime = quake->time.addSecs(10).toOffsetFromUtc(8 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QTRY_VERIFY_WITH_TIMEOUT(fromGbk(gui->env.readFile(QStringLiteral("temp/temp.htm"))).contains(cencTime), hang);
+        letRefreshesPass(reports, 3);
+        QCOMPARE(logCount(changed), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(liveAlarms(), alarmsBefore + 1, hang);
+        letRefreshesPass(reports, 3);
+        QCOMPARE(logCount(changed), 1);
+        QCOMPARE(liveAlarms(), alarmsBefore + 1);
+        QCOMPARE(sim->requestCount(QStringLiteral("/data/data.json")), 0); // the API answers: the old site rests
+        QVERIFY(fromGbk(gui->env.readFile(QStringLiteral("temp/temp.htm"))).contains(QStringLiteral("https://www.cenc.ac.cn/")));
     }
 
     // A feed that stops answering is said in the status line, and so is its recovery.

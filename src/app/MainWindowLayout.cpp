@@ -155,7 +155,13 @@ void MainWindow::startTodaysSources() {
         chinaMapTab->channel()->reportsReady();
     });
     connect(feeds, &FeedsController::sourceHealthChanged, this, [this](Feed feed, HealthState state, HealthState before) {
-        const QString notice = sourceStateNotice(feed, before, state);
+        const QString notice = sourceStateNotice(feed, before, state, feeds->health(feed).readingFrom);
+        if (!notice.isEmpty())
+            setStatusText(notice);
+    });
+    connect(feeds, &FeedsController::readingFromChanged, this, [this, first = true](Feed feed) mutable {
+        const QString notice = sourceReadingNotice(feed, feeds->health(feed), first);
+        first = false;
         if (!notice.isEmpty())
             setStatusText(notice);
     });

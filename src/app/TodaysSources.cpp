@@ -107,7 +107,7 @@ QList<QuickReportQuake> cencQuakes(const EventCatalogue& catalogue) {
 
 } // namespace
 
-QString sourceStateNotice(Feed feed, HealthState before, HealthState now) {
+QString sourceStateNotice(Feed feed, HealthState before, HealthState now, const QString& readingFrom) {
     // The tabs that read each feed when they are on today's sources (the IRIS tab merges every source).
     const struct {
         Feed feed;
@@ -125,7 +125,8 @@ QString sourceStateNotice(Feed feed, HealthState before, HealthState now) {
             continue;
         if (std::none_of(r.tabs.begin(), r.tabs.end(), [](SourcedTab t) { return contentSource(t) == ContentSource::Feed; }))
             return {};
-        const QString source = QStringLiteral("数据源 ") + QString::fromLatin1(r.name);
+        const QString source =
+            QStringLiteral("数据源 ") + (readingFrom.isEmpty() ? QString::fromLatin1(r.name) : readingFrom);
         switch (now) {
         case HealthState::Late:
             return source + QStringLiteral(" 更新延迟");
@@ -142,6 +143,16 @@ QString sourceStateNotice(Feed feed, HealthState before, HealthState now) {
         }
     }
     return {};
+}
+
+QString sourceReadingNotice(Feed feed, const SourceHealth& health, bool first) {
+    if (health.readingFrom.isEmpty() || (!health.readingOlderSite && first))
+        return {};
+    // Only CENC has two sites; its tabs are the quick reports and the China map page (and IRIS's on feed).
+    if (feed != Feed::Cenc
+        || (contentSource(SourcedTab::Ceic) != ContentSource::Feed && contentSource(SourcedTab::Iris) != ContentSource::Feed))
+        return {};
+    return QStringLiteral("正在读取数据源 ") + health.readingFrom;
 }
 
 void refreshTabsOnTodaysSources(const SourcedChannels& channels) {
@@ -164,6 +175,12 @@ void feedChannelsFrom(const FeedsController& feeds, const SourcedChannels& chann
             return drawQuakeMap(map.manner, events, dataTime(events));
         });
     }
+    // The feed's request stands for the tabs' probe: the site CENC is read from now.
+    const auto cencAddress = [source] { return source->requestUrl(Feed::Cenc); };
+    if (channels.reports)
+        channels.reports->setFeedAddress(cencAddress);
+    if (channels.chinaMap)
+        channels.chinaMap->setFeedAddress(cencAddress);
     if (channels.reports)
         channels.reports->setPageBuilder([source]() -> std::optional<QString> {
             const EventCatalogue* catalogue = readyCatalogue(*source);

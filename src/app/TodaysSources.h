@@ -32,6 +32,9 @@ void refreshTabsOnTodaysSources(const SourcedChannels& channels);
 
 // What the status line says when a feed that a tab on today's sources reads changes its state (late, stale,
 // down, or well again after one of those); nothing when no such tab reads it or nothing is worth saying.
-QString sourceStateNotice(Feed feed, HealthState before, HealthState now);
+// `readingFrom`: the site it is read from, as its health names it ("CENC（新版网站）"), in place of its name.
+QString sourceStateNotice(Feed feed, HealthState before, HealthState now, const QString& readingFrom = {});
+// What it says when a feed with two sites changes the one it reads (the first read of its own site is no news).
+QString sourceReadingNotice(Feed feed, const SourceHealth& health, bool first);
 
 } // namespace velmora

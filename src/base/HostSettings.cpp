@@ -42,13 +42,16 @@ struct DefaultOrigin {
     Feed feed;
     const char* key;
     const char* origin;
+    const char* legacyKey = nullptr; // the older site read while the feed's own does not answer
+    const char* legacyOrigin = nullptr;
 };
 
-// In the order of the enumeration, as above.
+// In the order of the enumeration, as above. CENC moved to www.cenc.ac.cn on 2026-03-26; the old site's
+// data.json still answers.
 constexpr DefaultOrigin defaultOrigins[] = {
     {Feed::Usgs, "UsgsFeed", "https://earthquake.usgs.gov"},
     {Feed::Emsc, "EmscFeed", "https://www.seismicportal.eu"},
-    {Feed::Cenc, "CencFeed", "https://www.ceic.ac.cn"},
+    {Feed::Cenc, "CencFeed", "https://www.cenc.ac.cn", "CencLegacyFeed", "https://www.ceic.ac.cn"},
     {Feed::Geofon, "GeofonFeed", "https://geofon.gfz.de"},
     {Feed::SpaceWeather, "SpaceWeatherFeed", "https://services.swpc.noaa.gov"},
 };
@@ -94,7 +97,7 @@ bool isSourceKey(const QString& key) {
 
 bool isFeedKey(const QString& key) {
     for (const auto& d : defaultOrigins)
-        if (key == QLatin1StringView(d.key))
+        if (key == QLatin1StringView(d.key) || (d.legacyKey && key == QLatin1StringView(d.legacyKey)))
             return true;
     return false;
 }
@@ -107,8 +110,11 @@ QHash<QString, QString> defaultValues() {
     QHash<QString, QString> values;
     for (const auto& d : defaults)
         values.insert(QString::fromLatin1(d.key), QString::fromLatin1(d.host));
-    for (const auto& d : defaultOrigins)
+    for (const auto& d : defaultOrigins) {
         values.insert(QString::fromLatin1(d.key), QString::fromLatin1(d.origin));
+        if (d.legacyKey)
+            values.insert(QString::fromLatin1(d.legacyKey), QString::fromLatin1(d.legacyOrigin));
+    }
     for (const auto& d : defaultSources)
         values.insert(QString::fromLatin1(d.key), sourceText(d.source));
     return values;
@@ -147,6 +153,20 @@ QString feedUrl(Feed feed, QStringView pathAndQuery) {
     return feedOrigin(feed) + pathAndQuery.toString();
 }
 
+QString legacyFeedKey(Feed feed) {
+    return QString::fromLatin1(defaultOrigins[static_cast<std::size_t>(feed)].legacyKey);
+}
+
+QString legacyFeedOrigin(Feed feed) {
+    const QString key = legacyFeedKey(feed);
+    return key.isEmpty() ? QString() : current().value(key);
+}
+
+QString legacyFeedUrl(Feed feed, QStringView pathAndQuery) {
+    const QString origin = legacyFeedOrigin(feed);
+    return origin.isEmpty() ? QString() : origin + pathAndQuery.toString();
+}
+
 QString feedSocketUrl(Feed feed, QStringView path) {
     const QString origin = feedOrigin(feed);
     const qsizetype colon = origin.indexOf(u':');
@@ -175,8 +195,11 @@ QStringList HostSettings::keys() {
 
 QStringList HostSettings::feedKeys() {
     QStringList names;
-    for (const auto& d : defaultOrigins)
+    for (const auto& d : defaultOrigins) {
         names << QString::fromLatin1(d.key);
+        if (d.legacyKey)
+            names << QString::fromLatin1(d.legacyKey);
+    }
     return names;
 }
 
@@ -272,6 +295,11 @@ void HostSettings::set(Service service, const QString& value) {
 
 void HostSettings::setFeed(Feed feed, const QString& origin) {
     current().insert(feedKey(feed), origin);
+}
+
+void HostSettings::setLegacyFeed(Feed feed, const QString& origin) {
+    if (!legacyFeedKey(feed).isEmpty())
+        current().insert(legacyFeedKey(feed), origin);
 }
 
 void HostSettings::setSource(SourcedTab tab, ContentSource source) {

@@ -43,6 +43,11 @@ QString feedUrl(Feed feed, QStringView pathAndQuery);
 // The same origin as a WebSocket address: ws for http, wss for https.
 QString feedSocketUrl(Feed feed, QStringView path);
 QString feedKey(Feed feed); // e.g. "UsgsFeed"
+// A feed's older site, read while its own does not answer: CENC's www.ceic.ac.cn ("CencLegacyFeed"), whose
+// data.json still answers. Empty for a feed without one.
+QString legacyFeedKey(Feed feed);
+QString legacyFeedOrigin(Feed feed);
+QString legacyFeedUrl(Feed feed, QStringView pathAndQuery);
 
 // Where a tab's content comes from: the service's own address and file ("map"), or today's source, drawn or
 // built by the program from the catalogue of events ("feed").
@@ -83,6 +88,7 @@ public:
     static bool isValidOrigin(const QString& value); // http:// or https://, a valid host, nothing after it
     static void set(Service service, const QString& value); // for tests and the simulator
     static void setFeed(Feed feed, const QString& origin);   // for tests and the simulator
+    static void setLegacyFeed(Feed feed, const QString& origin); // for tests and the simulator
     static void setSource(SourcedTab tab, ContentSource source); // for tests and the simulator
     static void resetToDefaults();
 };

@@ -54,6 +54,10 @@ QStringList linkControls() {
     return controls;
 }
 
+QString cencReportPage() {
+    return QStringLiteral("https://www.cenc.ac.cn/");
+}
+
 QString updateCheckAddress(const QString& version) {
     return linkAddress(QStringLiteral("Aboutme"), version);
 }

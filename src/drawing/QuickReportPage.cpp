@@ -1,6 +1,7 @@
 #include "drawing/QuickReportPage.h"
 
 #include "base/Gbk.h"
+#include "base/LinkAddresses.h"
 
 #include <algorithm>
 
@@ -58,7 +59,7 @@ QString quickReportLink(const QuickReportQuake& quake) {
         return QStringLiteral("https://earthquake.usgs.gov/earthquakes/eventpage/") + usgs->id;
     if (const QuakeEvent* emsc = reportBy(quake, Source::Emsc))
         return QStringLiteral("https://www.seismicportal.eu/eventdetails.html?unid=") + emsc->id;
-    return QStringLiteral("https://news.ceic.ac.cn/") + quake.report.id + QStringLiteral(".html");
+    return cencReportPage();
 }
 
 QByteArray buildQuickReportPage(const QList<QuickReportQuake>& quakes, const QDateTime& now) {

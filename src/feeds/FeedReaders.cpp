@@ -400,12 +400,6 @@ ReadResult readCencJson(const QByteArray& body) {
     return result;
 }
 
-ReadResult readCencCatalogue(const QByteArray&) {
-    ReadResult result;
-    result.error = QStringLiteral("not read yet");
-    return result;
-}
-
 ReadResult readFdsnText(const QByteArray& body, Source source) {
     ReadResult result;
     const QString all = QString::fromUtf8(body);

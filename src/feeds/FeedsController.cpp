@@ -5,6 +5,7 @@
 #include "base/HttpTransfer.h"
 #include "base/Paths.h"
 #include "base/Version.h"
+#include "feeds/CencAddresses.h"
 #include "feeds/FeedSocket.h"
 #include "feeds/PlaceNames.h"
 
@@ -25,6 +26,8 @@ struct Request {
     QString path;
     std::function<ReadResult(const QByteArray&)> read; // empty: space weather
     SpaceWeatherSeries series = SpaceWeatherSeries::Dst;
+    std::function<QString(const QDateTime& now)> pathAt = {}; // set: a query that changes with the clock, never conditional
+    bool legacy = false; // on the feed's older site
 };
 
 // Retry-After as seconds or as an HTTP date; 0 when absent or unreadable.
@@ -76,6 +79,11 @@ struct FeedsController::Impl {
         QHash<QString, QPair<QByteArray, QByteArray>> validators; // path → ETag, Last-Modified
         bool busy = false;
         bool pollWhileSocketUp = true;
+        // Tried in the same round when a request fails (CENC's old site), until the requests answer again.
+        QList<Request> fallback;
+        QString name, fallbackName; // as the window says which one is read
+        bool onFallback = false;
+        QDateTime restUntil; // a 429's Retry-After: the requests rest, the fallback is read
     };
 
     FeedsController* q = nullptr;
@@ -107,7 +115,14 @@ struct FeedsController::Impl {
         emsc.requests = {{QStringLiteral("/fdsnws/event/1/query?format=json&limit=200&minmag=2.5&orderby=time"), readEmscJson, {}}};
         auto& cenc = pollers[index(Feed::Cenc)];
         cenc.feed = Feed::Cenc;
-        cenc.requests = {{QStringLiteral("/data/data.json"), readCencJson, {}}};
+        // The API's answers change with its query, which moves with the clock: every 2 minutes. data.json
+        // allows conditional requests.
+        cenc.periodMs = 2 * minute;
+        cenc.requests = {{QString::fromLatin1(cencCataloguePath), readCencCatalogue, {}, cencCatalogueQuery}};
+        cenc.fallback = {{QString::fromLatin1(cencLegacyPath),
+                          [](const QByteArray& body) { return readCencLegacyWeek(body, Clock::now()); }, {}, {}, true}};
+        cenc.name = QStringLiteral("CENC（新版网站）");
+        cenc.fallbackName = QStringLiteral("CENC（旧版 data.json）");
         auto& geofon = pollers[index(Feed::Geofon)];
         geofon.feed = Feed::Geofon;
         geofon.periodMs = 5 * minute;
@@ -167,46 +182,109 @@ struct FeedsController::Impl {
             list = p.once + list;
         p.busy = true;
         p.roundDelay = p.periodMs;
+        const bool hasFallback = !p.fallback.isEmpty();
+        if (hasFallback && p.restUntil.isValid() && Clock::now().toUTC() < p.restUntil)
+            return readFallback(p, first, QStringLiteral("429 Too Many Requests"));
+        // With a fallback, a failure is the fallback's cue, said only when it changes what is read.
+        send(p, list, hasFallback, [this, &p, first, hasFallback](bool failed, const QString& why) {
+            if (failed && hasFallback)
+                return readFallback(p, first, why);
+            if (!failed && hasFallback)
+                readFrom(p, false, why);
+            endRound(p, first, failed);
+        });
+    }
+
+    // The same round, on the older site; every round tries the feed's own first again.
+    void readFallback(Poller& p, bool first, const QString& why) {
+        p.roundDelay = p.periodMs; // the old site's pace, not the back-off of the one that failed
+        send(p, p.fallback, false, [this, &p, first, why](bool failed, const QString&) {
+            if (failed) {
+                SourceHealth& h = health[index(p.feed)];
+                h.lastErrorText = QStringLiteral("%1: %2; %3").arg(feedKey(p.feed), why, h.lastErrorText);
+                Q_EMIT q->logLine(QStringLiteral("%1: %2").arg(feedKey(p.feed), why));
+            } else {
+                readFrom(p, true, why);
+            }
+            endRound(p, first, failed);
+        });
+    }
+
+    void readFrom(Poller& p, bool fallback, const QString& why) {
+        SourceHealth& h = health[index(p.feed)];
+        if (!h.readingFrom.isEmpty() && p.onFallback == fallback)
+            return;
+        const bool switched = !h.readingFrom.isEmpty();
+        p.onFallback = fallback;
+        h.readingFrom = fallback ? p.fallbackName : p.name;
+        h.readingOlderSite = fallback;
+        if (fallback)
+            Q_EMIT q->logLine(QStringLiteral("%1: %2; reading %3 (%4) instead")
+                                  .arg(feedKey(p.feed), why, legacyFeedKey(p.feed), p.fallback.first().path));
+        else if (switched)
+            Q_EMIT q->logLine(QStringLiteral("%1: answers again; reading it instead of %2")
+                                  .arg(feedKey(p.feed), legacyFeedKey(p.feed)));
+        Q_EMIT q->readingFromChanged(p.feed);
+    }
+
+    void endRound(Poller& p, bool first, bool failed) {
+        p.busy = false;
+        p.nextDelay = p.roundDelay;
+        if (!failed)
+            noteSuccess(health[index(p.feed)], Clock::now().toUTC());
+        evaluate(p.feed);
+        schedule(p);
+        if (first && --firstRoundsUnanswered == 0)
+            Q_EMIT q->firstReadsFinished();
+    }
+
+    QString urlOf(const Poller& p, const Request& r) const {
+        const QString path = r.pathAt ? r.pathAt(Clock::now().toUTC()) : r.path;
+        return r.legacy ? legacyFeedUrl(p.feed, path) : feedUrl(p.feed, path);
+    }
+
+    // Sends the requests at once; `done` once all have answered: whether one failed, and the first reason.
+    void send(Poller& p, const QList<Request>& list, bool quiet, std::function<void(bool, const QString&)> done) {
         auto remaining = std::make_shared<int>(int(list.size()));
-        auto failed = std::make_shared<bool>(false);
+        auto failure = std::make_shared<std::optional<QString>>();
         for (const Request& r : list) {
             TransferRequest request;
-            request.url = feedUrl(p.feed, r.path);
+            request.url = urlOf(p, r);
             request.userAgent = userAgent();
             request.limits = defaultTransferLimits();
-            const auto validators = p.validators.value(r.path);
+            const auto validators = r.pathAt ? QPair<QByteArray, QByteArray>() : p.validators.value(r.path);
             if (!validators.first.isEmpty())
                 request.headers.append({"If-None-Match", validators.first});
             if (!validators.second.isEmpty())
                 request.headers.append({"If-Modified-Since", validators.second});
-            startTransfer(request, q, [this, &p, r, remaining, failed, first](const TransferResult& result) {
-                if (!answered(p, r, result))
-                    *failed = true;
-                if (--*remaining == 0) {
-                    p.busy = false;
-                    p.nextDelay = p.roundDelay;
-                    if (!*failed)
-                        noteSuccess(health[index(p.feed)], Clock::now().toUTC());
-                    evaluate(p.feed);
-                    schedule(p);
-                    if (first && --firstRoundsUnanswered == 0)
-                        Q_EMIT q->firstReadsFinished();
-                }
+            startTransfer(request, q, [this, &p, r, remaining, failure, quiet, done](const TransferResult& result) {
+                QString why;
+                if (!answered(p, r, result, quiet, why) && !*failure)
+                    *failure = why;
+                if (--*remaining == 0)
+                    done(failure->has_value(), failure->value_or(QString()));
             });
         }
     }
 
-    // Handles one answer; false when it failed.
-    bool answered(Poller& p, const Request& r, const TransferResult& result) {
+    // Handles one answer; false when it failed, with the reason. Quiet: the failure touches neither the
+    // health nor the pace, and is not logged (a fallback follows).
+    bool answered(Poller& p, const Request& r, const TransferResult& result, bool quiet, QString& reason) {
         SourceHealth& h = health[index(p.feed)];
         const QDateTime now = Clock::now().toUTC();
         auto fail = [&](const QString& why, qint64 wait) {
+            reason = why;
+            if (quiet) {
+                if (wait > 0)
+                    p.restUntil = now.addMSecs(wait);
+                return false;
+            }
             ++h.failuresInARow;
             h.lastError = now;
             h.lastErrorText = why;
             const qint64 backOff = std::min(maxBackOffMs, p.periodMs << std::min(h.failuresInARow, 6));
             p.roundDelay = std::max({p.roundDelay, wait, backOff});
-            Q_EMIT q->logLine(QStringLiteral("%1: %2").arg(feedKey(p.feed), why));
+            Q_EMIT q->logLine(QStringLiteral("%1: %2").arg(r.legacy ? legacyFeedKey(p.feed) : feedKey(p.feed), why));
             return false;
         };
         if (result.status == 429)
@@ -232,7 +310,8 @@ struct FeedsController::Impl {
                 return fail(read.error, 0);
             take(p.feed, read.events);
         }
-        p.validators[r.path] = {result.header("ETag"), result.header("Last-Modified")};
+        if (!r.pathAt)
+            p.validators[r.path] = {result.header("ETag"), result.header("Last-Modified")};
         p.roundDelay = std::max(p.roundDelay, maxAgeMs(result.header("Cache-Control"))); // the service's own pace
         return true;
     }
@@ -370,6 +449,12 @@ QList<SpaceWeatherPoint> FeedsController::spaceWeather(SpaceWeatherSeries series
 
 qint64 FeedsController::nextDelayMs(Feed feed) const {
     return d->pollers[Impl::index(feed)].nextDelay;
+}
+
+QString FeedsController::requestUrl(Feed feed) const {
+    const Impl::Poller& p = d->pollers[Impl::index(feed)];
+    const QList<Request>& list = p.onFallback ? p.fallback : p.requests;
+    return list.isEmpty() ? feedOrigin(feed) : d->urlOf(p, list.first());
 }
 
 QByteArray FeedsController::userAgent() {

@@ -46,6 +46,9 @@ public:
     // The wait before the feed's next request, as decided by its last answer (period, max-age, back-off or
     // Retry-After), in unscaled milliseconds.
     qint64 nextDelayMs(Feed feed) const;
+    // The address the feed is read from now (CENC: the catalogue API, or data.json while on the old site);
+    // the tabs' connection check asks it.
+    QString requestUrl(Feed feed) const;
 
     static QByteArray userAgent();
 
@@ -56,6 +59,7 @@ Q_SIGNALS:
     void eventsUpdated(const QList<qint64>& ids);
     void eventsDeleted(const QList<qint64>& ids); // deleted or merged into another event
     void sourceHealthChanged(velmora::Feed feed, velmora::HealthState state, velmora::HealthState before);
+    void readingFromChanged(velmora::Feed feed); // health(feed).readingFrom from now on
     void spaceWeatherUpdated(velmora::SpaceWeatherSeries series);
     void logLine(const QString& text);
 

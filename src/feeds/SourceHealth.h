@@ -26,6 +26,10 @@ struct SourceHealth {
     QDateTime newestEvent;   // origin time of its newest event
     QDateTime newestAdvance; // when (by our clock) its newest event last moved on
     int eventsLast24h = 0;
+    // Which of its sites a source with two is read from, as the window names it ("CENC（新版网站）"); empty
+    // before its first answer and for a source with one.
+    QString readingFrom;
+    bool readingOlderSite = false; // CENC: its old site's data.json, while the 2026 site does not answer
     HealthState state = HealthState::Waiting;
 };
 

@@ -69,6 +69,7 @@ LiveQuakeController::LiveQuakeController(FeedsController* feeds, QObject* parent
     connect(feeds, &FeedsController::eventsUpdated, this, [this](const QList<qint64>& ids) { take(ids, false); });
     connect(feeds, &FeedsController::eventsDeleted, this, &LiveQuakeController::drop);
     connect(feeds, &FeedsController::sourceHealthChanged, this, &LiveQuakeController::noticeSource);
+    connect(feeds, &FeedsController::readingFromChanged, this, &LiveQuakeController::healthChanged); // its name
     if (feeds->catalogue())
         openCatalogue(0);
 }

@@ -1,5 +1,6 @@
 #include "live/LiveQuakeModel.h"
 
+#include "base/LinkAddresses.h"
 #include "live/LiveQuakeController.h"
 
 #include <QColor>
@@ -30,12 +31,8 @@ QString eventPageUrl(const QuakeEvent& report) {
         return QStringLiteral("https://earthquake.usgs.gov/earthquakes/eventpage/") + id;
     case Source::Emsc:
         return QStringLiteral("https://www.seismicportal.eu/eventdetails.html?unid=") + id;
-    case Source::Cenc: {
-        // Its pages are named by the report's "CC"/"CD" number and time; for another id, the list of reports.
-        static const QRegularExpression pageName(QStringLiteral("^C[CD]\\d{14}$"));
-        return pageName.match(report.id).hasMatch() ? QStringLiteral("https://news.ceic.ac.cn/") + id + QStringLiteral(".html")
-                                                    : QStringLiteral("https://news.ceic.ac.cn/");
-    }
+    case Source::Cenc:
+        return cencReportPage();
     case Source::Geofon:
         return QStringLiteral("https://geofon.gfz.de/eqinfo/event.php?id=") + id;
     }

@@ -286,7 +286,7 @@ void LiveQuakeTab::showHealth() {
     const QList<Feed> feeds = LiveQuakeController::quakeFeeds();
     for (int i = 0; i < feeds.size(); ++i) {
         const SourceHealth h = live->health(feeds[i]);
-        const QString name = sourceName(sourceOfFeed(feeds[i]));
+        const QString name = h.readingFrom.isEmpty() ? sourceName(sourceOfFeed(feeds[i])) : h.readingFrom;
         auto shortTime = [&](const QDateTime& t) {
             return t.isValid() ? t.toLocalTime().toString(t.daysTo(now) > 0 ? QStringLiteral("MM-dd HH:mm")
                                                                                : QStringLiteral("HH:mm"))

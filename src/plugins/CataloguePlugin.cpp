@@ -555,6 +555,15 @@ struct SqliteCatalogue::Impl {
         return true;
     }
 
+    // The catalogue API names a report by its type and origin time in ms ("CC1774327070000"), or by the
+    // 14 digits of its Beijing time; data.json by its own ids ("CC.20261020145206.3").
+    static bool isCatalogueApiId(const QString& id) {
+        auto digits = [&id](qsizetype from) {
+            return std::all_of(id.begin() + from, id.end(), [](QChar c) { return c.isDigit(); });
+        };
+        return (id.size() == 15 && id[0].isLetter() && id[1].isLetter() && digits(2)) || (id.size() == 14 && digits(0));
+    }
+
     // CENC's report of the same quake under another id: its automatic report when this one is formal (CENC
     // publishes a quake as "AU.…" first, then as "CC.…" a little moved, and drops the automatic row), or its
     // report from the other of CENC's two lists (the catalogue API and data.json name a quake differently).
@@ -563,7 +572,7 @@ struct SqliteCatalogue::Impl {
         constexpr double sameListingKm = 50;
         const qint64 t = e.time.toMSecsSinceEpoch();
         const EventKind kind = eventKindOf(e);
-        const bool dotted = e.id.contains(u'.');
+        const bool fromApi = isCatalogueApiId(e.id);
         std::optional<qint64> best;
         double bestScore = 0;
         times.forEachBetween(t - mergeWindowMs, t + mergeWindowMs, [&](const ReportTimes::Entry& other) {
@@ -573,7 +582,7 @@ struct SqliteCatalogue::Impl {
             const double km = distanceKm(e.latitude, e.longitude, other.latitude, other.longitude);
             const qint64 ms = std::abs(other.time - t);
             const bool replaces = e.status == QuakeStatus::Reviewed && o.status == QuakeStatus::Automatic;
-            const bool otherList = e.status == o.status && o.id.contains(u'.') != dotted && ms <= sameListingMs
+            const bool otherList = e.status == o.status && isCatalogueApiId(o.id) != fromApi && ms <= sameListingMs
                                    && km <= sameListingKm;
             if (km > mergeDistanceKm || !(replaces || otherList))
                 return;

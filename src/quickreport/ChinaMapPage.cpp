@@ -1,5 +1,6 @@
 #include "quickreport/ChinaMapPage.h"
 
+#include "base/Clock.h"
 #include "base/Errors.h"
 #include "base/Files.h"
 #include "base/Gbk.h"
@@ -7,6 +8,7 @@
 #include "base/Network.h"
 #include "base/PageReduction.h"
 #include "base/Paths.h"
+#include "feeds/CencAddresses.h"
 #include "quickreport/CeicSite.h"
 
 #include <QDir>
@@ -67,7 +69,7 @@ void ChinaMapPage::reportsReady() {
 void ChinaMapPage::startRefresh(RunHandle run) {
     if (contentSource(SourcedTab::Ceic) == ContentSource::Feed) {
         // The feed's request stands for the probe; the markers come from the catalogue.
-        openRefresh(run, feedUrl(Feed::Cenc, u"/data/data.json"), [this, run] {
+        openRefresh(run, feedAddress ? feedAddress() : cencCatalogueUrl(Clock::now()), [this, run] {
             const std::optional<QList<QuakeEvent>> list = reports ? reports() : std::nullopt;
             refreshWaiting = !list;
             if (!list) // the feeds' first answers are still on their way: the page comes with them

@@ -21,6 +21,8 @@ public:
     // catalogue has none to give yet.
     using ReportList = std::function<std::optional<QList<QuakeEvent>>()>;
     void setReportList(ReportList list) { reports = std::move(list); }
+    // The address CENC is read from now, which stands for the probe; unset: its catalogue API.
+    void setFeedAddress(std::function<QString()> address) { feedAddress = std::move(address); }
     // The reports can be had from now on: a refresh pressed before, which found none, runs again.
     void reportsReady();
 
@@ -44,6 +46,7 @@ private:
     bool templateRead = false;
     RunHandle loading; // the refresh whose page the view is loading
     ReportList reports;
+    std::function<QString()> feedAddress;
     bool refreshWaiting = false; // pressed before the reports could be had
 
     void showPage(const RunHandle& run, const QString& page);

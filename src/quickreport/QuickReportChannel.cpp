@@ -9,6 +9,7 @@
 #include "base/Network.h"
 #include "base/PageReduction.h"
 #include "base/Paths.h"
+#include "feeds/CencAddresses.h"
 #include "quickreport/CeicSite.h"
 
 #include <QFile>
@@ -38,7 +39,7 @@ void QuickReportChannel::startRefresh(RunHandle run) {
 // The feed's request stands for the probe; the page is built from the catalogue and then takes the same
 // steps as a reduced download: the file, its signature, the alarm.
 void QuickReportChannel::refreshFromFeed(const RunHandle& run) {
-    openRefresh(run, feedUrl(Feed::Cenc, u"/data/data.json"), [this, run] {
+    openRefresh(run, feedAddress ? feedAddress() : cencCatalogueUrl(Clock::now()), [this, run] {
         QFile::remove(inTempDir(FileNames::QuickReportPage));
         log(QStringLiteral("[3]特征码:") + timeStamp14(Clock::now()));
         pageMade(run, buildPage ? buildPage() : std::nullopt);

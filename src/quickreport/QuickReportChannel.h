@@ -20,6 +20,8 @@ public:
     // catalogue has nothing to build from yet (the refresh then ends as a failed download does).
     using PageBuilder = std::function<std::optional<QString>()>;
     void setPageBuilder(PageBuilder builder) { buildPage = std::move(builder); }
+    // The address CENC is read from now, which stands for the probe; unset: its catalogue API.
+    void setFeedAddress(std::function<QString()> address) { feedAddress = std::move(address); }
 
     // What the tab shows, for a tab built after they came.
     const QuickReportState& currentState() const { return state; }
@@ -47,6 +49,7 @@ private:
     QuickReportState state;
     QString reduced;
     PageBuilder buildPage;
+    std::function<QString()> feedAddress;
 };
 
 } // namespace velmora

@@ -121,6 +121,8 @@ int main(int argc, char** argv) {
     LocalHttpServer server, silent;
     for (Feed f : {Feed::Usgs, Feed::Emsc, Feed::Cenc, Feed::SpaceWeather})
         HostSettings::setFeed(f, QStringLiteral("http://") + server.hostPort());
+    // CENC's catalogue API is not served: it is read from its old site's data.json, and the strip says so.
+    HostSettings::setLegacyFeed(Feed::Cenc, QStringLiteral("http://") + server.hostPort());
     // GEOFON has not answered yet when the pictures are taken.
     HostSettings::setFeed(Feed::Geofon, QStringLiteral("http://") + silent.hostPort());
     Response never;

@@ -235,6 +235,63 @@ QByteArray SimulatedFeeds::cencJson() const {
     return compact(list);
 }
 
+QList<SimulatedFeeds::CencRecord> SimulatedFeeds::cencCatalogueRecords() const {
+    QList<CencRecord> records;
+    for (auto it = quakes.rbegin(); it != quakes.rend(); ++it) {
+        const Quake& q = *it;
+        if (!q.byCenc())
+            continue;
+        // The same report as data.json's, in the API's words. Quakes abroad stay automatic (AU), those in
+        // China are formal (CC): each keeps its id.
+        const QDateTime time = q.time.addSecs(10);
+        const QDateTime beijing = time.addSecs(8 * 3600);
+        const QString type = q.inChina() ? QStringLiteral("CC") : QStringLiteral("AU");
+        const int spot = (q.number / 5) % 12;
+        const QString place =
+            q.inChina() ? QString::fromUtf8(chinaPlaces[spot]) : QString::fromUtf8(regions[q.region()].nameZh);
+        records.append({time, QJsonObject{{QStringLiteral("id"), beijing.toString(QStringLiteral("yyyyMMddhhmmss")).toDouble()},
+                                          {QStringLiteral("uniEventId"), type + QString::number(time.toMSecsSinceEpoch())},
+                                          {QStringLiteral("oriTime"), beijing.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))},
+                                          {QStringLiteral("oriTimeStr"), QJsonValue()},
+                                          {QStringLiteral("locName"), place},
+                                          {QStringLiteral("epiLon"), rounded(q.longitude, 2)},
+                                          {QStringLiteral("epiLat"), rounded(q.latitude - 10 / kmPerDegree, 2)},
+                                          {QStringLiteral("focDepth"), q.depthKm},
+                                          {QStringLiteral("magType"), QString()},
+                                          {QStringLiteral("magnitude"), rounded(q.magnitude, 1)},
+                                          {QStringLiteral("epiIntensity"), 0},
+                                          {QStringLiteral("eqType"), type},
+                                          {QStringLiteral("isDeleted"), 0},
+                                          {QStringLiteral("locationRange"), 2}}});
+    }
+    return records;
+}
+
+QByteArray SimulatedFeeds::cencCatalogueAnswer(const QList<CencRecord>& records, const QByteArray& target) {
+    // "startTime=2026-03-24+12:37:50": '+' or %20 for the space, Beijing time.
+    const auto timeOf = [&target](const char* name) {
+        const QByteArray key = QByteArray(name) + '=';
+        const qsizetype query = target.indexOf('?');
+        for (const QByteArray& part : target.mid(query < 0 ? target.size() : query + 1).split('&'))
+            if (part.startsWith(key)) {
+                const QString text = QString::fromUtf8(QByteArray::fromPercentEncoding(part.mid(key.size()).replace('+', ' ')));
+                const QDateTime local = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                if (local.isValid())
+                    return QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-8 * 3600);
+            }
+        return QDateTime();
+    };
+    const QDateTime from = timeOf("startTime"), to = timeOf("endTime");
+    QJsonArray data;
+    for (const CencRecord& r : records)
+        if ((!from.isValid() || r.time >= from) && (!to.isValid() || r.time <= to))
+            data.append(r.record);
+    return QJsonDocument(QJsonObject{{QStringLiteral("message"), QString()},
+                                     {QStringLiteral("code"), 0},
+                                     {QStringLiteral("data"), data}})
+        .toJson(QJsonDocument::Compact);
+}
+
 QByteArray SimulatedFeeds::geofonText() const {
     QByteArray text;
     for (auto it = quakes.rbegin(); it != quakes.rend(); ++it) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <deque>
@@ -52,6 +53,14 @@ public:
     QByteArray emscJson() const;
     QByteArray emscSocketMessage(int number, bool created) const; // {"action": "create" | "update", "data": …}
     QByteArray cencJson() const;
+    // CENC's 2026 catalogue API: its records, newest first, each with its origin time (UTC), and the answer
+    // to a query of them, which keeps those between its startTime and endTime (Beijing time) when it names them.
+    struct CencRecord {
+        QDateTime time;
+        QJsonObject record;
+    };
+    QList<CencRecord> cencCatalogueRecords() const;
+    static QByteArray cencCatalogueAnswer(const QList<CencRecord>& records, const QByteArray& target);
     QByteArray geofonText() const; // empty when it has no events
     QByteArray dstJson() const;
     QByteArray sunspotJson() const;

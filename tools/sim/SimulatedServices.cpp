@@ -27,11 +27,12 @@ const char* faultTable[] = {"none", "down",         "slow", "stalled",      "cut
                             "500",  "not-an-image", "huge", "invalid-utf8", "not-json",  "stale", "429"};
 
 // Today's feeds, in the order of feedPaths().
-enum FeedRoute { UsgsDay, UsgsWeek, EmscQuery, CencList, GeofonQuery, Dst, Sunspots, F107 };
+enum FeedRoute { UsgsDay, UsgsWeek, EmscQuery, CencList, CencCatalogue, GeofonQuery, Dst, Sunspots, F107 };
 const char* feedRoutes[] = {"/earthquakes/feed/v1.0/summary/2.5_day.geojson",
                             "/earthquakes/feed/v1.0/summary/4.5_week.geojson",
                             "/fdsnws/event/1/query?format=json",
                             "/data/data.json",
+                            "/prodlaunch-web-backend/open/data/catalogs",
                             "/fdsnws/event/1/query?format=text",
                             "/json/geospace/geospace_dst_7_day.json",
                             "/json/solar-cycle/swpc_observed_ssn.json",
@@ -146,6 +147,14 @@ standin::Response SimulatedServices::feedAnswer(const QString& path) const {
     case CencList:
         response.body = world.cencJson();
         break;
+    case CencCatalogue: {
+        // Its answer depends on the query's times: made when asked, from a copy of the records.
+        const QList<SimulatedFeeds::CencRecord> records = world.cencCatalogueRecords();
+        response.makeBodyFor = [records](const QByteArray& target) {
+            return SimulatedFeeds::cencCatalogueAnswer(records, target);
+        };
+        break;
+    }
     case GeofonQuery:
         response.body = world.geofonText();
         if (response.body.isEmpty())
@@ -169,6 +178,10 @@ standin::Response SimulatedServices::feedAnswer(const QString& path) const {
                          '"' + QCryptographicHash::hash(response.body, QCryptographicHash::Md5).toHex().left(16) + '"'},
                         {QByteArrayLiteral("Last-Modified"), httpDate(world.changedAt())}};
     response.conditional = true;
+    if (response.makeBodyFor) { // a query's answer: no validators, as the API gives none
+        response.headers.resize(2); // its type and pace
+        response.conditional = false;
+    }
     return response;
 }
 
@@ -209,7 +222,7 @@ QString SimulatedServices::hostsIni() const {
     for (const char* key : {"IrisHost", "UsgsHost", "EmscHost", "CeicHost", "SpaceWeatherHost", "BaiduNewsHost"})
         ini += QString::fromLatin1(key) + u'=' + hostPort() + u'\n';
     // Today's feeds, EMSC's WebSocket included: all on the same port.
-    for (const char* key : {"UsgsFeed", "EmscFeed", "CencFeed", "GeofonFeed", "SpaceWeatherFeed"})
+    for (const char* key : {"UsgsFeed", "EmscFeed", "CencFeed", "CencLegacyFeed", "GeofonFeed", "SpaceWeatherFeed"})
         ini += QString::fromLatin1(key) + QStringLiteral("=http://") + hostPort() + u'\n';
     return ini;
 }
@@ -278,6 +291,8 @@ Response SimulatedServices::withFault(const QString& path, Response response, Fa
         response.conditional = false;
         if (response.makeBody) // the faults below work on the bytes
             response.body = std::exchange(response.makeBody, {})();
+        if (response.makeBodyFor) // every record, whatever the query
+            response.body = std::exchange(response.makeBodyFor, {})(QByteArray());
     }
     switch (fault) {
     case Fault::None:

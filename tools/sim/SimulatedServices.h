@@ -16,7 +16,7 @@ namespace velmora::sim {
 // A stand-in for every remote service Velmora talks to, on 127.0.0.1: the three stations' probe pages and
 // maps, the centre's probe page and home page with its quick-report list, the space-weather pages and
 // charts, the enlarged map and the news search; and today's feeds (USGS GeoJSON, EMSC's FDSN JSON and
-// WebSocket, CENC's data.json, GEOFON's FDSN text, NOAA SWPC's series) at their own paths. Everything shares
+// WebSocket, CENC's data.json and its 2026 catalogue API, GEOFON's FDSN text, NOAA SWPC's series) at their own paths. Everything shares
 // one port: EMSC's and GEOFON's query, which share a path, are told apart by their format= parameter. Its
 // maps, list and feeds change with every advance (a new quake dot, a new row, a new event), and any address
 // can be told to misbehave.

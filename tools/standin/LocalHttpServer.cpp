@@ -307,9 +307,12 @@ void LocalHttpServer::Impl::Connection::parseHead(const QByteArray& head, qsizet
     m_requestBodyLeft = ok ? contentLength - extraBytes : 0;
 
     m_method = request.method;
+    const QByteArray target = request.target;
     m_response = m_impl->record(std::move(request));
     if (m_response.makeBody) // outside the lock: the routes stay free while it is made
         m_response.body = std::exchange(m_response.makeBody, {})();
+    if (m_response.makeBodyFor)
+        m_response.body = std::exchange(m_response.makeBodyFor, {})(target);
 }
 
 void LocalHttpServer::Impl::Connection::respond() {

@@ -24,6 +24,8 @@ struct Response {
     // If set, the body: made by the server's thread when a request asks for it, so that a route that changes
     // often costs its maker's thread nothing until it is fetched. Must not touch state another thread changes.
     std::function<QByteArray()> makeBody;
+    // As makeBody, from the request's target (path and query): an answer that depends on what is asked.
+    std::function<QByteArray(const QByteArray& target)> makeBodyFor;
     int delayMs = 0;      // wait this long after the request before sending anything
     bool chunked = false; // Transfer-Encoding: chunked, body sent in chunks of chunkSize
     int chunkSize = 1024;
