@@ -1,9 +1,10 @@
 #include "feeds/FeedReaders.h"
 
+#include "feeds/FeedJson.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <cmath>
 
 namespace velmora {
@@ -54,16 +55,10 @@ QuakeStatus statusOf(const QJsonObject& o) {
 
 ReadResult readCencCatalogue(const QByteArray& body) {
     ReadResult result;
-    if (body.trimmed().isEmpty()) {
-        result.error = QStringLiteral("empty answer");
+    const auto parsed = parseFeedJson(body, result.error);
+    if (!parsed)
         return result;
-    }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        result.error = QStringLiteral("not JSON (%1 at byte %2)").arg(parseError.errorString()).arg(parseError.offset);
-        return result;
-    }
+    const QJsonDocument& document = *parsed;
     if (!document.isObject()) {
         result.error = QStringLiteral("not CENC's catalogue answer (no envelope)");
         return result;

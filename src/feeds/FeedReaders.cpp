@@ -1,5 +1,6 @@
 #include "feeds/FeedReaders.h"
 
+#include "feeds/FeedJson.h"
 #include "feeds/JsonTape.h"
 
 #include <QJsonArray>
@@ -134,20 +135,6 @@ template <typename Value> QString text(const Value& value) {
     return {};
 }
 
-// Parses a JSON body as the feed's top level; an error for anything else.
-std::optional<QJsonDocument> parseJson(const QByteArray& body, QString& error) {
-    if (body.trimmed().isEmpty()) {
-        error = QStringLiteral("empty answer");
-        return std::nullopt;
-    }
-    QJsonParseError parseError;
-    QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        error = QStringLiteral("not JSON (%1 at byte %2)").arg(parseError.errorString()).arg(parseError.offset);
-        return std::nullopt;
-    }
-    return document;
-}
 
 // The features of a GeoJSON FeatureCollection; its metadata.count, when given, must match, so that a list
 // the server cut short in valid JSON is refused too.
@@ -318,7 +305,7 @@ template <typename Reader> ReadResult readFeatures(const QByteArray& body, Reade
     if (const auto tape = JsonTape::read(body))
         return readFeatures(tape->root(), reader);
     ReadResult result;
-    const auto document = parseJson(body, result.error);
+    const auto document = parseFeedJson(body, result.error);
     if (!document)
         return result;
     return readFeatures(document->isObject() ? QJsonValue(document->object()) : QJsonValue(), reader);
@@ -361,7 +348,7 @@ QString cencKindMark(const QString& place) {
 
 ReadResult readCencJson(const QByteArray& body) {
     ReadResult result;
-    const auto document = parseJson(body, result.error);
+    const auto document = parseFeedJson(body, result.error);
     if (!document)
         return result;
     if (!document->isArray()) {
@@ -467,7 +454,7 @@ ReadResult readFdsnText(const QByteArray& body, Source source) {
 
 SocketMessage readEmscSocketMessage(const QByteArray& message) {
     SocketMessage result;
-    const auto document = parseJson(message, result.error);
+    const auto document = parseFeedJson(message, result.error);
     if (!document)
         return result;
     const QJsonObject root = document->object();

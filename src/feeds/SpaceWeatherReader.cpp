@@ -1,11 +1,11 @@
 #include "feeds/SpaceWeatherReader.h"
 
+#include "feeds/FeedJson.h"
 #include "feeds/FeedReaders.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <algorithm>
 #include <map>
 
@@ -82,16 +82,10 @@ QList<SpaceWeatherPoint> hourlyMeans(const QList<SpaceWeatherPoint>& points) {
 
 SpaceWeatherResult readSpaceWeather(const QByteArray& body, SpaceWeatherSeries series, const QDateTime& now) {
     SpaceWeatherResult result;
-    if (body.trimmed().isEmpty()) {
-        result.error = QStringLiteral("empty answer");
+    const auto parsed = parseFeedJson(body, result.error);
+    if (!parsed)
         return result;
-    }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        result.error = QStringLiteral("not JSON (%1 at byte %2)").arg(parseError.errorString()).arg(parseError.offset);
-        return result;
-    }
+    const QJsonDocument& document = *parsed;
     if (!document.isArray()) {
         result.error = QStringLiteral("not a list of values");
         return result;
