@@ -2,6 +2,7 @@
 // deletion, pruning, a database that cannot be read or is of the first schema, a restart that keeps every
 // event, and the index of reports by time.
 #include "feeds/EventCatalogue.h"
+#include "feeds/FeedReaders.h"
 #include "feeds/ReportTimes.h"
 #include "support/BaseSeams.h"
 
@@ -367,6 +368,31 @@ private Q_SLOTS:
         EventCatalogue third(path);
         QCOMPARE(third.reportsOf(id).first().kind, QStringLiteral("quarry blast"));
         QVERIFY(third.event(id)->tsunami);
+    }
+
+    // The real answers of USGS and EMSC for the Sea of Marmara in April 2025: every quake USGS lists is one
+    // that EMSC lists too (its "ke" and USGS's "earthquake" are one kind), so USGS adds no event of its own.
+    void realAnswersOfTwoAgenciesMerge() {
+        auto read = [](const char* name) {
+            QFile file(QStringLiteral(VELMORA_REAL_FEEDS "/") + QLatin1StringView(name));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const ReadResult emscAnswer = readEmscJson(read("emsc/fdsn_query_json_2025-04-26.json"));
+        const ReadResult usgsAnswer = readUsgsGeoJson(read("usgs/fdsn_query_2025-04-26.geojson"));
+        QCOMPARE(emscAnswer.events.size(), 430);
+        QCOMPARE(usgsAnswer.events.size(), 17);
+        EventCatalogue catalogue{QString()};
+        catalogue.ingest(emscAnswer.events);
+        QCOMPARE(catalogue.eventCount(), 430);
+        const CatalogueChanges changes = catalogue.ingest(usgsAnswer.events);
+        QVERIFY(changes.added.isEmpty());
+        QCOMPARE(changes.updated.size(), 17);
+        QCOMPARE(catalogue.eventCount(), 430);
+        for (const QuakeEvent& report : usgsAnswer.events) {
+            const auto event = catalogue.event(*catalogue.eventOfReport(Source::Usgs, report.id));
+            QCOMPARE(event->sources.size(), 2);
+            QCOMPARE(event->preferred.source, Source::Emsc); // the Euro-Mediterranean region's own agency
+        }
     }
 
     void aDatabaseOfTheFirstSchemaIsCarriedOver() {

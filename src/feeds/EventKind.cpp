@@ -81,6 +81,9 @@ const QHash<QString, EventKind>& kindsByWord() {
 } // namespace
 
 EventKind eventKindOfWord(const QString& word) {
+    // The catalogue asks for every report it takes: the common words need no copy.
+    if (word.isEmpty() || word == QLatin1StringView("earthquake") || word == QLatin1StringView("ke"))
+        return EventKind::Earthquake;
     const QString w = word.trimmed().toLower();
     if (w.isEmpty())
         return EventKind::Earthquake;

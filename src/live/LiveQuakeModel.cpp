@@ -4,7 +4,6 @@
 #include "live/LiveQuakeController.h"
 
 #include <QColor>
-#include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
 
